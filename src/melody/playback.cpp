@@ -1,0 +1,30 @@
+#include "playback.h"
+
+#include "rhythmtemplate.h"
+#include "sound/module1.h"
+
+namespace melody {
+
+void PlayEvents(const MelodyModel &model, int eventCount)
+{
+    for (int i = 0; i < eventCount; ++i) {
+        const RhythmEvent &event = RhythmTemplate[i];
+        const std::int16_t offset = pitchOffsetOf(event, model);
+        if (event.kind == RhythmEvent::Kind::Rest)
+            Module1::PlayRest(offset, event.milliseconds);
+        else
+            Module1::PlayNote(offset, event.milliseconds);
+    }
+}
+
+void PlayTwoBars(const MelodyModel &model)
+{
+    PlayEvents(model, TwoBarEvents);
+}
+
+void PlayFourBars(const MelodyModel &model)
+{
+    PlayEvents(model, FourBarEvents);
+}
+
+} // namespace melody

@@ -1,0 +1,208 @@
+#include "builtinsynth.h"
+
+#include "alsaquiet.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+template<auto Delete>
+struct Deleter {
+    template<typename T>
+    void operator()(T *object) const { Delete(object); }
+};
+
+using Settings = std::unique_ptr<fluid_settings_t, Deleter<delete_fluid_settings>>;
+using Synth = std::unique_ptr<fluid_synth_t, Deleter<delete_fluid_synth>>;
+using AudioDriver = std::unique_ptr<fluid_audio_driver_t, Deleter<delete_fluid_audio_driver>>;
+
+void ignoreLog(int, const char *, void *) { }
+
+// FluidSynth reports every failed driver on stderr; failing over quietly is normal here.
+void silenceFluidSynth()
+{
+    silenceAlsa();
+    static const bool silenced = [] {
+        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
+            fluid_set_log_function(level, &ignoreLog, nullptr);
+        return true;
+    }();
+    (void)silenced;
+}
+
+// A desktop's audio servers, native first: PipeWire, then PulseAudio (also served by
+// pipewire-pulse), then plain ALSA for a system without a server. JACK is left out on purpose:
+// without a running server it can hang or crash inside libjack.
+constexpr const char *driverPreference[] = { "pipewire", "pulseaudio", "alsa" };
+
+std::vector<std::string> availableDrivers(fluid_settings_t *settings)
+{
+    std::vector<std::string> drivers;
+    fluid_settings_foreach_option(settings, "audio.driver", &drivers,
+                                  [](void *data, const char *, const char *option) {
+                                      static_cast<std::vector<std::string> *>(data)->push_back(option);
+                                  });
+    return drivers;
+}
+
+Settings makeSettings()
+{
+    Settings settings(new_fluid_settings());
+    if (!settings)
+        return settings;
+    fluid_settings_setnum(settings.get(), "synth.sample-rate", BuiltInSynth::sampleRate);
+    fluid_settings_setint(settings.get(), "audio.period-size", BuiltInSynth::periodSize);
+    fluid_settings_setint(settings.get(), "audio.periods", BuiltInSynth::periods);
+    // Otherwise the server may choose a buffer of about 100 ms.
+    fluid_settings_setint(settings.get(), "audio.pulseaudio.adjust-latency", 0);
+    // The default 0.2 is quiet next to other programs; two notes at most overlap here.
+    fluid_settings_setnum(settings.get(), "synth.gain", 0.5);
+    return settings;
+}
+
+} // namespace
+
+struct BuiltInSynth::Engine {
+    // Freed in reverse order: the driver calls into the synth, and both read the settings.
+    Settings settings;
+    Synth synth;
+    AudioDriver driver;
+    std::string driverName;
+};
+
+BuiltInSynth::BuiltInSynth(std::unique_ptr<Engine> engine)
+    : m_engine(std::move(engine))
+{
+}
+
+BuiltInSynth::~BuiltInSynth()
+{
+    if (m_engine) {
+        m_engine->driver.reset();
+        m_engine->synth.reset();
+        m_engine->settings.reset();
+    }
+}
+
+std::unique_ptr<BuiltInSynth::Engine> BuiltInSynth::makeEngine(const std::string &soundfont)
+{
+    silenceFluidSynth();
+    if (!fluid_is_soundfont(soundfont.c_str()))
+        return nullptr;
+    auto engine = std::make_unique<Engine>();
+    engine->settings = makeSettings();
+    if (engine->settings)
+        engine->synth.reset(new_fluid_synth(engine->settings.get()));
+    if (!engine->synth)
+        return nullptr;
+    return engine;
+}
+
+std::unique_ptr<BuiltInSynth> BuiltInSynth::startOffline(const std::string &soundfont)
+{
+    auto engine = makeEngine(soundfont);
+    if (!engine || fluid_synth_sfload(engine->synth.get(), soundfont.c_str(), 1) == FLUID_FAILED)
+        return nullptr;
+    return std::unique_ptr<BuiltInSynth>(new BuiltInSynth(std::move(engine)));
+}
+
+std::unique_ptr<BuiltInSynth> BuiltInSynth::start(const std::string &soundfont)
+{
+    auto engine = makeEngine(soundfont);
+    if (!engine)
+        return nullptr;
+    // The audio output first: on a machine without one that answers quickly, and the
+    // soundfont need not be read at all.
+    const auto available = availableDrivers(engine->settings.get());
+    for (const char *name : driverPreference) {
+        if (std::find(available.begin(), available.end(), name) == available.end())
+            continue;
+        fluid_settings_setstr(engine->settings.get(), "audio.driver", name);
+        engine->driver.reset(new_fluid_audio_driver(engine->settings.get(), engine->synth.get()));
+        if (engine->driver) {
+            engine->driverName = name;
+            break;
+        }
+    }
+    if (!engine->driver
+        || fluid_synth_sfload(engine->synth.get(), soundfont.c_str(), 1) == FLUID_FAILED)
+        return nullptr;
+    return std::unique_ptr<BuiltInSynth>(new BuiltInSynth(std::move(engine)));
+}
+
+void BuiltInSynth::play(const ShortMessage &message)
+{
+    fluid_synth_t *synth = m_engine->synth.get();
+    const int channel = message.channel();
+    if (message.endsNote()) {
+        fluid_synth_noteoff(synth, channel, message.data1);
+        return;
+    }
+    switch (message.kind()) {
+    case 0x90:
+        fluid_synth_noteon(synth, channel, message.data1, message.data2);
+        break;
+    case 0xA0:
+        fluid_synth_key_pressure(synth, channel, message.data1, message.data2);
+        break;
+    case 0xB0:
+        fluid_synth_cc(synth, channel, message.data1, message.data2);
+        break;
+    case 0xC0:
+        fluid_synth_program_change(synth, channel, message.data1);
+        break;
+    case 0xD0:
+        fluid_synth_channel_pressure(synth, channel, message.data1);
+        break;
+    case 0xE0:
+        fluid_synth_pitch_bend(synth, channel, message.data1 | (message.data2 << 7));
+        break;
+    default:
+        if (message.status == 0xFF)
+            fluid_synth_system_reset(synth);
+        break;
+    }
+}
+
+void BuiltInSynth::render(float *left, float *right, int frames)
+{
+    fluid_synth_write_float(m_engine->synth.get(), frames, left, 0, 1, right, 0, 1);
+}
+
+const std::string &BuiltInSynth::audioDriver() const
+{
+    return m_engine->driverName;
+}
+
+namespace {
+
+class BuiltInSynthOutput final : public MidiOutput {
+public:
+    explicit BuiltInSynthOutput(std::unique_ptr<BuiltInSynth> synth)
+        : m_synth(std::move(synth))
+    {
+    }
+
+    bool send(const ShortMessage &message) override
+    {
+        m_synth->play(message);
+        return true;
+    }
+
+private:
+    std::unique_ptr<BuiltInSynth> m_synth;
+};
+
+} // namespace
+
+std::unique_ptr<MidiOutput> makeBuiltInSynthOutput(std::unique_ptr<BuiltInSynth> synth)
+{
+    return std::make_unique<BuiltInSynthOutput>(std::move(synth));
+}
+
+} // namespace platform

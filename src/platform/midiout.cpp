@@ -1,0 +1,106 @@
+#include "outputs.h"
+
+#include <map>
+
+namespace platform {
+namespace {
+
+struct State {
+    std::unique_ptr<OutputProvider> provider;
+    std::map<HMIDIOUT, std::unique_ptr<MidiOutput>> open;
+    HMIDIOUT lastHandle = 0;
+    std::function<DWORD()> tickSource;
+
+    OutputProvider &outputs()
+    {
+        if (!provider)
+            provider = makeSystemOutputs();
+        return *provider;
+    }
+
+    HMIDIOUT nextHandle()
+    {
+        do
+            ++lastHandle;
+        while (lastHandle == 0 || open.contains(lastHandle));
+        return lastHandle;
+    }
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+} // namespace
+
+void setOutputProvider(std::unique_ptr<OutputProvider> provider)
+{
+    state().provider = std::move(provider);
+}
+
+void setTickSource(std::function<DWORD()> source)
+{
+    state().tickSource = std::move(source);
+}
+
+} // namespace platform
+
+using platform::state;
+
+UINT midiOutGetNumDevs()
+{
+    return state().outputs().count();
+}
+
+MMRESULT midiOutOpen(LPHMIDIOUT handle, UINT deviceId, DWORD_PTR callback, DWORD_PTR instance,
+                     DWORD flags)
+{
+    (void)callback;
+    (void)instance;
+    if (!handle)
+        return MMSYSERR_INVALPARAM;
+    *handle = 0;
+    // Only the open without notifications is provided; nothing here could call back.
+    if (flags != CALLBACK_NULL)
+        return MMSYSERR_INVALFLAG;
+    auto &s = state();
+    const unsigned devices = s.outputs().count();
+    if (devices == 0)
+        return MIDIERR_NODEVICE;
+    if (deviceId != MIDI_MAPPER && deviceId >= devices)
+        return MMSYSERR_BADDEVICEID;
+    auto output = s.outputs().open(deviceId);
+    if (!output)
+        return MMSYSERR_ERROR;
+    *handle = s.nextHandle();
+    s.open.emplace(*handle, std::move(output));
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutShortMsg(HMIDIOUT handle, DWORD message)
+{
+    auto &s = state();
+    const auto found = s.open.find(handle);
+    if (found == s.open.end())
+        return MMSYSERR_INVALHANDLE;
+    const auto decoded = platform::decodeShortMessage(message);
+    if (!decoded)
+        return MMSYSERR_INVALPARAM;
+    return found->second->send(*decoded) ? MMSYSERR_NOERROR : MMSYSERR_ERROR;
+}
+
+MMRESULT midiOutClose(HMIDIOUT handle)
+{
+    return state().open.erase(handle) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
+}
+
+DWORD GetTickCount()
+{
+    if (const auto &source = state().tickSource)
+        return source();
+    const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<DWORD>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
+}

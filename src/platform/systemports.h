@@ -1,0 +1,20 @@
+#pragma once
+
+// System MIDI output ports (the ALSA sequencer on Linux), through RtMidi.
+
+#include "outputs.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The ports that can make sound, hardware ports and software synthesizers, in the system's
+// order; the sequencer's own clients ("Midi Through" among them) and this program's ports are
+// left out. Empty when there is no MIDI system at all.
+std::vector<std::string> soundingSystemPorts();
+
+// Null when the port has gone.
+std::unique_ptr<MidiOutput> openSystemPort(const std::string &name);
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+// How a wait lets the window stay live. The sound layer knows nothing of the toolkit: the
+// program gives it a pump backed by its event loop, tests give it one of their own.
+
+namespace sound {
+
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+    // Runs every event that is pending now; handlers of user input run inside this call.
+    virtual void runPending() = 0;
+    // Sleeps until an event arrives or `milliseconds` have passed, whichever comes first.
+    virtual void waitForEvents(int milliseconds) = 0;
+};
+
+// Null puts back the pump used without a window: nothing pending, a plain sleep.
+void setEventPump(EventPump *pump);
+EventPump &eventPump();
+
+} // namespace sound

@@ -1,0 +1,83 @@
+#include "module1.h"
+
+#include "eventpump.h"
+
+#include <chrono>
+#include <thread>
+
+namespace sound {
+
+namespace {
+
+class SleepingPump final : public EventPump {
+public:
+    void runPending() override { }
+    void waitForEvents(int milliseconds) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+};
+
+EventPump *installedPump = nullptr;
+
+} // namespace
+
+void setEventPump(EventPump *pump)
+{
+    installedPump = pump;
+}
+
+EventPump &eventPump()
+{
+    static SleepingPump sleeping;
+    return installedPump ? *installedPump : static_cast<EventPump &>(sleeping);
+}
+
+} // namespace sound
+
+namespace Module1 {
+
+HMIDIOUT hMidiOut {};
+
+namespace {
+
+// The counter's readings differ modulo 2^32; as a signed number the difference stays right
+// across a wrap.
+std::int32_t elapsedSince(DWORD start, DWORD now)
+{
+    return static_cast<std::int32_t>(static_cast<DWORD>(now - start));
+}
+
+} // namespace
+
+void WaitMilliseconds(std::int32_t duration)
+{
+    auto &pump = sound::eventPump();
+    const DWORD start = GetTickCount();
+    DWORD now = start;
+    while (elapsedSince(start, now) < duration) {
+        now = GetTickCount();
+        pump.runPending();
+        // Sleep until the last millisecond before the counter reaches its target, then poll it:
+        // a sleep that ran into the target would end late by part of a millisecond, and those
+        // parts add up over a melody.
+        const std::int32_t remaining = duration - elapsedSince(start, GetTickCount());
+        if (remaining > 1)
+            pump.waitForEvents(remaining - 1);
+    }
+}
+
+void PlayNote(std::int16_t offset, std::int16_t duration)
+{
+    midiOutShortMsg(hMidiOut, soundingWord(offset));
+    WaitMilliseconds(duration);
+    midiOutShortMsg(hMidiOut, silencingWord(offset));
+}
+
+void PlayRest(std::int16_t offset, std::int16_t duration)
+{
+    midiOutShortMsg(hMidiOut, silencingWord(offset));
+    WaitMilliseconds(duration);
+}
+
+} // namespace Module1

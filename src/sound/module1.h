@@ -1,0 +1,34 @@
+#pragma once
+
+// Sound output: the program's one MIDI output and the note, rest and wait routines.
+//
+// A note lasts exactly as long as its caller spends in WaitMilliseconds, and the window stays
+// live meanwhile because the wait runs pending events (see eventpump.h). A click handled inside
+// a wait may itself play notes: waits nest, and each call silences its own key when its own
+// wait ends.
+
+#include "platform/midiout.h"
+
+#include <cstdint>
+
+namespace Module1 {
+
+// 0 until start-up opens the output, and for good when there is no output.
+extern HMIDIOUT hMidiOut;
+
+// Note On, channel 1, key 60 + offset: velocity 127 sounds it, velocity 0 silences it.
+constexpr DWORD soundingWord(std::int16_t offset)
+{
+    return static_cast<DWORD>(8338576 + 256 * offset);
+}
+constexpr DWORD silencingWord(std::int16_t offset)
+{
+    return static_cast<DWORD>(15504 + 256 * offset);
+}
+
+void PlayNote(std::int16_t offset, std::int16_t duration);
+void PlayRest(std::int16_t offset, std::int16_t duration);
+// Returns once GetTickCount() has advanced by `duration`, running pending events meanwhile.
+void WaitMilliseconds(std::int32_t duration);
+
+} // namespace Module1
