@@ -55,6 +55,7 @@ private slots:
     void columnIsReadWhenItsEventStarts();
     void nestedPlaybackRunsToItsEndFirst();
     void emptyPitchTableWithoutDevice();
+    void endingDuringNestedWaitsSilencesAndStops();
 
 private:
     std::shared_ptr<platform::MidiLog> m_log;
@@ -247,6 +248,25 @@ void tst_Playback::emptyPitchTableWithoutDevice()
     PlayFourBars(model);
     QVERIFY(m_log->words.empty());
     QCOMPARE(clock.elapsedMs(), 6400u);
+}
+
+void tst_Playback::endingDuringNestedWaitsSilencesAndStops()
+{
+    MelodyModel model = startedModel();
+    FakeClock clock;
+    ScriptedPump pump(clock);
+    const DWORD start = clock.tick();
+    // A note of its own sounds over column 0 (400..600 ms); the window closes 50 ms later.
+    pump.at(450, [&] { Module1::PlayNote(14, 100); });
+    pump.at(500, [&] { pump.ending = true; });
+    PlayFourBars(model);
+
+    // Both sounding notes are silenced at once, innermost first, and nothing sounds after.
+    const QList<ExpectedWord> expected { { 69, true, 0 }, { 69, false, 400 }, { 60, true, 400 },
+                                         { 74, true, 450 }, { 74, false, 500 }, { 60, false, 500 } };
+    const auto actual = asExpected(m_log->words, start);
+    QVERIFY2(actual == expected, qPrintable(describe(actual)));
+    QCOMPARE(clock.elapsedMs(), 500u);
 }
 
 QTEST_GUILESS_MAIN(tst_Playback)

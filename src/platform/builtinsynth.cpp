@@ -5,6 +5,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -68,7 +69,8 @@ Settings makeSettings()
 } // namespace
 
 struct BuiltInSynth::Engine {
-    // Freed in reverse order: the driver calls into the synth, and both read the settings.
+    // Freed in reverse order of the members: the driver calls into the synth, and both read
+    // the settings.
     Settings settings;
     Synth synth;
     AudioDriver driver;
@@ -82,11 +84,14 @@ BuiltInSynth::BuiltInSynth(std::unique_ptr<Engine> engine)
 
 BuiltInSynth::~BuiltInSynth()
 {
-    if (m_engine) {
-        m_engine->driver.reset();
-        m_engine->synth.reset();
-        m_engine->settings.reset();
-    }
+    if (!m_engine)
+        return;
+    // Silent at once. Stopping the audio driver can take over a second (PulseAudio waits for
+    // its stream), so the engine is freed on a thread of its own that nobody waits for: the
+    // program carries on, or ends, without that delay.
+    fluid_synth_all_sounds_off(m_engine->synth.get(), -1);
+    if (m_engine->driver)
+        std::thread([engine = std::move(m_engine)]() mutable { engine.reset(); }).detach();
 }
 
 std::unique_ptr<BuiltInSynth::Engine> BuiltInSynth::makeEngine(const std::string &soundfont)

@@ -23,8 +23,13 @@ public:
     {
         if (id == MIDI_MAPPER)
             id = 0;
-        if (id < m_ports.size())
-            return openSystemPort(m_ports[id]);
+        if (id < m_ports.size()) {
+            auto port = openSystemPort(m_ports[id]);
+            // The synthesizer started for the count is not needed beside a port.
+            if (port)
+                m_synth.reset();
+            return port;
+        }
         if (!m_synth)
             m_synth = BuiltInSynth::start();
         if (!m_synth)

@@ -12,6 +12,9 @@ public:
     virtual void runPending() = 0;
     // Sleeps until an event arrives or `milliseconds` have passed, whichever comes first.
     virtual void waitForEvents(int milliseconds) = 0;
+    // True once the program is ending (its window was closed during a wait): every wait then
+    // ends at its next poll, and notes, rests and waits after that pass at once in silence.
+    virtual bool endRequested() const { return false; }
 };
 
 // Null puts back the pump used without a window: nothing pending, a plain sleep.

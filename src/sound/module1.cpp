@@ -58,6 +58,8 @@ void WaitMilliseconds(std::int32_t duration)
     while (elapsedSince(start, now) < duration) {
         now = GetTickCount();
         pump.runPending();
+        if (pump.endRequested())
+            return;
         // Sleep until the last millisecond before the counter reaches its target, then poll it:
         // a sleep that ran into the target would end late by part of a millisecond, and those
         // parts add up over a melody.
@@ -69,6 +71,8 @@ void WaitMilliseconds(std::int32_t duration)
 
 void PlayNote(std::int16_t offset, std::int16_t duration)
 {
+    if (sound::eventPump().endRequested())
+        return;
     midiOutShortMsg(hMidiOut, soundingWord(offset));
     WaitMilliseconds(duration);
     midiOutShortMsg(hMidiOut, silencingWord(offset));
@@ -76,6 +80,8 @@ void PlayNote(std::int16_t offset, std::int16_t duration)
 
 void PlayRest(std::int16_t offset, std::int16_t duration)
 {
+    if (sound::eventPump().endRequested())
+        return;
     midiOutShortMsg(hMidiOut, silencingWord(offset));
     WaitMilliseconds(duration);
 }

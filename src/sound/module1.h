@@ -5,7 +5,8 @@
 // A note lasts exactly as long as its caller spends in WaitMilliseconds, and the window stays
 // live meanwhile because the wait runs pending events (see eventpump.h). A click handled inside
 // a wait may itself play notes: waits nest, and each call silences its own key when its own
-// wait ends.
+// wait ends. When the program ends during a wait, the notes sounding are silenced as their
+// waits return, and nothing sounds after that.
 
 #include "platform/midiout.h"
 

@@ -40,7 +40,10 @@ public:
 
     void runPending() override;
     void waitForEvents(int milliseconds) override;
+    bool endRequested() const override { return ending; }
 
+    // Set by a handler to stand for the window being closed.
+    bool ending = false;
     int runs = 0;
     int sleeps = 0;
     // The longest single sleep asked for, in milliseconds.
