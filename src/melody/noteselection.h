@@ -1,0 +1,36 @@
+#pragma once
+
+// Choosing notes in the grid, and emptying it.
+//
+// A press on a button chooses its note for the column, replacing an earlier choice there, and
+// lets it sound for a moment; a press on the chosen button empties the column. The preview
+// pumps events, so presses can nest: one handled during another's preview may change the same
+// column, and the outer press then finds its button no longer on.
+
+#include "melodymodel.h"
+
+#include <array>
+#include <cstdint>
+
+namespace melody {
+
+enum class Look { Normal, Chosen };
+
+// The grid as a press changes it on screen. A button's picture depends on its row and look.
+class NoteButtons {
+public:
+    virtual ~NoteButtons() = default;
+    virtual void setPicture(int button, Look look) = 0;
+    virtual void setBackground(int button, Look look) = 0;
+};
+
+// The note each row sounds when chosen: the pitch table's entries for rows 0 to 5.
+inline constexpr std::array<std::int16_t, RowCount> previewOffsets { 14, 12, 9, 7, 4, 2 };
+inline constexpr std::int16_t previewMs = 100;
+
+// A press on note button `button`; the caller redraws the score afterwards.
+void PressNoteButton(MelodyModel &model, NoteButtons &buttons, int button);
+// Every button back to normal and every column empty.
+void ResetNoteGrid(MelodyModel &model, NoteButtons &buttons);
+
+} // namespace melody
