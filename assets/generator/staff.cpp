@@ -1,0 +1,99 @@
+#include "artwork.h"
+#include "engraving.h"
+
+#include <QPainter>
+
+#include <array>
+#include <cmath>
+
+namespace artwork {
+
+namespace {
+
+constexpr QSize pictureSize { 1848, 349 };
+
+// Centres of the five lines, top (F5) to bottom (E4), a space of 22.5 apart.
+constexpr std::array<qreal, 5> lineCentres { 126.5, 149, 171.5, 194, 216.5 };
+constexpr qreal space = 22.5;
+constexpr int staffLeft = 30;
+constexpr int staffRight = 1818;
+
+// A 2-pixel line cannot sit centred on a half pixel: for a centre of 126.5 it takes the row
+// holding the centre and the next (126-127); for 149 the rows either side of it (148-149).
+int lineTop(qreal centre)
+{
+    return int(std::ceil(centre)) - 1;
+}
+constexpr int lineThickness = 2;
+const int staffTop = lineTop(lineCentres.front());
+const int staffBottom = lineTop(lineCentres.back()) + lineThickness - 1;
+
+// Inclusive pixel columns of the bar lines, the thin and the thick line of the final bar.
+struct Columns {
+    int first;
+    int last;
+};
+constexpr std::array<Columns, 5> barLines { { { 502, 505 }, { 870, 872 }, { 1360, 1362 },
+    { 1797, 1799 }, { 1809, 1818 } } };
+
+// The fixed notes (A4 quarters) and rests of the melody, by the columns their heads and
+// rests cover.
+constexpr std::array<Columns, 5> fixedHeads { { { 189, 213 }, { 362, 386 }, { 541, 565 },
+    { 730, 754 }, { 1661, 1684 } } };
+constexpr std::array<Columns, 3> fixedRests { { { 431, 455 }, { 798, 822 }, { 1736, 1759 } } };
+
+constexpr qreal a4 = (lineCentres[2] + lineCentres[3]) / 2;
+constexpr int stemLength = 80;
+constexpr int stemWidth = 3;
+
+void drawLines(QPainter &painter)
+{
+    for (qreal centre : lineCentres)
+        painter.fillRect(
+            QRect(staffLeft, lineTop(centre), staffRight - staffLeft + 1, lineThickness),
+            Qt::black);
+    for (const Columns &bar : barLines)
+        painter.fillRect(
+            QRect(QPoint(bar.first, staffTop), QPoint(bar.last, staffBottom)), Qt::black);
+}
+
+void drawQuarterNote(QPainter &painter, const Columns &head)
+{
+    // Pixel columns first..last cover x from first to last + 1.
+    const qreal left = head.first;
+    const qreal right = head.last + 1;
+    painter.fillPath(noteHead(QPointF((left + right) / 2, a4), right - left), Qt::black);
+    // The stem stands on the head's right edge and reaches 80 pixels above its centre.
+    const int stemTop = int(std::round(a4)) - stemLength;
+    painter.fillRect(
+        QRect(QPoint(head.last - stemWidth + 1, stemTop), QPoint(head.last, int(a4))), Qt::black);
+}
+
+} // namespace
+
+QImage drawStaff()
+{
+    QImage staff(pictureSize, QImage::Format_RGB32);
+    staff.fill(Qt::white);
+    QPainter painter(&staff);
+
+    // Lines and stems are pixel-aligned and stay crisp; the curved symbols are smoothed.
+    drawLines(painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    painter.fillPath(trebleClef(QRectF(55, 99, 58, 153)), Qt::black);
+    // Each figure stands on its own two spaces, clear of the middle line it would otherwise
+    // share with the other one.
+    const qreal figureHeight = 2 * space - 5;
+    for (qreal top : { lineCentres[0] + 1.5, lineCentres[2] + 3.5 })
+        painter.fillPath(timeSignatureFour(QRectF(128, top, 32, figureHeight)), Qt::black);
+
+    for (const Columns &head : fixedHeads)
+        drawQuarterNote(painter, head);
+    for (const Columns &rest : fixedRests)
+        painter.fillPath(
+            quarterRest(QRectF(rest.first, 133, rest.last - rest.first + 1, 69)), Qt::black);
+    return staff;
+}
+
+} // namespace artwork
