@@ -1,16 +1,10 @@
-#include "window/form1.h"
-#include "window/qteventpump.h"
+#include "window/program.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QtEventPump pump;
-    sound::setEventPump(&pump);
-
-    Form1 form;
-    form.Load();
-    form.show();
+    Program program;
     return app.exec();
 }

@@ -168,11 +168,7 @@ void tst_Playback::playback()
     const auto actual = asExpected(m_log->words, start);
     const auto expected = expectedPlayback(model, fourBars ? FourBarEvents : TwoBarEvents);
     QVERIFY2(actual == expected, qPrintable(describe(actual)));
-    QList<int> sounded;
-    for (const auto &w : actual)
-        if (w.sounding)
-            sounded << w.key;
-    QCOMPARE(sounded, keys);
+    QCOMPARE(soundedKeys(m_log->words), keys);
     // Columns 4 and 7 last a quarter: 400 ms between their words.
     if (fourBars) {
         QCOMPARE(actual[18].atMs, 3200); // column 4 starts bar 3

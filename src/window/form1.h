@@ -1,24 +1,87 @@
 #pragma once
 
+// The program's one window: the instruction line, the reset, exit and play buttons, the staff
+// the melody is drawn on, and the note grid of 14 columns by 6 rows with the fixed notes and
+// rests of the rhythm standing between its columns as inert markers. Every control has a fixed
+// place and size in pixels; resizing the window rearranges nothing.
+//
+// The window owns the melody model. Its handlers are the program's logic: Load at start-up, and
+// the clicks of Command1 (reset), Command2 and Command3 (play two or four bars), Command4 (a
+// note button, with its index) and Command5 (exit).
+
 #include "melody/melodymodel.h"
+#include "melody/noteselection.h"
 
 #include <QWidget>
 
-class QPushButton;
+#include <array>
+#include <functional>
 
-class Form1 : public QWidget {
+class PictureButton;
+class QLabel;
+class QPlainTextEdit;
+class StaffCanvas;
+
+class Form1 : public QWidget, private melody::NoteButtons {
     Q_OBJECT
 
 public:
+    static constexpr QSize clientSize { 1904, 1041 };
+    static constexpr QPoint clientTopLeft { 8, 31 };
+
     explicit Form1(QWidget *parent = nullptr);
 
     // Start-up: run once, before the window is first shown.
     void Load();
 
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click(int index);
+    void Command5_Click();
+
+    // Draws the melody on the staff afresh: heads and stems of the chosen columns, then a beam
+    // for every pair of eighths both chosen and a flag for an eighth whose partner is empty.
+    void RedrawScore();
+    // Where the score puts a column's stem, from the left edge of the column's top note button.
+    int StemX(int column) const;
+    // The y of a head's centre for a choice value.
+    static int HeadY(int choice);
+
+    // Where the note buttons' picture files lie: the executable's directory.
+    void setPictureDirectory(const QString &directory) { m_pictureDirectory = directory; }
+    QString picturePath(int row, melody::Look look) const;
+    // What the exit button does once the output is closed: end the process at once.
+    void setProgramEnd(std::function<void()> end) { m_endProgram = std::move(end); }
+
     melody::MelodyModel &model() { return m_model; }
-    QPushButton *Command2 = nullptr;
-    QPushButton *Command3 = nullptr;
+    const melody::MelodyModel &model() const { return m_model; }
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    PictureButton *Command1 = nullptr;
+    PictureButton *Command2 = nullptr;
+    PictureButton *Command3 = nullptr;
+    PictureButton *Command5 = nullptr;
+    StaffCanvas *Picture1 = nullptr;
+    std::array<PictureButton *, melody::ButtonCount> Command4 {};
+    std::array<QPlainTextEdit *, 5> Text1 {};
+    std::array<QPlainTextEdit *, 3> Text2 {};
 
 private:
+    void setupTopRow();
+    void setupPlayButtons();
+    void setupStaff();
+    void setupNoteGrid();
+    void setupMarkers();
+    void setupFocusOrder();
+    void drawFlag(int column, int choice);
+
+    void setPicture(int button, melody::Look look) override;
+    void setBackground(int button, melody::Look look) override;
+
     melody::MelodyModel m_model;
+    QString m_pictureDirectory;
+    std::function<void()> m_endProgram;
 };

@@ -7,4 +7,11 @@ class QtEventPump final : public sound::EventPump {
 public:
     void runPending() override;
     void waitForEvents(int milliseconds) override;
+    bool endRequested() const override { return m_ending; }
+
+    // The program is ending: a wait in progress must not hold it up.
+    void requestEnd() { m_ending = true; }
+
+private:
+    bool m_ending = false;
 };

@@ -1,6 +1,7 @@
 #include "words.h"
 
 #include <QStringList>
+#include <QTest>
 
 QList<ExpectedWord> asExpected(const std::vector<platform::SentWord> &words, DWORD startTick)
 {
@@ -13,10 +14,24 @@ QList<ExpectedWord> asExpected(const std::vector<platform::SentWord> &words, DWO
     return result;
 }
 
+QList<int> soundedKeys(const std::vector<platform::SentWord> &words)
+{
+    QList<int> keys;
+    for (const auto &w : asExpected(words, 0))
+        if (w.sounding)
+            keys << w.key;
+    return keys;
+}
+
 QString describe(const QList<ExpectedWord> &words)
 {
     QStringList parts;
     for (const auto &w : words)
         parts << QStringLiteral("%1%2@%3").arg(w.sounding ? "+" : "-").arg(w.key).arg(w.atMs);
     return parts.join(' ');
+}
+
+char *toString(const ExpectedWord &word)
+{
+    return QTest::toString(describe({ word }));
 }

@@ -20,3 +20,7 @@ struct ExpectedWord {
 // The recorded words in that form, each tick taken relative to `startTick` modulo 2^32.
 QList<ExpectedWord> asExpected(const std::vector<platform::SentWord> &words, DWORD startTick);
 QString describe(const QList<ExpectedWord> &words);
+// The keys of the sounding words, in order.
+QList<int> soundedKeys(const std::vector<platform::SentWord> &words);
+// For QCOMPARE's message.
+char *toString(const ExpectedWord &word);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "form1.h"
+#include "qteventpump.h"
+
+// The running program: the waits pump Qt's event loop, and the window is started up and
+// shown. A QApplication must exist first.
+class Program {
+public:
+    Program();
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    Form1 &window() { return m_window; }
+
+private:
+    QtEventPump m_pump;
+    Form1 m_window;
+};

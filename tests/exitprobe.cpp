@@ -1,0 +1,88 @@
+// The program as it runs, with a script of clicks instead of a pupil, for the tests that watch
+// how the process ends. It prints, as they happen, every MIDI word sent ("W <ms> <word>") and
+// every scripted step ("E <ms> <step>"), in milliseconds of the monotonic clock, and flushes
+// each line, so that what a process sent before it died is known.
+//
+//   exitprobe <scenario> [--built-in]
+//
+// Scenarios: exit-idle, exit-during-playback, close-idle, close-during-playback,
+// close-during-preview. With --built-in the real outputs are used (words are not printed).
+
+#include "platform/outputs.h"
+#include "window/picturebutton.h"
+#include "window/program.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+double now()
+{
+    timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
+void step(const char *name)
+{
+    std::printf("E %.3f %s\n", now(), name);
+    std::fflush(stdout);
+}
+
+class PrintingOutput final : public platform::MidiOutput {
+public:
+    bool send(const platform::ShortMessage &m) override
+    {
+        std::printf("W %.3f %06x\n", now(), unsigned(m.status | m.data1 << 8 | m.data2 << 16));
+        std::fflush(stdout);
+        return true;
+    }
+};
+
+class PrintingOutputs final : public platform::OutputProvider {
+public:
+    unsigned count() override { return 1; }
+    std::unique_ptr<platform::MidiOutput> open(unsigned) override
+    {
+        return std::make_unique<PrintingOutput>();
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2)
+        return 2;
+    const QString scenario = QString::fromLatin1(argv[1]);
+    if (argc < 3 || QByteArray(argv[2]) != "--built-in")
+        platform::setOutputProvider(std::make_unique<PrintingOutputs>());
+    QApplication app(argc, argv);
+    Program program;
+    Form1 &window = program.window();
+    step("shown");
+
+    // The playback starts at 50 ms; 700 ms is during column 1 (600 to 800 ms into it).
+    const bool duringPlayback = scenario.endsWith("during-playback") || scenario == "close-during-preview";
+    if (duringPlayback)
+        QTimer::singleShot(50, [&] { window.Command3->click(); });
+    if (scenario == "close-during-preview")
+        QTimer::singleShot(700, [&] { window.Command4[2]->click(); });
+    QTimer::singleShot(duringPlayback ? 750 : 100, [&] {
+        if (scenario.startsWith("exit")) {
+            step("exit");
+            window.Command5->click();
+            step("exit returned"); // never reached
+        } else {
+            step("close");
+            window.close();
+        }
+    });
+    const int status = app.exec();
+    step("ended");
+    return status;
+}
