@@ -1,11 +1,15 @@
 #include "program.h"
 
 #include <QApplication>
+#include <QIcon>
 
 Program::Program()
 {
     // Also the title of the start-up message.
     QApplication::setApplicationName(QStringLiteral("Tonvelo"));
+    // Ties the window to its menu entry, for the desktop's icon and grouping.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tonvelo.Tonvelo"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/artwork/icon/tonvelo-256.png")));
     sound::setEventPump(&m_pump);
     // Closing the window during a preview or a playback ends the program all the same: the
     // waits on the stack return at their next poll instead of playing on unseen.

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch directory and checks what a desktop gets: the executable
+# with its twelve pictures in one directory, the launcher on the PATH leading there, the menu
+# entry, the icon and the software-centre description, each valid.
+#   install-check.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+root=$(mktemp -d /tmp/tonvelo-install.XXXXXX)
+trap 'rm -rf "$root"' EXIT
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+
+fail() { echo "FAIL: $*"; exit 1; }
+app=org.tonvelo.Tonvelo
+program="$root/usr/lib/tonvelo/tonvelo"
+[ -x "$program" ] || fail "no executable at /usr/lib/tonvelo/tonvelo"
+for n in 20 21 22 23 24 25 30 31 32 33 34 35; do
+    [ -s "$root/usr/lib/tonvelo/$n.jpg" ] || fail "$n.jpg is not beside the executable"
+done
+launcher="$root/usr/bin/tonvelo"
+[ -L "$launcher" ] || fail "no launcher on the PATH"
+[ "$(readlink -f "$launcher")" = "$(readlink -f "$program")" ] || fail "the launcher leads elsewhere"
+for size in 48 128 256; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/$app.png"
+    [ -s "$icon" ] || fail "no ${size}px icon"
+done
+[ -s "$root/usr/share/icons/hicolor/scalable/apps/$app.svg" ] || fail "no scalable icon"
+
+desktop="$root/usr/share/applications/$app.desktop"
+grep -q '^Exec=tonvelo$' "$desktop" || fail "the menu entry does not start the launcher"
+grep -q "^Icon=$app\$" "$desktop" || fail "the menu entry names another icon"
+desktop-file-validate "$desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
+echo "installed tree is complete and valid"
