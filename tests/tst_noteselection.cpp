@@ -1,4 +1,5 @@
 #include "fakeclock.h"
+#include "invariants.h"
 #include "words.h"
 
 #include "melody/noteselection.h"
@@ -119,21 +120,16 @@ QImage tst_NoteSelection::scoreFor(const std::array<std::int16_t, 14> &choices)
 void tst_NoteSelection::checkConsistent(const char *when)
 {
     const auto &model = m_form->model();
-    for (int c = 0; c < 14; ++c) {
-        int on = 0;
-        for (int r = 0; r < 6; ++r) {
-            const int n = 6 * c + r;
-            on += model.ButtonOn[n];
-            const Look look = model.ButtonOn[n] ? Look::Chosen : Look::Normal;
-            QVERIFY2(model.ButtonOn[n] == (model.ColumnChoice[c] == r + 1),
-                     qPrintable(QString("%1: button %2 on=%3 but column %4 holds %5").arg(when).arg(n).arg(model.ButtonOn[n]).arg(c).arg(model.ColumnChoice[c])));
-            QVERIFY2(m_form->Command4[n]->backgroundColor() == (look == Look::Chosen ? lightCyan : white),
-                     qPrintable(QString("%1: background of button %2").arg(when).arg(n)));
-            QVERIFY2(asImage(m_form->Command4[n]->picture()) == loaded(m_form->picturePath(r, look))
-                             || asImage(m_form->Command4[n]->picture()) == builtIn(r, look),
-                     qPrintable(QString("%1: picture of button %2").arg(when).arg(n)));
-        }
-        QVERIFY2(on <= 1, qPrintable(QString("%1: %2 buttons on in column %3").arg(when).arg(on).arg(c)));
+    const QString violation = modelViolation(model);
+    QVERIFY2(violation.isEmpty(), qPrintable(QString("%1: %2").arg(when, violation)));
+    for (int n = 0; n < 84; ++n) {
+        const int r = n % 6;
+        const Look look = model.ButtonOn[n] ? Look::Chosen : Look::Normal;
+        QVERIFY2(m_form->Command4[n]->backgroundColor() == (look == Look::Chosen ? lightCyan : white),
+                 qPrintable(QString("%1: background of button %2").arg(when).arg(n)));
+        QVERIFY2(asImage(m_form->Command4[n]->picture()) == loaded(m_form->picturePath(r, look))
+                         || asImage(m_form->Command4[n]->picture()) == builtIn(r, look),
+                 qPrintable(QString("%1: picture of button %2").arg(when).arg(n)));
     }
     QVERIFY2(m_form->Picture1->image() == scoreFor(model.ColumnChoice), qPrintable(QString("%1: score").arg(when)));
 }
