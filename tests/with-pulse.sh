@@ -10,7 +10,12 @@ if ! command -v pulseaudio >/dev/null || ! command -v parec >/dev/null; then
     exit 77
 fi
 run=$(mktemp -d /tmp/tonvelo-pulse.XXXXXX)
-trap 'kill "$pa" 2>/dev/null; wait "$pa" 2>/dev/null; rm -rf "$run"' EXIT
+stop_server() {
+    kill "$pa" 2>/dev/null
+    while kill -0 "$pa" 2>/dev/null; do sleep 0.05; done
+    rm -rf "$run"
+}
+trap stop_server EXIT
 mkdir -p "$run/runtime/pulse" "$run/home"
 chmod 700 "$run/runtime"
 socket="$run/runtime/pulse/native"
@@ -21,6 +26,8 @@ HOME="$run/home" XDG_RUNTIME_DIR="$run/runtime" \
     --load="module-native-protocol-unix auth-anonymous=1 socket=$socket" \
     >"$run/pulse.log" 2>&1 &
 pa=$!
+# A test may kill the server; bash need not report that.
+disown "$pa"
 for _ in $(seq 1 50); do [ -S "$socket" ] && break; sleep 0.1; done
 if [ ! -S "$socket" ]; then
     echo "PulseAudio did not start:"

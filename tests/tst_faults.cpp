@@ -1,0 +1,80 @@
+// Sound output going away while the program runs: the audio server under the built-in
+// synthesizer dies in the middle of a playback. Run inside with-pulse.sh, whose server may be
+// killed.
+
+#include "stderrcapture.h"
+
+#include "platform/outputs.h"
+#include "sound/module1.h"
+#include "window/form1.h"
+#include "window/picturebutton.h"
+#include "window/qteventpump.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+class tst_Faults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void audioServerGoesAwayDuringPlayback();
+};
+
+void tst_Faults::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("TONVELO_TEST_PULSE_PID"))
+        QSKIP("needs the private audio server of with-pulse.sh");
+}
+
+void tst_Faults::audioServerGoesAwayDuringPlayback()
+{
+    const pid_t server = pid_t(qEnvironmentVariableIntValue("TONVELO_TEST_PULSE_PID"));
+    StderrCapture capture;
+    QtEventPump pump;
+    sound::setEventPump(&pump);
+    Form1 form;
+    form.Load();
+    QVERIFY2(Module1::hMidiOut != HMIDIOUT {}, "the built-in synthesizer did not start");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // The server is killed 1 s into a four-bar playback; a note is pressed a second later.
+    QTimer::singleShot(1000, [&] { ::kill(server, SIGKILL); });
+    bool pressed = false;
+    QTimer::singleShot(2000, [&] {
+        form.Command4[20]->click();
+        pressed = true;
+    });
+    QElapsedTimer playback;
+    playback.start();
+    form.Command3->click();
+    const qint64 took = playback.elapsed();
+
+    // The playback kept its time (the counter's granularity may take up to a millisecond off the
+    // first wait), the press inside it went through, nothing was reported.
+    qInfo("four-bar playback with the server killed 1 s in: %lld ms", took);
+    QVERIFY2(took >= 6400 - 2 && took < 6400 + 400, qPrintable(QString("%1 ms").arg(took)));
+    QVERIFY(pressed);
+    QCOMPARE(form.model().ColumnChoice[3], 3);
+
+    // The window goes on working, silently.
+    QElapsedTimer preview;
+    preview.start();
+    form.Command4[0]->click();
+    QVERIFY2(preview.elapsed() < 100 + 300, qPrintable(QString("preview %1 ms").arg(preview.elapsed())));
+    QCOMPARE(form.model().ColumnChoice[0], 1);
+    QElapsedTimer close;
+    close.start();
+    midiOutClose(Module1::hMidiOut);
+    Module1::hMidiOut = {};
+    QVERIFY2(close.elapsed() < 300, qPrintable(QString("close %1 ms").arg(close.elapsed())));
+    sound::setEventPump(nullptr);
+    QCOMPARE(capture.finish(), std::string());
+}
+
+QTEST_MAIN(tst_Faults)
+#include "tst_faults.moc"
