@@ -104,7 +104,11 @@ void tst_Soak::tenThousandPresses()
           presses, resets, playbacks, nested, ledger.sounded());
     qInfo("peak resident memory: %.1f MB after 1,000, %.1f MB after 10,000", peakAtThousand,
           peakAtTenThousand);
+    // AddressSanitizer holds freed memory back in quarantine, so resident memory grows by
+    // design there; in that build LeakSanitizer looks for leaks instead.
+#if !defined(__SANITIZE_ADDRESS__)
     QVERIFY2(peakAtTenThousand <= peakAtThousand * 1.05, "memory grows with use");
+#endif
 }
 
 QTEST_MAIN(tst_Soak)
