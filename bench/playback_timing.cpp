@@ -19,6 +19,8 @@
 #include <thread>
 #include <ctime>
 
+using namespace platform;
+
 namespace {
 
 double processSeconds()

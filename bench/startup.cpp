@@ -20,6 +20,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+using namespace platform;
+
 extern char **environ;
 
 namespace {

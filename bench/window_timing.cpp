@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace platform;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -17,6 +17,8 @@
 #include <csignal>
 #include <cstring>
 
+using namespace platform;
+
 class tst_AudioOutput : public QObject {
     Q_OBJECT
 

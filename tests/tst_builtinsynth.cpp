@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace platform;
+
 using platform::BuiltInSynth;
 
 namespace {

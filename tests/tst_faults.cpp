@@ -16,6 +16,8 @@
 
 #include <csignal>
 
+using namespace platform;
+
 class tst_Faults : public QObject {
     Q_OBJECT
 

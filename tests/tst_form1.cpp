@@ -16,6 +16,8 @@
 
 #include <memory>
 
+using namespace platform;
+
 using Module1::hMidiOut;
 
 namespace {
@@ -37,7 +39,7 @@ QColor pixel(const QImage &image, QPoint at)
     return image.pixelColor(at);
 }
 
-QString describe(QColor c)
+QString describeColor(QColor c)
 {
     return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
@@ -61,6 +63,12 @@ std::pair<int, int> darkRows(const QImage &image, QColor ground)
 }
 
 } // namespace
+
+// For QCOMPARE's messages.
+char *toString(const ExpectedWord &word)
+{
+    return qstrdup(describe(word).c_str());
+}
 
 class tst_Form1 : public QObject {
     Q_OBJECT
@@ -112,7 +120,7 @@ void tst_Form1::window()
     QCOMPARE(image.size(), QSize(1904, 1041));
     for (QPoint at : { QPoint(2, 2), QPoint(1900, 300), QPoint(10, 1035), QPoint(800, 140) })
         QVERIFY2(pixel(image, at) == QColor(192, 255, 255),
-                 qPrintable(QString("background at %1,%2 is %3").arg(at.x()).arg(at.y()).arg(describe(pixel(image, at)))));
+                 qPrintable(QString("background at %1,%2 is %3").arg(at.x()).arg(at.y()).arg(describeColor(pixel(image, at)))));
 }
 
 void tst_Form1::controls_data()
@@ -196,14 +204,14 @@ void tst_Form1::controls()
         // Inside the raised edge, clear of the picture and the caption, the face shows.
         const QPoint at(rect.width() <= 98 && text.isEmpty() ? rect.width() / 2 : 4, 3);
         QVERIFY2(pixel(image, at) == background,
-                 qPrintable(QString("%1 at %2,%3").arg(describe(pixel(image, at))).arg(at.x()).arg(at.y())));
+                 qPrintable(QString("%1 at %2,%3").arg(describeColor(pixel(image, at))).arg(at.x()).arg(at.y())));
         if (text.isEmpty())
             QVERIFY(!button->picture().isNull());
     }
     if (auto *marker = qobject_cast<QPlainTextEdit *>(control)) {
         QCOMPARE(marker->focusPolicy() == Qt::NoFocus || !marker->isEnabled(), true);
         const QPoint at(5, rect.height() - 6);
-        QVERIFY2(pixel(image, at) == background, qPrintable(describe(pixel(image, at))));
+        QVERIFY2(pixel(image, at) == background, qPrintable(describeColor(pixel(image, at))));
         QVERIFY(marker->document()->defaultTextOption().alignment() & Qt::AlignHCenter);
     }
 }
@@ -382,11 +390,11 @@ void tst_Form1::playButtonsPlayTheRhythm()
     QTest::mouseClick(fourBars ? m_form->Command3 : m_form->Command2, Qt::LeftButton);
 
     const auto words = asExpected(m_log->words, start);
-    QCOMPARE(soundedKeys(m_log->words).size(), fourBars ? 19 : 8);
+    QCOMPARE(soundedKeys(m_log->words).size(), fourBars ? 19u : 8u);
     QCOMPARE(words[2], (ExpectedWord { 72, true, 400 }));
     if (fourBars)
         QCOMPARE(words[words.size() - 5], (ExpectedWord { 62, true, 5400 }));
-    QCOMPARE(words.last(), (ExpectedWord { 60, false, fourBars ? 6000 : 2800 }));
+    QCOMPARE(words.back(), (ExpectedWord { 60, false, fourBars ? 6000 : 2800 }));
     QCOMPARE(qint64(clock.elapsedMs()), fourBars ? 6400 : 3200);
 }
 

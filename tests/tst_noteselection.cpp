@@ -17,6 +17,8 @@
 
 #include <memory>
 
+using namespace platform;
+
 using melody::Look;
 using Module1::hMidiOut;
 
@@ -120,8 +122,8 @@ QImage tst_NoteSelection::scoreFor(const std::array<std::int16_t, 14> &choices)
 void tst_NoteSelection::checkConsistent(const char *when)
 {
     const auto &model = m_form->model();
-    const QString violation = modelViolation(model);
-    QVERIFY2(violation.isEmpty(), qPrintable(QString("%1: %2").arg(when, violation)));
+    const std::string violation = modelViolation(model);
+    QVERIFY2(violation.empty(), qPrintable(QString("%1: %2").arg(when, violation.c_str())));
     for (int n = 0; n < 84; ++n) {
         const int r = n % 6;
         const Look look = model.ButtonOn[n] ? Look::Chosen : Look::Normal;
@@ -164,14 +166,15 @@ void tst_NoteSelection::presses()
         QCOMPARE(m_form->model().ColumnChoice[choices[i]], choices[i + 1]);
 
     // Each choosing press previews its note for 100 ms; un-choosing sounds nothing.
-    QList<ExpectedWord> expected;
+    Words expected;
     std::int64_t at = 0;
     for (int key : sounded) {
-        expected << ExpectedWord { key, true, at } << ExpectedWord { key, false, at + 100 };
+        expected.push_back({ key, true, at });
+        expected.push_back({ key, false, at + 100 });
         at += 100;
     }
     const auto actual = asExpected(m_log->words, m_log->words.empty() ? 0 : m_log->words.front().tick);
-    QVERIFY2(actual == expected, qPrintable(describe(actual)));
+    QVERIFY2(actual == expected, describe(actual).c_str());
 }
 
 void tst_NoteSelection::anotherRowReloadsTheWholeColumn()
@@ -315,7 +318,7 @@ void tst_NoteSelection::reset()
 
     // A four-bar playback now sounds key 60 in all fourteen free slots.
     QTest::mouseClick(m_form->Command3, Qt::LeftButton);
-    QCOMPARE(soundedKeys(m_log->words), (QList<int> { 69, 60, 60, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69 }));
+    QCOMPARE(soundedKeys(m_log->words), (std::vector<int> { 69, 60, 60, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69 }));
 }
 
 void tst_NoteSelection::resetDuringPlayback()
@@ -329,7 +332,7 @@ void tst_NoteSelection::resetDuringPlayback()
     QTest::mouseClick(m_form->Command3, Qt::LeftButton);
 
     // Column 0 (row 2) was heard and column 1 (row 2) had started; the rest hears the empty melody.
-    QCOMPARE(soundedKeys(m_log->words), (QList<int> { 69, 69, 69, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69 }));
+    QCOMPARE(soundedKeys(m_log->words), (std::vector<int> { 69, 69, 69, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69 }));
     checkConsistent("after the playback");
 }
 

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace platform;
+
 namespace {
 
 // The score's geometry, written out from the design rather than taken from the window.

@@ -14,6 +14,8 @@
 
 #include <sys/resource.h>
 
+using namespace platform;
+
 namespace {
 
 double peakResidentMegabytes()
@@ -76,10 +78,10 @@ void tst_Soak::tenThousandPresses()
         anyPress();
 
         // After every press: the model is consistent, and every note sounded was silenced.
-        const QString violation = modelViolation(form.model());
-        QVERIFY2(violation.isEmpty(), qPrintable(QString("after press %1: %2").arg(i).arg(violation)));
-        const QString wordProblem = ledger.take(log->words);
-        QVERIFY2(wordProblem.isEmpty(), qPrintable(QString("after press %1: %2").arg(i).arg(wordProblem)));
+        const std::string violation = modelViolation(form.model());
+        QVERIFY2(violation.empty(), qPrintable(QString("after press %1: %2").arg(i).arg(violation.c_str())));
+        const std::string wordProblem = ledger.take(log->words);
+        QVERIFY2(wordProblem.empty(), qPrintable(QString("after press %1: %2").arg(i).arg(wordProblem.c_str())));
         QVERIFY2(ledger.silent(), qPrintable(QString("a note hangs after press %1").arg(i)));
 
         // Now and then: the screen shows the model.

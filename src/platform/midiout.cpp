@@ -1,4 +1,5 @@
 #include "outputs.h"
+#include "system.h"
 
 #include <map>
 
@@ -27,9 +28,11 @@ struct State {
     }
 };
 
+// Never destroyed: tearing outputs down while the process ends would only hold the end up (an
+// audio driver can take seconds to stop), and the system frees what is left.
 State &state()
 {
-    static State s;
+    static State &s = *new State;
     return s;
 }
 
@@ -45,9 +48,6 @@ void setTickSource(std::function<DWORD()> source)
     state().tickSource = std::move(source);
 }
 
-} // namespace platform
-
-using platform::state;
 
 UINT midiOutGetNumDevs()
 {
@@ -85,7 +85,7 @@ MMRESULT midiOutShortMsg(HMIDIOUT handle, DWORD message)
     const auto found = s.open.find(handle);
     if (found == s.open.end())
         return MMSYSERR_INVALHANDLE;
-    const auto decoded = platform::decodeShortMessage(message);
+    const auto decoded = decodeShortMessage(message);
     if (!decoded)
         return MMSYSERR_INVALPARAM;
     return found->second->send(*decoded) ? MMSYSERR_NOERROR : MMSYSERR_ERROR;
@@ -100,7 +100,7 @@ DWORD GetTickCount()
 {
     if (const auto &source = state().tickSource)
         return source();
-    const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<DWORD>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
+    return systemTickCount();
 }
+
+} // namespace platform

@@ -1,18 +1,17 @@
 #pragma once
 
-// The MIDI output and millisecond-counter calls the program is written against.
+// The MIDI output and millisecond-counter calls the program is written against, with the names
+// and meaning of the Windows multimedia and kernel calls: a device count, an open that lets the
+// system choose the output (the mapper), short messages, a close, and a 32-bit millisecond
+// counter.
 //
-// On Windows they are the system's own (winmm and kernel32). Elsewhere this library provides
-// the same names with the same meaning: an output is either a system MIDI port (RtMidi), the
-// built-in synthesizer (FluidSynth), or, in tests, a recorder. Which outputs exist is decided
-// behind these calls (see outputs.h); callers only ever see the handle and the result codes.
+// Behind them stands an output provider (outputs.h): on Windows the system's own winmm calls,
+// elsewhere system MIDI ports through RtMidi or the built-in FluidSynth synthesizer; in tests a
+// recorder. The handle and result codes are this layer's own, the same on every system.
 
 #include <cstdint>
 
-#ifdef _WIN32
-#include <windows.h>
-#include <mmsystem.h>
-#else
+namespace platform {
 
 using UINT = unsigned int;
 using DWORD = std::uint32_t;
@@ -39,11 +38,11 @@ inline constexpr DWORD CALLBACK_NULL = 0;
 UINT midiOutGetNumDevs();
 MMRESULT midiOutOpen(LPHMIDIOUT handle, UINT deviceId, DWORD_PTR callback, DWORD_PTR instance,
                      DWORD flags);
-// `message` is a MIDI 1.0 short message packed little end first: status, data 1, data 2.
+// `message` is a MIDI 1.0 short message packed low byte first: status, data 1, data 2.
 MMRESULT midiOutShortMsg(HMIDIOUT handle, DWORD message);
 MMRESULT midiOutClose(HMIDIOUT handle);
 
 // Milliseconds from a monotonic clock, in 32 bits: it wraps every 2^32 ms.
 DWORD GetTickCount();
 
-#endif
+} // namespace platform

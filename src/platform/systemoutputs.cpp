@@ -1,5 +1,8 @@
 #include "builtinsynth.h"
+#include "system.h"
 #include "systemports.h"
+
+#include <chrono>
 
 namespace platform {
 
@@ -47,6 +50,13 @@ private:
 std::unique_ptr<OutputProvider> makeSystemOutputs()
 {
     return std::make_unique<SystemOutputs>();
+}
+
+DWORD systemTickCount()
+{
+    const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<DWORD>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
 }
 
 } // namespace platform

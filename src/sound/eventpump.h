@@ -17,8 +17,10 @@ public:
     virtual bool endRequested() const { return false; }
 };
 
-// Null puts back the pump used without a window: nothing pending, a plain sleep.
+// Null puts back the system's own pump: on Windows its message queue, elsewhere nothing pending
+// and a plain sleep.
 void setEventPump(EventPump *pump);
 EventPump &eventPump();
+EventPump &systemEventPump();
 
 } // namespace sound

@@ -2,24 +2,10 @@
 
 #include "eventpump.h"
 
-#include <chrono>
-#include <thread>
-
 namespace sound {
 
 namespace {
-
-class SleepingPump final : public EventPump {
-public:
-    void runPending() override { }
-    void waitForEvents(int milliseconds) override
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    }
-};
-
 EventPump *installedPump = nullptr;
-
 } // namespace
 
 void setEventPump(EventPump *pump)
@@ -29,15 +15,17 @@ void setEventPump(EventPump *pump)
 
 EventPump &eventPump()
 {
-    static SleepingPump sleeping;
-    return installedPump ? *installedPump : static_cast<EventPump &>(sleeping);
+    return installedPump ? *installedPump : systemEventPump();
 }
 
 } // namespace sound
 
 namespace Module1 {
 
-HMIDIOUT hMidiOut {};
+using platform::GetTickCount;
+using platform::midiOutShortMsg;
+
+platform::HMIDIOUT hMidiOut {};
 
 namespace {
 

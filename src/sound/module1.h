@@ -14,8 +14,10 @@
 
 namespace Module1 {
 
+using platform::DWORD;
+
 // 0 until start-up opens the output, and for good when there is no output.
-extern HMIDIOUT hMidiOut;
+extern platform::HMIDIOUT hMidiOut;
 
 // Note On, channel 1, key 60 + offset: velocity 127 sounds it, velocity 0 silences it.
 constexpr DWORD soundingWord(std::int16_t offset)

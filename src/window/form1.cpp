@@ -5,6 +5,7 @@
 #include "staffcanvas.h"
 
 #include "melody/playback.h"
+#include "melody/startup.h"
 #include "sound/module1.h"
 
 #include <QApplication>
@@ -203,7 +204,7 @@ void Form1::setupFocusOrder()
 
 void Form1::Load()
 {
-    if (static_cast<std::int16_t>(midiOutGetNumDevs() & 0xFFFF) == 0) {
+    if (!melody::OutputDeviceExists()) {
         QApplication::beep();
         QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
                         QStringLiteral("ご使用の環境では、MIDI音源を使用できません。"),
@@ -211,13 +212,7 @@ void Form1::Load()
         box.exec();
         return;
     }
-    midiOutOpen(&Module1::hMidiOut, MIDI_MAPPER, 0, 0, CALLBACK_NULL);
-    m_model.ColumnChoice.fill(0);
-    for (int n = 0; n < melody::ButtonCount; ++n) {
-        m_model.ButtonOn[n] = 0;
-        Command4[n]->setBackgroundColor(white);
-    }
-    m_model.PitchTable = melody::scalePitches;
+    melody::StartUp(m_model, *this);
 }
 
 int Form1::StemX(int column) const
@@ -315,7 +310,7 @@ void Form1::Command4_Click(int index)
 
 void Form1::Command5_Click()
 {
-    midiOutClose(Module1::hMidiOut);
+    platform::midiOutClose(Module1::hMidiOut);
     m_endProgram();
 }
 

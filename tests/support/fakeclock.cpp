@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-FakeClock::FakeClock(DWORD startTick)
+FakeClock::FakeClock(platform::DWORD startTick)
     : m_startTick(startTick)
 {
     platform::setTickSource([this] { return tick(); });

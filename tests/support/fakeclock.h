@@ -11,19 +11,19 @@
 // cost less than a millisecond, as on a real machine; installing it replaces GetTickCount.
 class FakeClock {
 public:
-    explicit FakeClock(DWORD startTick = 1000);
+    explicit FakeClock(platform::DWORD startTick = 1000);
     ~FakeClock();
     FakeClock(const FakeClock &) = delete;
     FakeClock &operator=(const FakeClock &) = delete;
 
-    DWORD tick() const { return static_cast<DWORD>(m_startTick + m_micros / 1000); }
+    platform::DWORD tick() const { return static_cast<platform::DWORD>(m_startTick + m_micros / 1000); }
     // Milliseconds since the clock was made, without the wrap of the 32-bit counter.
     std::uint64_t elapsedMs() const { return m_micros / 1000; }
     std::uint64_t elapsedMicros() const { return m_micros; }
     void advanceMicros(std::uint64_t micros) { m_micros += micros; }
 
 private:
-    DWORD m_startTick;
+    platform::DWORD m_startTick;
     std::uint64_t m_micros = 0;
 };
 

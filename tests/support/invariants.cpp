@@ -1,38 +1,42 @@
 #include "invariants.h"
 
-QString modelViolation(const melody::MelodyModel &model)
+namespace {
+std::string button(int n)
+{
+    return "button " + std::to_string(n);
+}
+} // namespace
+
+std::string modelViolation(const melody::MelodyModel &model)
 {
     using namespace melody;
     for (int c = 0; c < ColumnCount; ++c) {
         const int choice = model.ColumnChoice[c];
         if (choice < 0 || choice > RowCount)
-            return QStringLiteral("column %1 holds %2").arg(c).arg(choice);
+            return "column " + std::to_string(c) + " holds " + std::to_string(choice);
         int on = 0;
         for (int r = 0; r < RowCount; ++r) {
             const int flag = model.ButtonOn[buttonAt(c, r)];
             if (flag != 0 && flag != 1)
-                return QStringLiteral("button %1 flag %2").arg(buttonAt(c, r)).arg(flag);
+                return button(buttonAt(c, r)) + " has flag " + std::to_string(flag);
             on += flag;
             if ((flag == 1) != (choice == r + 1))
-                return QStringLiteral("button %1 is %2 but column %3 holds %4")
-                        .arg(buttonAt(c, r))
-                        .arg(flag ? "on" : "off")
-                        .arg(c)
-                        .arg(choice);
+                return button(buttonAt(c, r)) + (flag ? " is on" : " is off") + " but column "
+                        + std::to_string(c) + " holds " + std::to_string(choice);
         }
         if (on > 1)
-            return QStringLiteral("%1 buttons on in column %2").arg(on).arg(c);
+            return std::to_string(on) + " buttons on in column " + std::to_string(c);
     }
     return {};
 }
 
-QString NoteLedger::take(std::vector<platform::SentWord> &words)
+std::string NoteLedger::take(std::vector<platform::SentWord> &words)
 {
-    QString problem;
+    std::string problem;
     for (const auto &sent : words) {
         const auto message = platform::decodeShortMessage(sent.word);
         if (!message || message->status != 0x90) {
-            problem = QStringLiteral("unexpected word %1").arg(sent.word, 6, 16, QLatin1Char('0'));
+            problem = "unexpected word " + std::to_string(sent.word);
             break;
         }
         int &sounding = m_sounding[message->data1];
@@ -42,7 +46,7 @@ QString NoteLedger::take(std::vector<platform::SentWord> &words)
         } else if (sounding > 0) {
             --sounding;
         } else if (message->data1 != 60) {
-            problem = QStringLiteral("key %1 silenced while not sounding").arg(message->data1);
+            problem = "key " + std::to_string(message->data1) + " silenced while not sounding";
             break;
         }
     }

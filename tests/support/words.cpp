@@ -1,37 +1,34 @@
 #include "words.h"
 
-#include <QStringList>
-#include <QTest>
-
-QList<ExpectedWord> asExpected(const std::vector<platform::SentWord> &words, DWORD startTick)
+Words asExpected(const std::vector<platform::SentWord> &words, platform::DWORD startTick)
 {
-    QList<ExpectedWord> result;
+    Words result;
     for (const auto &sent : words) {
         const int key = (sent.word >> 8) & 0x7F;
         const bool sounding = ((sent.word >> 16) & 0x7F) != 0;
-        result.append({ key, sounding, std::int64_t(static_cast<DWORD>(sent.tick - startTick)) });
+        result.push_back({ key, sounding, std::int64_t(platform::DWORD(sent.tick - startTick)) });
     }
     return result;
 }
 
-QList<int> soundedKeys(const std::vector<platform::SentWord> &words)
+std::vector<int> soundedKeys(const std::vector<platform::SentWord> &words)
 {
-    QList<int> keys;
+    std::vector<int> keys;
     for (const auto &w : asExpected(words, 0))
         if (w.sounding)
-            keys << w.key;
+            keys.push_back(w.key);
     return keys;
 }
 
-QString describe(const QList<ExpectedWord> &words)
+std::string describe(const ExpectedWord &word)
 {
-    QStringList parts;
-    for (const auto &w : words)
-        parts << QStringLiteral("%1%2@%3").arg(w.sounding ? "+" : "-").arg(w.key).arg(w.atMs);
-    return parts.join(' ');
+    return (word.sounding ? "+" : "-") + std::to_string(word.key) + "@" + std::to_string(word.atMs);
 }
 
-char *toString(const ExpectedWord &word)
+std::string describe(const Words &words)
 {
-    return QTest::toString(describe({ word }));
+    std::string text;
+    for (const auto &w : words)
+        text += (text.empty() ? "" : " ") + describe(w);
+    return text;
 }

@@ -2,10 +2,9 @@
 
 #include "platform/outputs.h"
 
-#include <QList>
-#include <QString>
-
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
 // A word as a test expects it: the key, whether it sounds or silences, and the tick relative to
@@ -16,11 +15,17 @@ struct ExpectedWord {
     std::int64_t atMs;
     bool operator==(const ExpectedWord &) const = default;
 };
+using Words = std::vector<ExpectedWord>;
+
+// "+69@400" sounds key 69 at 400 ms, "-60@600" silences key 60.
+std::string describe(const ExpectedWord &word);
+std::string describe(const Words &words);
+inline std::ostream &operator<<(std::ostream &out, const ExpectedWord &word)
+{
+    return out << describe(word);
+}
 
 // The recorded words in that form, each tick taken relative to `startTick` modulo 2^32.
-QList<ExpectedWord> asExpected(const std::vector<platform::SentWord> &words, DWORD startTick);
-QString describe(const QList<ExpectedWord> &words);
+Words asExpected(const std::vector<platform::SentWord> &words, platform::DWORD startTick);
 // The keys of the sounding words, in order.
-QList<int> soundedKeys(const std::vector<platform::SentWord> &words);
-// For QCOMPARE's message.
-char *toString(const ExpectedWord &word);
+std::vector<int> soundedKeys(const std::vector<platform::SentWord> &words);

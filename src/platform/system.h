@@ -1,0 +1,12 @@
+#pragma once
+
+// What each system's back ends provide to the calls in midiout.cpp.
+
+#include "outputs.h"
+
+namespace platform {
+
+// The system's own millisecond counter.
+DWORD systemTickCount();
+
+} // namespace platform

@@ -1,0 +1,251 @@
+// The melody model, the fixed rhythm, and the two- and four-bar playbacks.
+
+#include "fakeclock.h"
+#include "words.h"
+
+#include "melody/playback.h"
+#include "melody/rhythmtemplate.h"
+#include "sound/module1.h"
+
+#include <gtest/gtest.h>
+
+using namespace melody;
+using namespace platform;
+using Module1::hMidiOut;
+
+namespace {
+
+// What a playback of the first `events` events must send for `model`, starting at `at`: every
+// note sounds then silences its key, every rest only silences key 60.
+Words expectedPlayback(const MelodyModel &model, int events, std::int64_t at = 0)
+{
+    Words words;
+    for (int i = 0; i < events; ++i) {
+        const RhythmEvent &event = RhythmTemplate[std::size_t(i)];
+        const int key = 60 + pitchOffsetOf(event, model);
+        if (event.kind == RhythmEvent::Kind::Rest) {
+            words.push_back({ key, false, at });
+        } else {
+            words.push_back({ key, true, at });
+            words.push_back({ key, false, at + event.milliseconds });
+        }
+        at += event.milliseconds;
+    }
+    return words;
+}
+
+MelodyModel startedModel()
+{
+    MelodyModel model;
+    model.PitchTable = scalePitches;
+    return model;
+}
+
+class PlaybackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        log = useRecordingOutputs(1);
+        midiOutOpen(&hMidiOut, MIDI_MAPPER, 0, 0, CALLBACK_NULL);
+    }
+    void TearDown() override
+    {
+        midiOutClose(hMidiOut);
+        hMidiOut = {};
+        setOutputProvider(nullptr);
+    }
+
+    std::shared_ptr<MidiLog> log;
+    FakeClock clock;
+    ScriptedPump pump { clock };
+};
+
+TEST(MelodyModel, StartsEmptyWithItsIndexHelpers)
+{
+    const MelodyModel model;
+    for (auto v : model.ColumnChoice)
+        EXPECT_EQ(v, 0);
+    for (auto v : model.ButtonOn)
+        EXPECT_EQ(v, 0);
+    for (auto v : model.PitchTable)
+        EXPECT_EQ(v, 0);
+    EXPECT_EQ(model.ColumnChoice.size(), 14u);
+    EXPECT_EQ(model.ButtonOn.size(), 84u);
+    EXPECT_EQ(model.PitchTable.size(), 7u);
+
+    for (int n = 0; n < ButtonCount; ++n)
+        EXPECT_EQ(buttonAt(columnOf(n), rowOf(n)), n);
+    EXPECT_EQ(columnOf(20), 3);
+    EXPECT_EQ(rowOf(20), 2);
+    EXPECT_EQ(columnOf(83), 13);
+
+    // Rows run from the top note down: keys 74 72 69 67 64 62, and 60 for an empty column.
+    const MelodyModel started = startedModel();
+    const int keys[] = { 60, 74, 72, 69, 67, 64, 62 };
+    for (int v = 0; v < PitchTableSize; ++v)
+        EXPECT_EQ(keyOf(started, v), keys[v]);
+}
+
+TEST(MelodyModel, ColumnKindsAndBeamPairs)
+{
+    const std::vector<std::pair<int, int>> pairs { { 0, 1 }, { 2, 3 }, { 5, 6 }, { 8, 9 }, { 10, 11 }, { 12, 13 } };
+    for (auto [first, second] : pairs) {
+        EXPECT_TRUE(isFirstOfPair(first)) << first;
+        EXPECT_TRUE(isSecondOfPair(second)) << second;
+        EXPECT_EQ(pairPartner(first), second);
+        EXPECT_EQ(pairPartner(second), first);
+    }
+    for (int c : { 4, 7 }) {
+        EXPECT_TRUE(isQuarterColumn(c));
+        EXPECT_FALSE(isFirstOfPair(c) || isSecondOfPair(c));
+        EXPECT_EQ(pairPartner(c), -1);
+    }
+}
+
+TEST(RhythmTemplate, FourBarsOfSixteenHundredMilliseconds)
+{
+    int barLength[5] = {};
+    int columnsSeen = 0;
+    for (const auto &event : RhythmTemplate) {
+        barLength[event.bar] += event.milliseconds;
+        if (event.kind == RhythmEvent::Kind::Column) {
+            // Columns come left to right, each once.
+            EXPECT_EQ(event.column, columnsSeen++);
+            EXPECT_EQ(event.milliseconds, isQuarterColumn(event.column) ? 400 : 200);
+        } else {
+            EXPECT_EQ(event.milliseconds, 400);
+        }
+    }
+    EXPECT_EQ(RhythmTemplate.size(), 22u);
+    EXPECT_EQ(columnsSeen, ColumnCount);
+    for (int bar = 1; bar <= 4; ++bar)
+        EXPECT_EQ(barLength[bar], 1600) << "bar " << bar;
+    EXPECT_EQ(RhythmTemplate[TwoBarEvents - 1].kind, RhythmEvent::Kind::Rest);
+    EXPECT_EQ(RhythmTemplate[TwoBarEvents].bar, 3);
+}
+
+struct PlaybackCase {
+    const char *name;
+    bool fourBars;
+    std::vector<int> choices;
+    std::vector<int> keys; // every key sounded, in order
+};
+
+void PrintTo(const PlaybackCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PlaybackWordsTest : public PlaybackTest, public ::testing::WithParamInterface<PlaybackCase> { };
+
+TEST_P(PlaybackWordsTest, SendsTheRhythmsWordsInTime)
+{
+    const PlaybackCase &c = GetParam();
+    MelodyModel model = startedModel();
+    for (int i = 0; i < ColumnCount; ++i)
+        model.ColumnChoice[std::size_t(i)] = std::int16_t(c.choices.empty() ? 0 : c.choices[std::size_t(i)]);
+
+    const DWORD start = clock.tick();
+    c.fourBars ? PlayFourBars(model) : PlayTwoBars(model);
+
+    const Words actual = asExpected(log->words, start);
+    EXPECT_EQ(actual, expectedPlayback(model, c.fourBars ? FourBarEvents : TwoBarEvents));
+    EXPECT_EQ(soundedKeys(log->words), c.keys);
+    if (c.fourBars) {
+        // Columns 4 and 7 last a quarter, the others an eighth.
+        ASSERT_EQ(actual.size(), 41u); // 19 notes of two words, 3 rests of one
+        EXPECT_EQ(actual[18].atMs, 3200); // column 4 starts bar 3
+        EXPECT_EQ(actual[19].atMs - actual[18].atMs, 400);
+        EXPECT_EQ(actual[21].atMs - actual[20].atMs, 200); // column 5
+        EXPECT_EQ(actual[25].atMs - actual[24].atMs, 400); // column 7
+    }
+    EXPECT_EQ(clock.elapsedMs(), c.fourBars ? 6400u : 3200u);
+}
+
+const std::vector<int> chosenMelody { 1, 6, 2, 5, 3, 4, 1, 6, 2, 5, 3, 4, 1, 6 };
+
+INSTANTIATE_TEST_SUITE_P(
+        Melodies, PlaybackWordsTest,
+        ::testing::Values(PlaybackCase { "two_bars_empty", false, {}, { 69, 60, 60, 69, 69, 60, 60, 69 } },
+                          PlaybackCase { "four_bars_empty", true, {},
+                                         { 69, 60, 60, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69 } },
+                          PlaybackCase { "two_bars_chosen", false, chosenMelody, { 69, 74, 62, 69, 69, 72, 64, 69 } },
+                          PlaybackCase { "four_bars_chosen", true, chosenMelody,
+                                         { 69, 74, 62, 69, 69, 72, 64, 69, 69, 67, 74, 62, 72, 64, 69, 67, 74, 62, 69 } }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PlaybackTest, TwoBarsNeverReadLaterColumns)
+{
+    // Values no real model holds: reading one would index the pitch table out of range, which
+    // the checked build stops at, and would change the keys.
+    MelodyModel model = startedModel();
+    for (int c = 4; c < ColumnCount; ++c)
+        model.ColumnChoice[std::size_t(c)] = 1000;
+    const DWORD start = clock.tick();
+    PlayTwoBars(model);
+    EXPECT_EQ(asExpected(log->words, start), expectedPlayback(startedModel(), TwoBarEvents));
+}
+
+TEST_F(PlaybackTest, ColumnIsReadWhenItsEventStarts)
+{
+    MelodyModel model = startedModel();
+    const DWORD start = clock.tick();
+    // During column 0's note (400..600 ms) both column 0 and column 1 change to D5.
+    pump.at(450, [&] {
+        model.ColumnChoice[0] = 1;
+        model.ColumnChoice[1] = 1;
+    });
+    PlayTwoBars(model);
+    const Words actual = asExpected(log->words, start);
+    EXPECT_EQ(actual[2], (ExpectedWord { 60, true, 400 })); // column 0 had started
+    EXPECT_EQ(actual[3], (ExpectedWord { 60, false, 600 }));
+    EXPECT_EQ(actual[4], (ExpectedWord { 74, true, 600 })); // column 1 hears the change
+}
+
+TEST_F(PlaybackTest, NestedPlaybackRunsToItsEndFirst)
+{
+    MelodyModel model = startedModel();
+    const DWORD start = clock.tick();
+    // A press on the four-bar button 500 ms in, during column 0's note.
+    pump.at(500, [&] { PlayFourBars(model); });
+    PlayTwoBars(model);
+
+    Words expected { { 69, true, 0 }, { 69, false, 400 }, { 60, true, 400 } };
+    const Words nested = expectedPlayback(model, FourBarEvents, 500);
+    expected.insert(expected.end(), nested.begin(), nested.end());
+    // The outer note is silenced once the nested playback ends, then the outer one goes on.
+    expected.push_back({ 60, false, 6900 });
+    const Words outer = expectedPlayback(model, TwoBarEvents);
+    for (auto word = outer.begin() + 4; word != outer.end(); ++word)
+        expected.push_back({ word->key, word->sounding, word->atMs + 6900 - 600 });
+    EXPECT_EQ(asExpected(log->words, start), expected);
+}
+
+TEST_F(PlaybackTest, WithoutDeviceEverythingSitsOnKey60Silently)
+{
+    // Without a device start-up leaves the table at zero and the output closed.
+    midiOutClose(hMidiOut);
+    hMidiOut = {};
+    MelodyModel model;
+    PlayFourBars(model);
+    EXPECT_TRUE(log->words.empty());
+    EXPECT_EQ(clock.elapsedMs(), 6400u);
+}
+
+TEST_F(PlaybackTest, EndingDuringNestedWaitsSilencesAndStops)
+{
+    MelodyModel model = startedModel();
+    const DWORD start = clock.tick();
+    // A note of its own sounds over column 0 (400..600 ms); the window closes 50 ms later.
+    pump.at(450, [&] { Module1::PlayNote(14, 100); });
+    pump.at(500, [&] { pump.ending = true; });
+    PlayFourBars(model);
+
+    // Both sounding notes are silenced at once, innermost first, and nothing sounds after.
+    const Words expected { { 69, true, 0 }, { 69, false, 400 }, { 60, true, 400 },
+                           { 74, true, 450 }, { 74, false, 500 }, { 60, false, 500 } };
+    EXPECT_EQ(asExpected(log->words, start), expected);
+    EXPECT_EQ(clock.elapsedMs(), 500u);
+}
+
+} // namespace

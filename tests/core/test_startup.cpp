@@ -1,0 +1,125 @@
+// Start-up of the melody: the device check, and what is done with a device and without one.
+
+#include "fakeclock.h"
+#include "words.h"
+
+#include "melody/playback.h"
+#include "melody/startup.h"
+#include "sound/module1.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+using namespace melody;
+using namespace platform;
+using Module1::hMidiOut;
+
+namespace {
+
+// The grid as start-up changes it.
+class Grid final : public NoteButtons {
+public:
+    void setPicture(int, Look) override { ++pictures; }
+    void setBackground(int button, Look look) override { backgrounds.push_back({ button, look }); }
+
+    int pictures = 0;
+    std::vector<std::pair<int, Look>> backgrounds;
+};
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        midiOutClose(hMidiOut);
+        hMidiOut = {};
+        setOutputProvider(nullptr);
+    }
+};
+
+struct CountCase {
+    const char *name;
+    unsigned devices;
+    bool exists;
+};
+
+void PrintTo(const CountCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DeviceCheckTest : public StartUpTest, public ::testing::WithParamInterface<CountCase> { };
+
+TEST_P(DeviceCheckTest, OnlyTheLowSixteenBitsCount)
+{
+    useRecordingOutputs(GetParam().devices);
+    EXPECT_EQ(OutputDeviceExists(), GetParam().exists);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, DeviceCheckTest,
+                         ::testing::Values(CountCase { "none", 0, false }, CountCase { "one", 1, true },
+                                           CountCase { "three", 3, true },
+                                           CountCase { "low_bits_negative", 0x8000, true },
+                                           CountCase { "low_bits_zero", 0x10000, false },
+                                           CountCase { "low_bits_one", 0x10001, true }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(StartUpTest, WithDeviceOpensOnceAndEmptiesTheMelody)
+{
+    auto log = useRecordingOutputs(1);
+    MelodyModel model;
+    model.ColumnChoice[3] = 2;
+    model.ButtonOn[19] = 1;
+    Grid grid;
+    ASSERT_TRUE(OutputDeviceExists());
+    StartUp(model, grid);
+
+    EXPECT_EQ(log->opens, 1);
+    EXPECT_NE(hMidiOut, HMIDIOUT {});
+    for (auto v : model.ColumnChoice)
+        EXPECT_EQ(v, 0);
+    for (auto v : model.ButtonOn)
+        EXPECT_EQ(v, 0);
+    EXPECT_EQ(model.PitchTable, scalePitches);
+    // Every button whitened, in index order; no picture touched.
+    ASSERT_EQ(grid.backgrounds.size(), 84u);
+    for (int n = 0; n < 84; ++n)
+        EXPECT_EQ(grid.backgrounds[std::size_t(n)], std::make_pair(n, Look::Normal));
+    EXPECT_EQ(grid.pictures, 0);
+    EXPECT_TRUE(log->words.empty());
+
+    // A four-bar playback now sounds key 60 in all fourteen free slots.
+    FakeClock clock;
+    ScriptedPump pump(clock);
+    PlayFourBars(model);
+    EXPECT_EQ(soundedKeys(log->words),
+              (std::vector<int> { 69, 60, 60, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69 }));
+}
+
+// The check as this system's own outputs answer it (on Windows: winmm, here under wine), and
+// the start-up path that answer leads to.
+TEST_F(StartUpTest, SystemAnswerLeadsToItsPath)
+{
+    FakeClock clock;
+    ScriptedPump pump(clock);
+    MelodyModel model;
+    Grid grid;
+    const bool exists = OutputDeviceExists();
+    std::printf("device check: %s\n", exists ? "an output exists" : "no output; the program runs silently");
+    if (!exists) {
+        // Start-up ends at the message: nothing opened, the table left at zero; playback
+        // still takes its full time.
+        EXPECT_EQ(hMidiOut, HMIDIOUT {});
+        PlayFourBars(model);
+        EXPECT_EQ(clock.elapsedMs(), 6400u);
+        EXPECT_EQ(midiOutShortMsg(hMidiOut, Module1::soundingWord(9)), MMSYSERR_INVALHANDLE);
+        return;
+    }
+    StartUp(model, grid);
+    EXPECT_NE(hMidiOut, HMIDIOUT {});
+    EXPECT_EQ(midiOutShortMsg(hMidiOut, Module1::soundingWord(9)), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutShortMsg(hMidiOut, Module1::silencingWord(9)), MMSYSERR_NOERROR);
+}
+
+} // namespace
