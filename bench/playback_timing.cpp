@@ -15,9 +15,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <thread>
-#include <ctime>
 
 using namespace platform;
 
@@ -55,13 +55,14 @@ Run playOnce(melody::MelodyModel &model)
     for (const auto &sent : log->words) {
         const bool sounding = ((sent.word >> 16) & 0x7F) != 0;
         const bool isRest = onsets.size() < melody::RhythmTemplate.size()
-                && melody::RhythmTemplate[onsets.size()].kind == melody::RhythmEvent::Kind::Rest;
+            && melody::RhythmTemplate[onsets.size()].kind == melody::RhythmEvent::Kind::Rest;
         if (sounding || (isRest && (onsets.empty() || sent.time > onsets.back())))
             onsets.push_back(sent.time);
     }
     Run run;
     const auto t0 = onsets.front();
-    const auto sinceEpoch = std::chrono::duration<double, std::milli>(t0.time_since_epoch()).count();
+    const auto sinceEpoch
+        = std::chrono::duration<double, std::milli>(t0.time_since_epoch()).count();
     run.startPhase = sinceEpoch - std::floor(sinceEpoch);
     double idealMs = 0, sumError = 0, sumGridError = 0;
     for (std::size_t i = 0; i < onsets.size(); ++i) {
@@ -77,8 +78,7 @@ Run playOnce(melody::MelodyModel &model)
     run.meanError = sumError / double(onsets.size());
     run.meanGridError = sumGridError / double(onsets.size());
     run.totalMs = std::chrono::duration<double, std::milli>(wallEnd - t0).count();
-    run.cpuShare = (cpuEnd - cpuStart)
-            / std::chrono::duration<double>(wallEnd - wallStart).count();
+    run.cpuShare = (cpuEnd - cpuStart) / std::chrono::duration<double>(wallEnd - wallStart).count();
     return run;
 }
 
@@ -96,8 +96,8 @@ int main(int argc, char *argv[])
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::printf("four-bar playback, %d runs in a Qt event loop (recording output)\n", runs);
-    std::printf("%-4s %9s %9s %10s %10s %10s %8s %9s\n", "run", "mean err", "max err",
-                "grid mean", "grid max", "total", "cpu %", "phase");
+    std::printf("%-4s %9s %9s %10s %10s %10s %8s %9s\n", "run", "mean err", "max err", "grid mean",
+        "grid max", "total", "cpu %", "phase");
     std::mt19937 random(std::random_device {}());
     std::vector<Run> all;
     QTimer::singleShot(0, [&] {
@@ -107,8 +107,8 @@ int main(int argc, char *argv[])
             const Run r = playOnce(model);
             all.push_back(r);
             std::printf("%-4d %9.3f %9.3f %10.3f %10.3f %10.3f %8.3f %9.3f\n", i, r.meanError,
-                        r.maxError, r.meanGridError, r.maxGridError, r.totalMs, 100 * r.cpuShare,
-                        r.startPhase);
+                r.maxError, r.meanGridError, r.maxGridError, r.totalMs, 100 * r.cpuShare,
+                r.startPhase);
             std::fflush(stdout);
         }
         auto mean = [&](double Run::*field) {
@@ -124,8 +124,8 @@ int main(int argc, char *argv[])
             return most;
         };
         std::printf("all  %9.3f %9.3f %10.3f %10.3f %10.3f %8.3f   (ms; worst for max)\n",
-                    mean(&Run::meanError), worst(&Run::maxError), mean(&Run::meanGridError),
-                    worst(&Run::maxGridError), mean(&Run::totalMs), 100 * mean(&Run::cpuShare));
+            mean(&Run::meanError), worst(&Run::maxError), mean(&Run::meanGridError),
+            worst(&Run::maxGridError), mean(&Run::totalMs), 100 * mean(&Run::cpuShare));
         app.quit();
     });
     return app.exec();

@@ -23,8 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-template<typename F>
-std::vector<double> timeEach(int times, F &&work)
+template <typename F> std::vector<double> timeEach(int times, F &&work)
 {
     std::vector<double> ms;
     ms.reserve(std::size_t(times));
@@ -40,7 +39,7 @@ void report(const char *what, std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
     std::printf("%-44s median %7.3f ms   p95 %7.3f ms   max %7.3f ms   (n = %zu)\n", what,
-                ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), ms.size());
+        ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), ms.size());
 }
 
 } // namespace
@@ -62,12 +61,13 @@ int main(int argc, char *argv[])
     QTimer::singleShot(0, [&] {
         for (int c = 0; c < melody::ColumnCount; ++c)
             form.model().ColumnChoice[c] = std::int16_t(1 + c % 6);
-        report("RedrawScore, all fourteen columns chosen", timeEach(1000, [&](int) { form.RedrawScore(); }));
+        report("RedrawScore, all fourteen columns chosen",
+            timeEach(1000, [&](int) { form.RedrawScore(); }));
 
         QRandomGenerator random(42);
         report("note-button press, without its preview", timeEach(1000, [&](int) {
-                   form.Command4[random.bounded(melody::ButtonCount)]->click();
-               }));
+            form.Command4[random.bounded(melody::ButtonCount)]->click();
+        }));
         app.quit();
     });
     return app.exec();

@@ -67,7 +67,8 @@ int main(int argc, char *argv[])
     step("shown");
 
     // The playback starts at 50 ms; 700 ms is during column 1 (600 to 800 ms into it).
-    const bool duringPlayback = scenario.endsWith("during-playback") || scenario == "close-during-preview";
+    const bool duringPlayback
+        = scenario.endsWith("during-playback") || scenario == "close-during-preview";
     if (duringPlayback)
         QTimer::singleShot(50, [&] { window.Command3->click(); });
     if (scenario == "close-during-preview")

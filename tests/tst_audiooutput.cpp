@@ -41,9 +41,9 @@ void tst_AudioOutput::builtInSynthSoundsThroughTheServer()
     QProcess recorder;
     // To a file: a pipe would fill up while the test sleeps through the note.
     recorder.setStandardOutputFile(recording);
-    recorder.start("parec", { "--raw", "--format=float32le", "--channels=1",
-                              QString("--rate=%1").arg(rate), "--latency-msec=20",
-                              "-d", "tonvelo_test.monitor" });
+    recorder.start("parec",
+        { "--raw", "--format=float32le", "--channels=1", QString("--rate=%1").arg(rate),
+            "--latency-msec=20", "-d", "tonvelo_test.monitor" });
     QVERIFY(recorder.waitForStarted());
 
     StderrCapture capture;
@@ -84,7 +84,8 @@ void tst_AudioOutput::builtInSynthSoundsThroughTheServer()
         }
     }
     QVERIFY2(loudestRms > 0.005, qPrintable(QString("nothing was heard, rms %1").arg(loudestRms)));
-    const std::vector<float> note(samples.begin() + long(loudest), samples.begin() + long(loudest + window));
+    const std::vector<float> note(
+        samples.begin() + long(loudest), samples.begin() + long(loudest + window));
     const double pitch = estimatePitch(note, rate);
     QVERIFY2(std::abs(pitch - 440) < 4.4, qPrintable(QString("pitch %1 Hz").arg(pitch)));
 

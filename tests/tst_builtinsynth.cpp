@@ -65,7 +65,7 @@ void tst_BuiltInSynth::pitch()
     QVERIFY2(rms(tone) > 0.01, qPrintable(QString("rms %1").arg(rms(tone))));
     const double measured = estimatePitch(tone, BuiltInSynth::sampleRate);
     QVERIFY2(std::abs(measured - hertz) <= 0.01 * hertz,
-             qPrintable(QString("measured %1 Hz, expected %2 Hz").arg(measured).arg(hertz)));
+        qPrintable(QString("measured %1 Hz, expected %2 Hz").arg(measured).arg(hertz)));
 
     // Silencing: a velocity-0 Note On ends the note; after its release nothing is left.
     play(*synth, Module1::silencingWord(std::int16_t(offset)));

@@ -60,7 +60,8 @@ Run runProbe(const QStringList &arguments)
     for (const QByteArray &text : probe.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = text.split(' ');
         if (parts.size() >= 3)
-            run.lines.append({ parts[0].at(0), parts[1].toDouble(), QString::fromLatin1(text.mid(parts[0].size() + parts[1].size() + 2)) });
+            run.lines.append({ parts[0].at(0), parts[1].toDouble(),
+                QString::fromLatin1(text.mid(parts[0].size() + parts[1].size() + 2)) });
     }
     return run;
 }
@@ -83,15 +84,19 @@ void tst_Exit::ends_data()
     QTest::addColumn<QString>("trigger");
     QTest::addColumn<QStringList>("wordsAfter"); // sent once the trigger happened
     QTest::addColumn<bool>("returnsFromLoop"); // the normal end, through the event loop
-    QTest::newRow("exit button, nothing playing") << "exit-idle" << "exit" << QStringList {} << false;
+    QTest::newRow("exit button, nothing playing") << "exit-idle"
+                                                  << "exit" << QStringList {} << false;
     // Column 1 sounds key 60; the exit closes the output without silencing it.
-    QTest::newRow("exit button during a playback") << "exit-during-playback" << "exit" << QStringList {} << false;
-    QTest::newRow("window closed, nothing playing") << "close-idle" << "close" << QStringList {} << true;
+    QTest::newRow("exit button during a playback") << "exit-during-playback"
+                                                   << "exit" << QStringList {} << false;
+    QTest::newRow("window closed, nothing playing") << "close-idle"
+                                                    << "close" << QStringList {} << true;
     // The note that sounds is silenced, and the playback goes no further.
-    QTest::newRow("window closed during a playback")
-            << "close-during-playback" << "close" << QStringList { "003c90" } << true;
+    QTest::newRow("window closed during a playback") << "close-during-playback"
+                                                     << "close" << QStringList { "003c90" } << true;
     QTest::newRow("window closed during a preview over a playback")
-            << "close-during-preview" << "close" << QStringList { "004590", "003c90" } << true;
+        << "close-during-preview"
+        << "close" << QStringList { "004590", "003c90" } << true;
 }
 
 void tst_Exit::ends()
@@ -113,15 +118,17 @@ void tst_Exit::ends()
         QVERIFY(run.wordsAfter(0).size() >= 5);
     }
     qInfo("%s: process gone %.1f ms after the %s", qPrintable(scenario), run.endedAt - triggeredAt,
-          qPrintable(trigger));
+        qPrintable(trigger));
 }
 
 void tst_Exit::builtInSynthesizerDoesNotHoldUpTheEnd_data()
 {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QString>("trigger");
-    QTest::newRow("exit button during a playback") << "exit-during-playback" << "exit";
-    QTest::newRow("window closed during a playback") << "close-during-playback" << "close";
+    QTest::newRow("exit button during a playback") << "exit-during-playback"
+                                                   << "exit";
+    QTest::newRow("window closed during a playback") << "close-during-playback"
+                                                     << "close";
 }
 
 void tst_Exit::builtInSynthesizerDoesNotHoldUpTheEnd()
@@ -136,8 +143,8 @@ void tst_Exit::builtInSynthesizerDoesNotHoldUpTheEnd()
     const double triggeredAt = run.stepAt(trigger);
     QVERIFY(triggeredAt > 0);
     const double took = run.endedAt - triggeredAt;
-    qInfo("%s with the built-in synthesizer: process gone %.1f ms after the %s", qPrintable(scenario), took,
-          qPrintable(trigger));
+    qInfo("%s with the built-in synthesizer: process gone %.1f ms after the %s",
+        qPrintable(scenario), took, qPrintable(trigger));
     // Stopping PulseAudio's stream can take over a second; the process must not wait for it.
     // (The bound is loose on purpose: it tells waiting from not waiting on a busy machine.)
     QVERIFY2(took < 1000, qPrintable(QString("took %1 ms").arg(took)));

@@ -67,7 +67,8 @@ void tst_Faults::audioServerGoesAwayDuringPlayback()
     QElapsedTimer preview;
     preview.start();
     form.Command4[0]->click();
-    QVERIFY2(preview.elapsed() < 100 + 300, qPrintable(QString("preview %1 ms").arg(preview.elapsed())));
+    QVERIFY2(
+        preview.elapsed() < 100 + 300, qPrintable(QString("preview %1 ms").arg(preview.elapsed())));
     QCOMPARE(form.model().ColumnChoice[0], 1);
     QElapsedTimer close;
     close.start();

@@ -23,7 +23,8 @@ using Module1::hMidiOut;
 namespace {
 
 // The layout as designed, written out independently of the window's code.
-const int gridLefts[14] = { 256, 304, 632, 680, 920, 1032, 1080, 1144, 1256, 1304, 1408, 1456, 1520, 1568 };
+const int gridLefts[14]
+    = { 256, 304, 632, 680, 920, 1032, 1080, 1144, 1256, 1304, 1408, 1456, 1520, 1568 };
 const QColor white(255, 255, 255);
 const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
 const QString mincho = QStringLiteral("ＭＳ Ｐ明朝");
@@ -51,8 +52,8 @@ std::pair<int, int> darkRows(const QImage &image, QColor ground)
     for (int y = 2; y < image.height() - 2; ++y)
         for (int x = 2; x < image.width() - 2; ++x) {
             const QColor c = image.pixelColor(x, y);
-            const int difference = std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
-                    + std::abs(c.blue() - ground.blue());
+            const int difference = std::abs(c.red() - ground.red())
+                + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue());
             if (difference > 150) {
                 if (top < 0)
                     top = y;
@@ -120,7 +121,10 @@ void tst_Form1::window()
     QCOMPARE(image.size(), QSize(1904, 1041));
     for (QPoint at : { QPoint(2, 2), QPoint(1900, 300), QPoint(10, 1035), QPoint(800, 140) })
         QVERIFY2(pixel(image, at) == QColor(192, 255, 255),
-                 qPrintable(QString("background at %1,%2 is %3").arg(at.x()).arg(at.y()).arg(describeColor(pixel(image, at)))));
+            qPrintable(QString("background at %1,%2 is %3")
+                           .arg(at.x())
+                           .arg(at.y())
+                           .arg(describeColor(pixel(image, at)))));
 }
 
 void tst_Form1::controls_data()
@@ -136,35 +140,37 @@ void tst_Form1::controls_data()
 
     const QColor blue(0, 0, 255), black(0, 0, 0), play(255, 128, 255), marker(128, 255, 255);
     // Point sizes of a 96 dpi design: 60, 14.25, 20.25 and 24 pt are 80, 19, 27 and 32 pixels.
-    QTest::newRow("Label1, instruction") << "Label1" << QRect(24, 16, 1170, 80)
-                                         << "日本の音階を使って旋律を作ろう。" << gothic << 80 << QColor() << blue << true;
-    QTest::newRow("Command1, reset") << "Command1" << QRect(1608, 48, 113, 49) << "初期画面" << gothic
-                                     << 19 << QColor(0, 255, 255) << QColor() << true;
-    QTest::newRow("Command5, exit") << "Command5" << QRect(1752, 16, 137, 81) << "終了" << gothic << 27
-                                    << QColor(255, 192, 255) << QColor() << true;
-    QTest::newRow("Command2, two bars") << "Command2" << QRect(432, 184, 92, 88) << QString() << QString()
-                                        << 0 << play << QColor() << true;
+    QTest::newRow("Label1, instruction")
+        << "Label1" << QRect(24, 16, 1170, 80) << "日本の音階を使って旋律を作ろう。" << gothic << 80
+        << QColor() << blue << true;
+    QTest::newRow("Command1, reset") << "Command1" << QRect(1608, 48, 113, 49) << "初期画面"
+                                     << gothic << 19 << QColor(0, 255, 255) << QColor() << true;
+    QTest::newRow("Command5, exit") << "Command5" << QRect(1752, 16, 137, 81) << "終了" << gothic
+                                    << 27 << QColor(255, 192, 255) << QColor() << true;
+    QTest::newRow("Command2, two bars") << "Command2" << QRect(432, 184, 92, 88) << QString()
+                                        << QString() << 0 << play << QColor() << true;
     QTest::newRow("Label2") << "Label2" << QRect(536, 240, 148, 33) << "２小節再生" << mincho << 32
                             << QColor() << black << true;
     QTest::newRow("Command3, four bars") << "Command3" << QRect(1104, 160, 132, 112) << QString()
                                          << QString() << 0 << play << QColor() << true;
     QTest::newRow("Label3") << "Label3" << QRect(1256, 240, 148, 33) << "４小節再生" << mincho << 32
                             << QColor() << black << true;
-    QTest::newRow("Picture1, staff") << "Picture1" << QRect(16, 312, 1852, 353) << QString() << QString()
-                                     << 0 << QColor() << QColor() << true;
+    QTest::newRow("Picture1, staff") << "Picture1" << QRect(16, 312, 1852, 353) << QString()
+                                     << QString() << 0 << QColor() << QColor() << true;
     const int fixedLefts[5] = { 168, 368, 544, 744, 1632 };
     for (int i = 0; i < 5; ++i)
         QTest::addRow("Text1(%d), fixed ラ", i)
-                << QString("Text1(%1)").arg(i) << QRect(fixedLefts[i], 696, 73, 289) << QString()
-                << gothic << 32 << marker << QColor() << false;
+            << QString("Text1(%1)").arg(i) << QRect(fixedLefts[i], 696, 73, 289) << QString()
+            << gothic << 32 << marker << QColor() << false;
     const int restLefts[3] = { 448, 824, 1720 };
     for (int i = 0; i < 3; ++i)
-        QTest::addRow("Text2(%d), rest", i) << QString("Text2(%1)").arg(i) << QRect(restLefts[i], 696, 73, 289)
-                                            << QString() << gothic << 32 << marker << QColor() << false;
+        QTest::addRow("Text2(%d), rest", i)
+            << QString("Text2(%1)").arg(i) << QRect(restLefts[i], 696, 73, 289) << QString()
+            << gothic << 32 << marker << QColor() << false;
     for (int n = 0; n < 84; ++n)
         QTest::addRow("Command4(%d), column %d row %d", n, n / 6, n % 6)
-                << QString("Command4(%1)").arg(n) << noteButtonRect(n) << QString() << QString() << 0
-                << white << QColor() << true;
+            << QString("Command4(%1)").arg(n) << noteButtonRect(n) << QString() << QString() << 0
+            << white << QColor() << true;
 }
 
 void tst_Form1::controls()
@@ -195,7 +201,7 @@ void tst_Form1::controls()
         QCOMPARE(label->palette().color(QPalette::WindowText), foreground);
         // The text fits the place it was designed for.
         QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(text) <= rect.width() + 4,
-                 qPrintable(QString::number(QFontMetrics(label->font()).horizontalAdvance(text))));
+            qPrintable(QString::number(QFontMetrics(label->font()).horizontalAdvance(text))));
     }
     const QImage image = control->grab().toImage();
     if (auto *button = qobject_cast<PictureButton *>(control)) {
@@ -204,7 +210,10 @@ void tst_Form1::controls()
         // Inside the raised edge, clear of the picture and the caption, the face shows.
         const QPoint at(rect.width() <= 98 && text.isEmpty() ? rect.width() / 2 : 4, 3);
         QVERIFY2(pixel(image, at) == background,
-                 qPrintable(QString("%1 at %2,%3").arg(describeColor(pixel(image, at))).arg(at.x()).arg(at.y())));
+            qPrintable(QString("%1 at %2,%3")
+                           .arg(describeColor(pixel(image, at)))
+                           .arg(at.x())
+                           .arg(at.y())));
         if (text.isEmpty())
             QVERIFY(!button->picture().isNull());
     }
@@ -224,7 +233,9 @@ void tst_Form1::noteButtonStacking()
         const QRect r = noteButtonRect(n);
         QWidget *top = m_form->childAt(r.topLeft());
         QVERIFY2(top == m_form->Command4[n],
-                 qPrintable(QString("at button %1's corner lies %2").arg(n).arg(top ? top->objectName() : "nothing")));
+            qPrintable(QString("at button %1's corner lies %2")
+                           .arg(n)
+                           .arg(top ? top->objectName() : "nothing")));
     }
     // Column 0 and column 1 overlap by one pixel: column 1's button covers it.
     QCOMPARE(m_form->childAt(304, 720), m_form->Command4[6]);
@@ -260,14 +271,15 @@ void tst_Form1::fixedNoteLevelWithItsRow()
     // The note names on the ラ row's buttons stand at window rows 807 to 828.
     const double centre = 696 + (top + bottom) / 2.0;
     QVERIFY2(std::abs(centre - 817.5) <= 4,
-             qPrintable(QString("text at window rows %1..%2").arg(696 + top).arg(696 + bottom)));
+        qPrintable(QString("text at window rows %1..%2").arg(696 + top).arg(696 + bottom)));
 }
 
 void tst_Form1::fontsResolveToJapaneseFaces()
 {
     const QString gothicFace = QFontInfo(m_form->Label1->font()).family();
     const QString minchoFace = QFontInfo(m_form->Label2->font()).family();
-    QVERIFY2(gothicFace.contains("Gothic") || gothicFace.contains("ゴシック"), qPrintable(gothicFace));
+    QVERIFY2(
+        gothicFace.contains("Gothic") || gothicFace.contains("ゴシック"), qPrintable(gothicFace));
     QVERIFY2(minchoFace.contains("Mincho") || minchoFace.contains("明朝"), qPrintable(minchoFace));
     QVERIFY2(QFontMetrics(m_form->Label1->font()).inFontUcs4(U'旋'), "no Japanese glyphs");
 }
@@ -302,7 +314,8 @@ void tst_Form1::focusOrder()
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY2(QApplication::focusWidget() == next,
-                 qPrintable(QString("focus on %1, expected %2").arg(QApplication::focusWidget()->objectName(), next->objectName())));
+            qPrintable(QString("focus on %1, expected %2")
+                           .arg(QApplication::focusWidget()->objectName(), next->objectName())));
     }
 }
 
@@ -406,9 +419,10 @@ void tst_Form1::staffPictureShown()
     QCOMPARE(m_form->Picture1->image(), staff.convertToFormat(m_form->Picture1->image().format()));
     // On screen the picture sits inside the two-pixel border.
     const QImage shown = m_form->Picture1->grab().toImage();
-    for (QPoint at : { QPoint(300, 126), QPoint(1000, 194), QPoint(503, 160), QPoint(200, 183), QPoint(700, 60) })
+    for (QPoint at : { QPoint(300, 126), QPoint(1000, 194), QPoint(503, 160), QPoint(200, 183),
+             QPoint(700, 60) })
         QVERIFY2(pixel(shown, at + QPoint(2, 2)) == staff.pixelColor(at),
-                 qPrintable(QString("at %1,%2").arg(at.x()).arg(at.y())));
+            qPrintable(QString("at %1,%2").arg(at.x()).arg(at.y())));
 }
 
 QTEST_MAIN(tst_Form1)

@@ -40,7 +40,9 @@ QImage loaded(const QString &path)
 
 QImage builtIn(int row, Look look)
 {
-    return loaded(QStringLiteral(":/artwork/%1%2.png").arg(look == Look::Chosen ? "chosen" : "notename").arg(row));
+    return loaded(QStringLiteral(":/artwork/%1%2.png")
+                      .arg(look == Look::Chosen ? "chosen" : "notename")
+                      .arg(row));
 }
 
 // A picture file replaced by a visibly different one, so that a reload can be told apart.
@@ -127,13 +129,15 @@ void tst_NoteSelection::checkConsistent(const char *when)
     for (int n = 0; n < 84; ++n) {
         const int r = n % 6;
         const Look look = model.ButtonOn[n] ? Look::Chosen : Look::Normal;
-        QVERIFY2(m_form->Command4[n]->backgroundColor() == (look == Look::Chosen ? lightCyan : white),
-                 qPrintable(QString("%1: background of button %2").arg(when).arg(n)));
+        QVERIFY2(
+            m_form->Command4[n]->backgroundColor() == (look == Look::Chosen ? lightCyan : white),
+            qPrintable(QString("%1: background of button %2").arg(when).arg(n)));
         QVERIFY2(asImage(m_form->Command4[n]->picture()) == loaded(m_form->picturePath(r, look))
-                         || asImage(m_form->Command4[n]->picture()) == builtIn(r, look),
-                 qPrintable(QString("%1: picture of button %2").arg(when).arg(n)));
+                || asImage(m_form->Command4[n]->picture()) == builtIn(r, look),
+            qPrintable(QString("%1: picture of button %2").arg(when).arg(n)));
     }
-    QVERIFY2(m_form->Picture1->image() == scoreFor(model.ColumnChoice), qPrintable(QString("%1: score").arg(when)));
+    QVERIFY2(m_form->Picture1->image() == scoreFor(model.ColumnChoice),
+        qPrintable(QString("%1: score").arg(when)));
 }
 
 void tst_NoteSelection::presses_data()
@@ -142,15 +146,18 @@ void tst_NoteSelection::presses_data()
     QTest::addColumn<QList<int>>("choices"); // column: choice value afterwards, as pairs
     QTest::addColumn<QList<int>>("sounded"); // keys previewed, in order
 
-    QTest::newRow("first press in an empty column") << QList<int> { 20 } << QList<int> { 3, 3 } << QList<int> { 69 };
-    QTest::newRow("another row of a chosen column") << QList<int> { 20, 23 } << QList<int> { 3, 6 } << QList<int> { 69, 62 };
+    QTest::newRow("first press in an empty column")
+        << QList<int> { 20 } << QList<int> { 3, 3 } << QList<int> { 69 };
+    QTest::newRow("another row of a chosen column")
+        << QList<int> { 20, 23 } << QList<int> { 3, 6 } << QList<int> { 69, 62 };
     QTest::newRow("the chosen button again empties the column")
-            << QList<int> { 20, 20 } << QList<int> { 3, 0 } << QList<int> { 69 };
-    QTest::newRow("chosen again after emptying") << QList<int> { 0, 0, 0 } << QList<int> { 0, 1 } << QList<int> { 74, 74 };
-    QTest::newRow("quarter columns 4 and 7") << QList<int> { 24, 47, 24 } << QList<int> { 4, 0, 7, 6 }
-                                             << QList<int> { 74, 62 };
-    QTest::newRow("last column, every row in turn") << QList<int> { 78, 79, 80, 81, 82, 83 } << QList<int> { 13, 6 }
-                                                    << QList<int> { 74, 72, 69, 67, 64, 62 };
+        << QList<int> { 20, 20 } << QList<int> { 3, 0 } << QList<int> { 69 };
+    QTest::newRow("chosen again after emptying")
+        << QList<int> { 0, 0, 0 } << QList<int> { 0, 1 } << QList<int> { 74, 74 };
+    QTest::newRow("quarter columns 4 and 7")
+        << QList<int> { 24, 47, 24 } << QList<int> { 4, 0, 7, 6 } << QList<int> { 74, 62 };
+    QTest::newRow("last column, every row in turn") << QList<int> { 78, 79, 80, 81, 82,
+        83 } << QList<int> { 13, 6 } << QList<int> { 74, 72, 69, 67, 64, 62 };
 }
 
 void tst_NoteSelection::presses()
@@ -173,7 +180,8 @@ void tst_NoteSelection::presses()
         expected.push_back({ key, false, at + 100 });
         at += 100;
     }
-    const auto actual = asExpected(m_log->words, m_log->words.empty() ? 0 : m_log->words.front().tick);
+    const auto actual
+        = asExpected(m_log->words, m_log->words.empty() ? 0 : m_log->words.front().tick);
     QVERIFY2(actual == expected, describe(actual).c_str());
 }
 
@@ -189,11 +197,14 @@ void tst_NoteSelection::anotherRowReloadsTheWholeColumn()
     press(21); // column 3, row 3
 
     // All six of column 3 were reloaded; column 2's buttons were not touched.
-    auto marked = [&](int n) { return asImage(m_form->Command4[n]->picture()).pixelColor(1, 1).green() < 100; };
+    auto marked = [&](int n) {
+        return asImage(m_form->Command4[n]->picture()).pixelColor(1, 1).green() < 100;
+    };
     for (int r = 0; r < 6; ++r) {
         const Look look = r == 3 ? Look::Chosen : Look::Normal;
-        QVERIFY2(asImage(m_form->Command4[18 + r]->picture()) == loaded(m_form->picturePath(r, look)),
-                 qPrintable(QString("row %1").arg(r)));
+        QVERIFY2(
+            asImage(m_form->Command4[18 + r]->picture()) == loaded(m_form->picturePath(r, look)),
+            qPrintable(QString("row %1").arg(r)));
         QCOMPARE(marked(18 + r), r != 3);
         QVERIFY(!marked(12 + r));
     }
@@ -215,7 +226,8 @@ void tst_NoteSelection::nestedPresses_data()
     QTest::newRow("a button of another column") << 20 << "button 0" << 3 << 3;
     QTest::newRow("reset") << 20 << "reset" << 3 << 0;
     QTest::newRow("two-bar playback") << 20 << "two bars" << 3 << 3;
-    QTest::newRow("same column, whose preview is pressed into again") << 20 << "button 22, then 20" << 3 << 3;
+    QTest::newRow("same column, whose preview is pressed into again")
+        << 20 << "button 22, then 20" << 3 << 3;
 }
 
 void tst_NoteSelection::nestedPresses()
@@ -250,7 +262,8 @@ void tst_NoteSelection::randomPressesKeepEverythingConsistent()
         else if (kind < 92)
             QTest::mouseClick(m_form->Command1, Qt::LeftButton);
         else
-            QTest::mouseClick(random.bounded(2) ? m_form->Command2 : m_form->Command3, Qt::LeftButton);
+            QTest::mouseClick(
+                random.bounded(2) ? m_form->Command2 : m_form->Command3, Qt::LeftButton);
     };
     for (int i = 0; i < 400; ++i) {
         // Some presses get another one, or two, delivered during their waits.
@@ -298,8 +311,9 @@ void tst_NoteSelection::reset()
         repaintPicture(m_pictures->filePath(QString("%1.jpg").arg(number)), Qt::red);
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     for (int n = 0; n < 84; ++n)
-        QVERIFY2(asImage(m_form->Command4[n]->picture()) == loaded(m_form->picturePath(n % 6, Look::Normal)),
-                 qPrintable(QString("button %1 not reloaded").arg(n)));
+        QVERIFY2(asImage(m_form->Command4[n]->picture())
+                == loaded(m_form->picturePath(n % 6, Look::Normal)),
+            qPrintable(QString("button %1 not reloaded").arg(n)));
 
     for (int n : { 1, 8, 14, 27, 30, 46, 83 })
         press(n);
@@ -318,7 +332,9 @@ void tst_NoteSelection::reset()
 
     // A four-bar playback now sounds key 60 in all fourteen free slots.
     QTest::mouseClick(m_form->Command3, Qt::LeftButton);
-    QCOMPARE(soundedKeys(m_log->words), (std::vector<int> { 69, 60, 60, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69 }));
+    QCOMPARE(soundedKeys(m_log->words),
+        (std::vector<int> {
+            69, 60, 60, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69 }));
 }
 
 void tst_NoteSelection::resetDuringPlayback()
@@ -332,7 +348,9 @@ void tst_NoteSelection::resetDuringPlayback()
     QTest::mouseClick(m_form->Command3, Qt::LeftButton);
 
     // Column 0 (row 2) was heard and column 1 (row 2) had started; the rest hears the empty melody.
-    QCOMPARE(soundedKeys(m_log->words), (std::vector<int> { 69, 69, 69, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69 }));
+    QCOMPARE(soundedKeys(m_log->words),
+        (std::vector<int> {
+            69, 69, 69, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69 }));
     checkConsistent("after the playback");
 }
 
@@ -343,7 +361,8 @@ void tst_NoteSelection::exitClosesTheOutput()
     press(5);
     const std::size_t wordsBefore = m_log->words.size();
     // Exit during a playback, while A4 sounds: the output closes with no silencing word.
-    m_pump->at(m_clock->elapsedMs() + 200, [&] { QTest::mouseClick(m_form->Command5, Qt::LeftButton); });
+    m_pump->at(
+        m_clock->elapsedMs() + 200, [&] { QTest::mouseClick(m_form->Command5, Qt::LeftButton); });
     m_form->setProgramEnd([&] {
         ++ended;
         closedBeforeEnd = m_log->closes == 1;

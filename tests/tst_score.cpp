@@ -14,7 +14,8 @@ using namespace platform;
 namespace {
 
 // The score's geometry, written out from the design rather than taken from the window.
-const int stemXs[14] = { 286, 334, 642, 690, 950, 1062, 1110, 1174, 1286, 1334, 1438, 1486, 1550, 1598 };
+const int stemXs[14]
+    = { 286, 334, 642, 690, 950, 1062, 1110, 1174, 1286, 1334, 1438, 1486, 1550, 1598 };
 const int headYs[7] = { 0, 147, 160, 183, 193, 218, 228 };
 
 int darkness(QColor c)
@@ -40,7 +41,7 @@ QList<QPointF> flagPoints(int column, int choice)
     QList<QPointF> points;
     for (double angle : { 0.15, 0.4, 0.7, 1.0 })
         points << QPointF(stemXs[column] + 2 + 13.75 * std::cos(angle),
-                          headYs[choice] - 20 - 55 * std::sin(angle));
+            headYs[choice] - 20 - 55 * std::sin(angle));
     return points;
 }
 
@@ -115,19 +116,21 @@ void tst_Score::melody_data()
     QTest::addColumn<QList<int>>("beamed"); // first columns of pairs joined by a beam
     QTest::addColumn<QList<int>>("flagged"); // columns carrying a flag
 
-    QTest::newRow("pair (0,1) both chosen, level") << QList<int> { 3, 3 } << QList<int> { 0 } << QList<int> {};
-    QTest::newRow("pair (2,3) sloping up") << QList<int> { 0, 0, 6, 1 } << QList<int> { 2 } << QList<int> {};
+    QTest::newRow("pair (0,1) both chosen, level")
+        << QList<int> { 3, 3 } << QList<int> { 0 } << QList<int> {};
+    QTest::newRow("pair (2,3) sloping up")
+        << QList<int> { 0, 0, 6, 1 } << QList<int> { 2 } << QList<int> {};
     QTest::newRow("only the first of pair (5,6)")
-            << QList<int> { 0, 0, 0, 0, 0, 2 } << QList<int> {} << QList<int> { 5 };
+        << QList<int> { 0, 0, 0, 0, 0, 2 } << QList<int> {} << QList<int> { 5 };
     QTest::newRow("only the second of pair (8,9)")
-            << QList<int> { 0, 0, 0, 0, 0, 0, 0, 0, 0, 4 } << QList<int> {} << QList<int> { 9 };
+        << QList<int> { 0, 0, 0, 0, 0, 0, 0, 0, 0, 4 } << QList<int> {} << QList<int> { 9 };
     QTest::newRow("quarter columns 4 and 7: head and stem only")
-            << QList<int> { 0, 0, 0, 0, 5, 0, 0, 1 } << QList<int> {} << QList<int> {};
+        << QList<int> { 0, 0, 0, 0, 5, 0, 0, 1 } << QList<int> {} << QList<int> {};
     QTest::newRow("every column, every value")
-            << QList<int> { 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 1, 2 }
-            << QList<int> { 0, 2, 5, 8, 10, 12 } << QList<int> {};
-    QTest::newRow("bar 4 alternating")
-            << QList<int> { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 3 } << QList<int> {} << QList<int> { 10, 13 };
+        << QList<int> { 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 1, 2 }
+        << QList<int> { 0, 2, 5, 8, 10, 12 } << QList<int> {};
+    QTest::newRow("bar 4 alternating") << QList<int> { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 3 }
+                                       << QList<int> {} << QList<int> { 10, 13 };
 }
 
 void tst_Score::melody()
@@ -144,7 +147,9 @@ void tst_Score::melody()
             for (int x = stemXs[c] - 28; x <= stemXs[c] + 4; ++x)
                 for (int y = 60; y < 245; ++y)
                     QVERIFY2(image.pixel(x, y) == m_bare.pixel(x, y),
-                             qPrintable(QString("column %1 is empty, yet %2 changed").arg(c).arg(where(QPointF(x, y)))));
+                        qPrintable(QString("column %1 is empty, yet %2 changed")
+                                       .arg(c)
+                                       .arg(where(QPointF(x, y)))));
             continue;
         }
         const QPointF head(stemXs[c] - 13, headYs[v]);
@@ -152,9 +157,10 @@ void tst_Score::melody()
         // The head is filled: black 8 px either side of its centre, white just beyond its rim
         // where the staff is white.
         QVERIFY2(isBlack(image, head + QPointF(-8, 0)) && isBlack(image, head + QPointF(8, 0)),
-                 qPrintable("head not filled at " + where(head)));
+            qPrintable("head not filled at " + where(head)));
         for (double y = headYs[v] - 80; y <= headYs[v]; y += 10)
-            QVERIFY2(isBlack(image, QPointF(stemXs[c], y)), qPrintable("no stem at " + where(QPointF(stemXs[c], y))));
+            QVERIFY2(isBlack(image, QPointF(stemXs[c], y)),
+                qPrintable("no stem at " + where(QPointF(stemXs[c], y))));
     }
 
     for (int first : { 0, 2, 5, 8, 10, 12 }) {
@@ -162,15 +168,18 @@ void tst_Score::melody()
         if (v == 0 || w == 0)
             continue;
         // The beam runs from stem top to stem top; a point midway, and 3 px above and below it.
-        const QPointF from(stemXs[first] + 2, headYs[v] - 80), to(stemXs[first + 1] - 4, headYs[w] - 80);
+        const QPointF from(stemXs[first] + 2, headYs[v] - 80),
+            to(stemXs[first + 1] - 4, headYs[w] - 80);
         const QPointF middle = (from + to) / 2;
         const bool expected = beamed.contains(first);
         QVERIFY(expected);
         for (double dy : { -3.0, 0.0, 3.0 })
-            QVERIFY2(isBlack(image, middle + QPointF(0, dy)), qPrintable("no beam at " + where(middle + QPointF(0, dy))));
+            QVERIFY2(isBlack(image, middle + QPointF(0, dy)),
+                qPrintable("no beam at " + where(middle + QPointF(0, dy))));
     }
     for (int first : beamed)
-        QVERIFY2(choices.value(first) && choices.value(first + 1), "a beam expected where a note is missing");
+        QVERIFY2(choices.value(first) && choices.value(first + 1),
+            "a beam expected where a note is missing");
 
     for (int c = 0; c < 14; ++c) {
         const int v = choices.value(c);
@@ -181,12 +190,13 @@ void tst_Score::melody()
             if (darkness(m_bare.pixelColor(at.toPoint())) > 50)
                 continue; // on a staff line: tells nothing
             if (flag)
-                QVERIFY2(isBlack(image, at), qPrintable(QString("no flag on column %1 at %2").arg(c).arg(where(at))));
+                QVERIFY2(isBlack(image, at),
+                    qPrintable(QString("no flag on column %1 at %2").arg(c).arg(where(at))));
             else if (c != 4 && c != 7 && !beamed.contains(c) && !beamed.contains(c - 1))
                 QFAIL(qPrintable(QString("column %1 should have a flag or a beam").arg(c)));
             else
                 QVERIFY2(image.pixel(at.toPoint()) == m_bare.pixel(at.toPoint()),
-                         qPrintable(QString("a flag on column %1 at %2").arg(c).arg(where(at))));
+                    qPrintable(QString("a flag on column %1 at %2").arg(c).arg(where(at))));
         }
     }
 }
@@ -204,16 +214,19 @@ void tst_Score::extremeNotes()
     const QImage high = drawn({ 0, 0, 0, 0, 1 });
     QVERIFY(isBlack(high, QPointF(stemXs[4] - 13, 147)));
     QVERIFY(isBlack(high, QPointF(stemXs[4], 68)));
-    QVERIFY2(darkness(m_bare.pixelColor(stemXs[4], 68)) == 0, "the staff reaches up to the stem's top");
+    QVERIFY2(
+        darkness(m_bare.pixelColor(stemXs[4], 68)) == 0, "the staff reaches up to the stem's top");
     const QImage low = drawn({ 0, 0, 0, 0, 6 });
     QVERIFY(isBlack(low, QPointF(stemXs[4] - 13, 228)));
-    QVERIFY2(darkness(m_bare.pixelColor(stemXs[4] - 13, 228)) == 0, "the head lies below the staff");
+    QVERIFY2(
+        darkness(m_bare.pixelColor(stemXs[4] - 13, 228)) == 0, "the head lies below the staff");
 
     // Lone eighths: the first of a pair gets a wider pen (6) than the second (5).
     const double firstInk = flagInk(drawn({ 0, 0, 0, 0, 0, 0, 0, 0, 4 }), m_bare, 8, 4);
     const double secondInk = flagInk(drawn({ 0, 0, 0, 0, 0, 0, 0, 0, 0, 4 }), m_bare, 9, 4);
     QVERIFY2(firstInk > secondInk * 1.1 && firstInk < secondInk * 1.35,
-             qPrintable(QString("ink across the flags: first %1, second %2").arg(firstInk).arg(secondInk)));
+        qPrintable(
+            QString("ink across the flags: first %1, second %2").arg(firstInk).arg(secondInk)));
 }
 
 void tst_Score::drawingIsRetained()
@@ -225,7 +238,8 @@ void tst_Score::drawingIsRetained()
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     const QImage shown = m_form->Picture1->grab().toImage().convertToFormat(image.format());
-    QCOMPARE(shown.copy(StaffCanvas::border, StaffCanvas::border, image.width(), image.height()), image);
+    QCOMPARE(
+        shown.copy(StaffCanvas::border, StaffCanvas::border, image.width(), image.height()), image);
 }
 
 QTEST_MAIN(tst_Score)

@@ -50,7 +50,8 @@ void tst_Soak::tenThousandPresses()
     QImage looks[6][2];
     for (int r = 0; r < 6; ++r)
         for (auto look : { melody::Look::Normal, melody::Look::Chosen })
-            looks[r][int(look)] = QImage(form.picturePath(r, look)).convertToFormat(QImage::Format_RGB32);
+            looks[r][int(look)]
+                = QImage(form.picturePath(r, look)).convertToFormat(QImage::Format_RGB32);
 
     int presses = 0, resets = 0, playbacks = 0, nested = 0;
     auto anyPress = [&] {
@@ -79,9 +80,11 @@ void tst_Soak::tenThousandPresses()
 
         // After every press: the model is consistent, and every note sounded was silenced.
         const std::string violation = modelViolation(form.model());
-        QVERIFY2(violation.empty(), qPrintable(QString("after press %1: %2").arg(i).arg(violation.c_str())));
+        QVERIFY2(violation.empty(),
+            qPrintable(QString("after press %1: %2").arg(i).arg(violation.c_str())));
         const std::string wordProblem = ledger.take(log->words);
-        QVERIFY2(wordProblem.empty(), qPrintable(QString("after press %1: %2").arg(i).arg(wordProblem.c_str())));
+        QVERIFY2(wordProblem.empty(),
+            qPrintable(QString("after press %1: %2").arg(i).arg(wordProblem.c_str())));
         QVERIFY2(ledger.silent(), qPrintable(QString("a note hangs after press %1").arg(i)));
 
         // Now and then: the screen shows the model.
@@ -89,23 +92,25 @@ void tst_Soak::tenThousandPresses()
             for (int n = 0; n < 84; ++n) {
                 const bool on = form.model().ButtonOn[n];
                 QVERIFY2(form.Command4[n]->picture().toImage().convertToFormat(QImage::Format_RGB32)
-                                 == looks[n % 6][on],
-                         qPrintable(QString("after press %1: picture of button %2").arg(i).arg(n)));
-                QCOMPARE(form.Command4[n]->backgroundColor(), on ? QColor(0, 255, 255) : QColor(255, 255, 255));
+                        == looks[n % 6][on],
+                    qPrintable(QString("after press %1: picture of button %2").arg(i).arg(n)));
+                QCOMPARE(form.Command4[n]->backgroundColor(),
+                    on ? QColor(0, 255, 255) : QColor(255, 255, 255));
             }
             reference.model().ColumnChoice = form.model().ColumnChoice;
             reference.RedrawScore();
             QVERIFY2(form.Picture1->image() == reference.Picture1->image(),
-                     qPrintable(QString("after press %1: score").arg(i)));
+                qPrintable(QString("after press %1: score").arg(i)));
         }
         if (i == 1000)
             peakAtThousand = peakResidentMegabytes();
     }
     const double peakAtTenThousand = peakResidentMegabytes();
-    qInfo("%d note presses, %d resets, %d playbacks (%d of them nested in waits), %ld notes sounded",
-          presses, resets, playbacks, nested, ledger.sounded());
+    qInfo(
+        "%d note presses, %d resets, %d playbacks (%d of them nested in waits), %ld notes sounded",
+        presses, resets, playbacks, nested, ledger.sounded());
     qInfo("peak resident memory: %.1f MB after 1,000, %.1f MB after 10,000", peakAtThousand,
-          peakAtTenThousand);
+        peakAtTenThousand);
     // AddressSanitizer holds freed memory back in quarantine, so resident memory grows by
     // design there; in that build LeakSanitizer looks for leaks instead.
 #if !defined(__SANITIZE_ADDRESS__)

@@ -26,13 +26,28 @@ struct MelodyModel {
 // レ ド ラ ソ ミ レ from the top row down (D5 C5 A4 G4 E4 D4), after middle C for an empty column.
 inline constexpr std::array<std::int16_t, PitchTableSize> scalePitches { 0, 14, 12, 9, 7, 4, 2 };
 
-constexpr int columnOf(int button) { return button / RowCount; }
-constexpr int rowOf(int button) { return button % RowCount; }
-constexpr int buttonAt(int column, int row) { return RowCount * column + row; }
-constexpr int keyOf(const MelodyModel &model, int choice) { return 60 + model.PitchTable[choice]; }
+constexpr int columnOf(int button)
+{
+    return button / RowCount;
+}
+constexpr int rowOf(int button)
+{
+    return button % RowCount;
+}
+constexpr int buttonAt(int column, int row)
+{
+    return RowCount * column + row;
+}
+constexpr int keyOf(const MelodyModel &model, int choice)
+{
+    return 60 + model.PitchTable[choice];
+}
 
 // Columns 4 and 7 hold quarter notes; the others are eighths, beamed in pairs.
-constexpr bool isQuarterColumn(int column) { return column == 4 || column == 7; }
+constexpr bool isQuarterColumn(int column)
+{
+    return column == 4 || column == 7;
+}
 constexpr bool isFirstOfPair(int column)
 {
     return column == 0 || column == 2 || column == 5 || column == 8 || column == 10 || column == 12;

@@ -24,21 +24,44 @@ inline constexpr std::int16_t EighthMs = 200;
 inline constexpr int FixedNoteChoice = 3; // the ラ row's choice value
 
 namespace detail {
-constexpr RhythmEvent fixed(int bar) { return { RhythmEvent::Kind::FixedNote, bar, -1, QuarterMs }; }
-constexpr RhythmEvent rest(int bar) { return { RhythmEvent::Kind::Rest, bar, -1, QuarterMs }; }
+constexpr RhythmEvent fixed(int bar)
+{
+    return { RhythmEvent::Kind::FixedNote, bar, -1, QuarterMs };
+}
+constexpr RhythmEvent rest(int bar)
+{
+    return { RhythmEvent::Kind::Rest, bar, -1, QuarterMs };
+}
 constexpr RhythmEvent slot(int bar, int column)
 {
-    return { RhythmEvent::Kind::Column, bar, column, isQuarterColumn(column) ? QuarterMs : EighthMs };
+    return { RhythmEvent::Kind::Column, bar, column,
+        isQuarterColumn(column) ? QuarterMs : EighthMs };
 }
 } // namespace detail
 
 inline constexpr std::array<RhythmEvent, 22> RhythmTemplate { {
-        detail::fixed(1), detail::slot(1, 0), detail::slot(1, 1), detail::fixed(1), detail::rest(1),
-        detail::fixed(2), detail::slot(2, 2), detail::slot(2, 3), detail::fixed(2), detail::rest(2),
-        detail::slot(3, 4), detail::slot(3, 5), detail::slot(3, 6), detail::slot(3, 7),
-        detail::slot(3, 8), detail::slot(3, 9),
-        detail::slot(4, 10), detail::slot(4, 11), detail::slot(4, 12), detail::slot(4, 13),
-        detail::fixed(4), detail::rest(4),
+    detail::fixed(1),
+    detail::slot(1, 0),
+    detail::slot(1, 1),
+    detail::fixed(1),
+    detail::rest(1),
+    detail::fixed(2),
+    detail::slot(2, 2),
+    detail::slot(2, 3),
+    detail::fixed(2),
+    detail::rest(2),
+    detail::slot(3, 4),
+    detail::slot(3, 5),
+    detail::slot(3, 6),
+    detail::slot(3, 7),
+    detail::slot(3, 8),
+    detail::slot(3, 9),
+    detail::slot(4, 10),
+    detail::slot(4, 11),
+    detail::slot(4, 12),
+    detail::slot(4, 13),
+    detail::fixed(4),
+    detail::rest(4),
 } };
 
 inline constexpr int TwoBarEvents = 10;

@@ -12,10 +12,8 @@ namespace platform {
 
 namespace {
 
-template<auto Delete>
-struct Deleter {
-    template<typename T>
-    void operator()(T *object) const { Delete(object); }
+template <auto Delete> struct Deleter {
+    template <typename T> void operator()(T *object) const { Delete(object); }
 };
 
 using Settings = std::unique_ptr<fluid_settings_t, Deleter<delete_fluid_settings>>;
@@ -45,9 +43,9 @@ std::vector<std::string> availableDrivers(fluid_settings_t *settings)
 {
     std::vector<std::string> drivers;
     fluid_settings_foreach_option(settings, "audio.driver", &drivers,
-                                  [](void *data, const char *, const char *option) {
-                                      static_cast<std::vector<std::string> *>(data)->push_back(option);
-                                  });
+        [](void *data, const char *, const char *option) {
+        static_cast<std::vector<std::string> *>(data)->push_back(option);
+    });
     return drivers;
 }
 

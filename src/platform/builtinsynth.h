@@ -22,8 +22,8 @@ public:
     // Null when it cannot sound: no readable soundfont, or no audio output would start.
     static std::unique_ptr<BuiltInSynth> start(const std::string &soundfont = defaultSoundfont);
     // Without an audio output: render() produces the sound instead.
-    static std::unique_ptr<BuiltInSynth> startOffline(const std::string &soundfont
-                                                      = defaultSoundfont);
+    static std::unique_ptr<BuiltInSynth> startOffline(
+        const std::string &soundfont = defaultSoundfont);
     ~BuiltInSynth();
 
     void play(const ShortMessage &message);

@@ -48,14 +48,13 @@ void setTickSource(std::function<DWORD()> source)
     state().tickSource = std::move(source);
 }
 
-
 UINT midiOutGetNumDevs()
 {
     return state().outputs().count();
 }
 
-MMRESULT midiOutOpen(LPHMIDIOUT handle, UINT deviceId, DWORD_PTR callback, DWORD_PTR instance,
-                     DWORD flags)
+MMRESULT midiOutOpen(
+    LPHMIDIOUT handle, UINT deviceId, DWORD_PTR callback, DWORD_PTR instance, DWORD flags)
 {
     (void)callback;
     (void)instance;

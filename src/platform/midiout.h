@@ -36,8 +36,8 @@ inline constexpr DWORD CALLBACK_NULL = 0;
 
 // How many outputs could sound now. 0 when there is none.
 UINT midiOutGetNumDevs();
-MMRESULT midiOutOpen(LPHMIDIOUT handle, UINT deviceId, DWORD_PTR callback, DWORD_PTR instance,
-                     DWORD flags);
+MMRESULT midiOutOpen(
+    LPHMIDIOUT handle, UINT deviceId, DWORD_PTR callback, DWORD_PTR instance, DWORD flags);
 // `message` is a MIDI 1.0 short message packed low byte first: status, data 1, data 2.
 MMRESULT midiOutShortMsg(HMIDIOUT handle, DWORD message);
 MMRESULT midiOutClose(HMIDIOUT handle);

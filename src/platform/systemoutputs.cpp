@@ -56,7 +56,7 @@ DWORD systemTickCount()
 {
     const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<DWORD>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 
 // After this library's own declarations: Windows defines several of the same names as macros.
 #include <windows.h>
+// (mmsystem.h needs windows.h before it)
 #include <mmsystem.h>
 
 namespace platform {
@@ -21,7 +22,8 @@ public:
 
     bool send(const ShortMessage &message) override
     {
-        const DWORD word = message.status | (DWORD(message.data1) << 8) | (DWORD(message.data2) << 16);
+        const DWORD word
+            = message.status | (DWORD(message.data1) << 8) | (DWORD(message.data2) << 16);
         return ::midiOutShortMsg(m_handle, word) == MMSYSERR_NOERROR;
     }
 

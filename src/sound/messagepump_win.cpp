@@ -1,6 +1,7 @@
 #include "eventpump.h"
 
 #include <windows.h>
+// (mmsystem.h needs windows.h before it)
 #include <mmsystem.h>
 
 namespace sound {
@@ -32,8 +33,8 @@ public:
 
     void waitForEvents(int milliseconds) override
     {
-        MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(milliseconds), QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
+        MsgWaitForMultipleObjectsEx(
+            0, nullptr, DWORD(milliseconds), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 
     bool endRequested() const override { return m_ending; }

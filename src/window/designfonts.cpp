@@ -5,8 +5,10 @@
 
 void registerDesignFontSubstitutes()
 {
-    QFont::insertSubstitutions(QString::fromUtf8(gothicFamily), QStringList { "IPAPGothic", "IPA Pゴシック" });
-    QFont::insertSubstitutions(QString::fromUtf8(minchoFamily), QStringList { "IPAPMincho", "IPA P明朝" });
+    QFont::insertSubstitutions(
+        QString::fromUtf8(gothicFamily), QStringList { "IPAPGothic", "IPA Pゴシック" });
+    QFont::insertSubstitutions(
+        QString::fromUtf8(minchoFamily), QStringList { "IPAPMincho", "IPA P明朝" });
 }
 
 QFont designFont(DesignFont face, double points)

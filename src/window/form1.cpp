@@ -9,11 +9,11 @@
 #include "sound/module1.h"
 
 #include <QApplication>
-
-#include <cstdlib>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+
+#include <cstdlib>
 
 namespace {
 
@@ -22,7 +22,7 @@ const QColor lightCyan(0, 255, 255);
 
 // Left edges of the note grid's columns; the staff's notes are placed from them too.
 constexpr std::array<int, melody::ColumnCount> columnLeft { 256, 304, 632, 680, 920, 1032, 1080,
-                                                             1144, 1256, 1304, 1408, 1456, 1520, 1568 };
+    1144, 1256, 1304, 1408, 1456, 1520, 1568 };
 constexpr int gridTop = 696;
 constexpr int rowPitch = 48;
 constexpr int noteButtonSide = 49;
@@ -32,8 +32,9 @@ constexpr std::array<int, 3> restLeft { 448, 824, 1720 };
 constexpr QSize markerSize { 73, 289 };
 
 // Four lines, each ended by CR LF, that bring ラ level with the ラ row of the grid.
-const QString fixedNoteText = QStringLiteral(" \r\n　 \r\n　\r\nラ\r\n");
-const QString restText = QStringLiteral("　\r\n　\r\n　\r\n●\r\n");
+// (U+3000 is the ideographic space.)
+const QString fixedNoteText = QStringLiteral(" \r\n\u3000 \r\n\u3000\r\nラ\r\n");
+const QString restText = QStringLiteral("\u3000\r\n\u3000\r\n\u3000\r\n●\r\n");
 
 QPixmap artwork(const QString &name)
 {
@@ -42,11 +43,13 @@ QPixmap artwork(const QString &name)
 
 QPixmap builtInPicture(int row, melody::Look look)
 {
-    return artwork(QStringLiteral("%1%2.png").arg(look == melody::Look::Chosen ? "chosen" : "notename").arg(row));
+    return artwork(QStringLiteral("%1%2.png")
+                       .arg(look == melody::Look::Chosen ? "chosen" : "notename")
+                       .arg(row));
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QFont &font,
-                  const QRect &rect)
+QLabel *makeLabel(
+    QWidget *parent, const char *name, const QString &text, const QFont &font, const QRect &rect)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -56,8 +59,8 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
     return label;
 }
 
-PictureButton *makeButton(QWidget *parent, const QString &name, const QRect &rect,
-                          const QColor &background)
+PictureButton *makeButton(
+    QWidget *parent, const QString &name, const QRect &rect, const QColor &background)
 {
     auto *button = new PictureButton(parent);
     button->setObjectName(name);
@@ -81,7 +84,8 @@ QPlainTextEdit *makeMarker(QWidget *parent, const QString &name, const QString &
     for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
         palette.setColor(group, QPalette::Base, QColor(128, 255, 255));
     // Disabled, it keeps the sunken edge of an enabled box; only its text turns grey.
-    for (auto role : { QPalette::Light, QPalette::Midlight, QPalette::Dark, QPalette::Mid, QPalette::Shadow })
+    for (auto role :
+        { QPalette::Light, QPalette::Midlight, QPalette::Dark, QPalette::Mid, QPalette::Shadow })
         palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
     marker->setPalette(palette);
     // The box shows the lines; CR LF is how the text ends each of them.
@@ -99,7 +103,7 @@ Form1::Form1(QWidget *parent)
 {
     registerDesignFontSubstitutes();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Tonvelo　by Vaskeri"));
+    setWindowTitle(QStringLiteral("Tonvelo\u3000by Vaskeri"));
     setGeometry(QRect(clientTopLeft, clientSize));
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(192, 255, 255));
@@ -117,12 +121,12 @@ Form1::Form1(QWidget *parent)
 void Form1::setupTopRow()
 {
     Label1 = makeLabel(this, "Label1", QStringLiteral("日本の音階を使って旋律を作ろう。"),
-                       designFont(DesignFont::Gothic, 60), QRect(24, 16, 1170, 80));
+        designFont(DesignFont::Gothic, 60), QRect(24, 16, 1170, 80));
     QPalette blue = Label1->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label1->setPalette(blue);
 
-    Command1 = makeButton(this, "Command1", QRect(1608, 48, 113, 49), QColor(0, 255, 255));
+    Command1 = makeButton(this, "Command1", QRect(1608, 48, 113, 49), lightCyan);
     Command1->setText(QStringLiteral("初期画面"));
     Command1->setFont(designFont(DesignFont::Gothic, 14.25));
 
@@ -139,13 +143,13 @@ void Form1::setupPlayButtons()
     const QColor playGround(255, 128, 255);
     Command2 = makeButton(this, "Command2", QRect(432, 184, 92, 88), playGround);
     Command2->setPicture(artwork("play.png"));
-    Label2 = makeLabel(this, "Label2", QStringLiteral("２小節再生"), designFont(DesignFont::Mincho, 24),
-                       QRect(536, 240, 148, 33));
+    Label2 = makeLabel(this, "Label2", QStringLiteral("２小節再生"),
+        designFont(DesignFont::Mincho, 24), QRect(536, 240, 148, 33));
 
     Command3 = makeButton(this, "Command3", QRect(1104, 160, 132, 112), playGround);
     Command3->setPicture(artwork("play.png"));
-    Label3 = makeLabel(this, "Label3", QStringLiteral("４小節再生"), designFont(DesignFont::Mincho, 24),
-                       QRect(1256, 240, 148, 33));
+    Label3 = makeLabel(this, "Label3", QStringLiteral("４小節再生"),
+        designFont(DesignFont::Mincho, 24), QRect(1256, 240, 148, 33));
 
     connect(Command2, &PictureButton::clicked, this, &Form1::Command2_Click);
     connect(Command3, &PictureButton::clicked, this, &Form1::Command3_Click);
@@ -168,9 +172,7 @@ void Form1::setupNoteGrid()
         const int row = melody::rowOf(n);
         const int width = melody::isQuarterColumn(column) ? 2 * noteButtonSide : noteButtonSide;
         auto *button = makeButton(this, QStringLiteral("Command4(%1)").arg(n),
-                                  QRect(columnLeft[column], gridTop + rowPitch * row, width,
-                                        noteButtonSide),
-                                  QColor());
+            QRect(columnLeft[column], gridTop + rowPitch * row, width, noteButtonSide), QColor());
         button->setPicture(builtInPicture(row, melody::Look::Normal));
         connect(button, &PictureButton::clicked, this, [this, n] { Command4_Click(n); });
         Command4[n] = button;
@@ -180,8 +182,8 @@ void Form1::setupNoteGrid()
 void Form1::setupMarkers()
 {
     for (std::size_t i = 0; i < Text1.size(); ++i)
-        Text1[i] = makeMarker(this, QStringLiteral("Text1(%1)").arg(i), fixedNoteText,
-                              fixedNoteLeft[i]);
+        Text1[i]
+            = makeMarker(this, QStringLiteral("Text1(%1)").arg(i), fixedNoteText, fixedNoteLeft[i]);
     for (std::size_t i = 0; i < Text2.size(); ++i)
         Text2[i] = makeMarker(this, QStringLiteral("Text2(%1)").arg(i), restText, restLeft[i]);
 }
@@ -207,8 +209,7 @@ void Form1::Load()
     if (!melody::OutputDeviceExists()) {
         QApplication::beep();
         QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                        QStringLiteral("ご使用の環境では、MIDI音源を使用できません。"),
-                        QMessageBox::Ok, this);
+            QStringLiteral("ご使用の環境では、MIDI音源を使用できません。"), QMessageBox::Ok, this);
         box.exec();
         return;
     }
@@ -250,7 +251,8 @@ void Form1::RedrawScore()
         const int v = choice[i];
         if (v == 0)
             continue;
-        Picture1->drawLine(QPointF(StemX(i), HeadY(v)), QPointF(StemX(i), HeadY(v) - 80), Qt::black);
+        Picture1->drawLine(
+            QPointF(StemX(i), HeadY(v)), QPointF(StemX(i), HeadY(v) - 80), Qt::black);
         Picture1->drawEllipse(QPointF(StemX(i) - 13, HeadY(v)), 13, 0.7, Qt::black);
     }
     for (int i = 0; i < melody::ColumnCount; ++i) {
@@ -259,7 +261,7 @@ void Form1::RedrawScore()
             if (const int w = choice[i + 1]; w > 0) {
                 Picture1->setDrawWidth(10);
                 Picture1->drawLine(QPointF(StemX(i) + 2, HeadY(v) - 80),
-                                   QPointF(StemX(i + 1) - 4, HeadY(w) - 80), Qt::black);
+                    QPointF(StemX(i + 1) - 4, HeadY(w) - 80), Qt::black);
             } else {
                 Picture1->setDrawWidth(6);
                 drawFlag(i, v);

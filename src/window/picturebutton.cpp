@@ -60,14 +60,16 @@ void PictureButton::paintEvent(QPaintEvent *)
     if (hasFocus()) {
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(edge + 2, edge + 2, -edge - 3, -edge - 3).translated(shift));
+        painter.drawRect(
+            rect().adjusted(edge + 2, edge + 2, -edge - 3, -edge - 3).translated(shift));
     }
 }
 
 // Like the platform's push buttons, Return and Enter press the focused button as Space does.
 void PictureButton::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !event->isAutoRepeat()) {
         click();
         return;
     }

@@ -55,8 +55,8 @@ void StaffCanvas::drawEllipse(QPointF centre, double radius, double aspect, cons
     update();
 }
 
-void StaffCanvas::drawArc(QPointF centre, double radius, double aspect, double start, double end,
-                          const QColor &color)
+void StaffCanvas::drawArc(
+    QPointF centre, double radius, double aspect, double start, double end, const QColor &color)
 {
     double span = end - start;
     if (span < 0)
@@ -66,7 +66,7 @@ void StaffCanvas::drawArc(QPointF centre, double radius, double aspect, double s
     painter.setPen(pen(color));
     // Qt counts angles counter-clockwise too, in sixteenths of a degree.
     painter.drawArc(ellipseBounds(centre, radius, aspect), qRound(qRadiansToDegrees(start) * 16),
-                    qRound(qRadiansToDegrees(span) * 16));
+        qRound(qRadiansToDegrees(span) * 16));
     update();
 }
 

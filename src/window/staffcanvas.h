@@ -34,7 +34,7 @@ public:
     // Part of that ellipse's outline, from angle `start` to angle `end` in radians, counted
     // counter-clockwise from the 3 o'clock direction as seen on the screen; never filled.
     void drawArc(QPointF centre, double radius, double aspect, double start, double end,
-                 const QColor &color);
+        const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,9 +1,9 @@
 // On Windows the wait runs the thread's message queue: timer procedures and window messages are
 // handled inside it, and a quit ends it. Real counter, real queue.
 
+#include "platform/outputs.h"
 #include "sound/eventpump.h"
 #include "sound/module1.h"
-#include "platform/outputs.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST(MessagePump, QuitEndsTheWaitAndWhatFollows)
     auto log = platform::useRecordingOutputs(1);
     platform::HMIDIOUT handle = 0;
     ASSERT_EQ(platform::midiOutOpen(&handle, platform::MIDI_MAPPER, 0, 0, platform::CALLBACK_NULL),
-              platform::MMSYSERR_NOERROR);
+        platform::MMSYSERR_NOERROR);
     Module1::hMidiOut = handle;
     quitFromTimer = true;
     const UINT_PTR timer = SetTimer(nullptr, 0, 30, &onTimer);

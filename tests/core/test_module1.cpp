@@ -69,14 +69,11 @@ TEST_P(WordsTest, SoundingAndSilencingWordsOfEachOffset)
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, WordsTest,
-                         ::testing::Values(OffsetCase { "C4_empty_column_and_rests", 0, 0x7F3C90, 0x003C90 },
-                                           OffsetCase { "D4", 2, 0x7F3E90, 0x003E90 },
-                                           OffsetCase { "E4", 4, 0x7F4090, 0x004090 },
-                                           OffsetCase { "G4", 7, 0x7F4390, 0x004390 },
-                                           OffsetCase { "A4", 9, 0x7F4590, 0x004590 },
-                                           OffsetCase { "C5", 12, 0x7F4890, 0x004890 },
-                                           OffsetCase { "D5", 14, 0x7F4A90, 0x004A90 }),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(OffsetCase { "C4_empty_column_and_rests", 0, 0x7F3C90, 0x003C90 },
+        OffsetCase { "D4", 2, 0x7F3E90, 0x003E90 }, OffsetCase { "E4", 4, 0x7F4090, 0x004090 },
+        OffsetCase { "G4", 7, 0x7F4390, 0x004390 }, OffsetCase { "A4", 9, 0x7F4590, 0x004590 },
+        OffsetCase { "C5", 12, 0x7F4890, 0x004890 }, OffsetCase { "D5", 14, 0x7F4A90, 0x004A90 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Module1Test, NotesAndRestsLastExactlyTheirTicks)
 {
@@ -88,8 +85,8 @@ TEST_F(Module1Test, NotesAndRestsLastExactlyTheirTicks)
     Module1::PlayNote(0, 400);
 
     // The rest silences key 60 although nothing sounds there.
-    const Words expected { { 69, true, 0 }, { 69, false, 200 }, { 60, false, 200 }, { 60, true, 600 },
-                           { 60, false, 1000 } };
+    const Words expected { { 69, true, 0 }, { 69, false, 200 }, { 60, false, 200 },
+        { 60, true, 600 }, { 60, false, 1000 } };
     EXPECT_EQ(asExpected(log->words, start), expected);
     EXPECT_EQ(clock.elapsedMs(), 1000u);
 }
@@ -119,13 +116,14 @@ TEST_P(CounterWrapTest, WaitKeepsItsLength)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wraps, CounterWrapTest,
-                         ::testing::Values(WrapCase { "wraps_in_the_middle", 0xFFFFFF00u, 400 },
-                                           WrapCase { "wraps_on_the_last_tick", 0u - 200u, 200 },
-                                           WrapCase { "starts_at_the_top_value", 0xFFFFFFFFu, 100 },
-                                           WrapCase { "starts_at_the_signed_boundary", 0x7FFFFFF0u, 400 }),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(WrapCase { "wraps_in_the_middle", 0xFFFFFF00u, 400 },
+        WrapCase { "wraps_on_the_last_tick", 0u - 200u, 200 },
+        WrapCase { "starts_at_the_top_value", 0xFFFFFFFFu, 100 },
+        WrapCase { "starts_at_the_signed_boundary", 0x7FFFFFF0u, 400 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
-class ShortDurationTest : public Module1Test, public ::testing::WithParamInterface<std::int16_t> { };
+class ShortDurationTest : public Module1Test,
+                          public ::testing::WithParamInterface<std::int16_t> { };
 
 TEST_P(ShortDurationTest, PumpsNothingAndSendsBackToBack)
 {
@@ -174,7 +172,8 @@ TEST_F(Module1Test, NestedHandlerDelaysTheEndOfTheWait)
     });
     Module1::PlayNote(9, 100);
 
-    const Words expected { { 69, true, 0 }, { 64, true, 50 }, { 64, false, 350 }, { 69, false, 350 } };
+    const Words expected { { 69, true, 0 }, { 64, true, 50 }, { 64, false, 350 },
+        { 69, false, 350 } };
     EXPECT_EQ(asExpected(log->words, start), expected);
     // The interrupted wait ends at its next poll after the handler returned.
     EXPECT_EQ(pump.runs, runsAfterHandler + 1);

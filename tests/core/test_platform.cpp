@@ -59,19 +59,18 @@ TEST_P(DecodeTest, ShortMessageTakenApart)
     EXPECT_EQ(message->status, c.word & 0xFF);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Words, DecodeTest,
-        ::testing::Values(DecodeCase { "note_on_A4_velocity_127", 0x7F4590, true, 3, true, false, 69 },
-                          DecodeCase { "note_on_velocity_0_ends_the_note", 0x003C90, true, 3, false, true, 60 },
-                          DecodeCase { "note_off", 0x404A80, true, 3, false, true, 74 },
-                          DecodeCase { "note_on_channel_10", 0x642399, true, 3, true, false, 35 },
-                          DecodeCase { "top_byte_is_ignored", 0xAB7F4590, true, 3, true, false, 69 },
-                          DecodeCase { "program_change_has_one_data_byte", 0x7F05C0, true, 2, false, false, 5 },
-                          DecodeCase { "timing_clock_has_none", 0x0000F8, true, 1, false, false, 0 },
-                          DecodeCase { "running_status_is_refused", 0x7F45, false, 0, false, false, 0 },
-                          DecodeCase { "data_byte_over_127_is_refused", 0x7FC590, false, 0, false, false, 0 },
-                          DecodeCase { "system_exclusive_is_refused", 0x0000F0, false, 0, false, false, 0 }),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Words, DecodeTest,
+    ::testing::Values(DecodeCase { "note_on_A4_velocity_127", 0x7F4590, true, 3, true, false, 69 },
+        DecodeCase { "note_on_velocity_0_ends_the_note", 0x003C90, true, 3, false, true, 60 },
+        DecodeCase { "note_off", 0x404A80, true, 3, false, true, 74 },
+        DecodeCase { "note_on_channel_10", 0x642399, true, 3, true, false, 35 },
+        DecodeCase { "top_byte_is_ignored", 0xAB7F4590, true, 3, true, false, 69 },
+        DecodeCase { "program_change_has_one_data_byte", 0x7F05C0, true, 2, false, false, 5 },
+        DecodeCase { "timing_clock_has_none", 0x0000F8, true, 1, false, false, 0 },
+        DecodeCase { "running_status_is_refused", 0x7F45, false, 0, false, false, 0 },
+        DecodeCase { "data_byte_over_127_is_refused", 0x7FC590, false, 0, false, false, 0 },
+        DecodeCase { "system_exclusive_is_refused", 0x0000F0, false, 0, false, false, 0 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PlatformTest, HandlesOpenSendAndClose)
 {
@@ -130,12 +129,13 @@ TEST_P(OpenErrorTest, RefusedOpenLeavesTheHandleZero)
     EXPECT_EQ(log->opens, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Errors, OpenErrorTest,
-        ::testing::Values(OpenErrorCase { "device_id_past_the_last", 1, CALLBACK_NULL, false, MMSYSERR_BADDEVICEID },
-                          OpenErrorCase { "callback_requested", MIDI_MAPPER, 0x30000, false, MMSYSERR_INVALFLAG },
-                          OpenErrorCase { "no_handle_to_fill", MIDI_MAPPER, CALLBACK_NULL, true, MMSYSERR_INVALPARAM }),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorTest,
+    ::testing::Values(
+        OpenErrorCase { "device_id_past_the_last", 1, CALLBACK_NULL, false, MMSYSERR_BADDEVICEID },
+        OpenErrorCase { "callback_requested", MIDI_MAPPER, 0x30000, false, MMSYSERR_INVALFLAG },
+        OpenErrorCase {
+            "no_handle_to_fill", MIDI_MAPPER, CALLBACK_NULL, true, MMSYSERR_INVALPARAM }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PlatformTest, MapperWithoutDevices)
 {
@@ -183,7 +183,7 @@ TEST_F(PlatformTest, SystemOutputsAnswerTheDeviceCheck)
         opened = outputs->open(MIDI_MAPPER) != nullptr;
     }
     std::printf("the system reports %u MIDI output(s); the mapper %s\n", count,
-                opened ? "opened" : "did not open");
+        opened ? "opened" : "did not open");
     EXPECT_EQ(opened, count > 0);
 #ifndef _WIN32
     // RtMidi, ALSA and FluidSynth fail quietly on a machine without sound.

@@ -88,7 +88,8 @@ TEST(MelodyModel, StartsEmptyWithItsIndexHelpers)
 
 TEST(MelodyModel, ColumnKindsAndBeamPairs)
 {
-    const std::vector<std::pair<int, int>> pairs { { 0, 1 }, { 2, 3 }, { 5, 6 }, { 8, 9 }, { 10, 11 }, { 12, 13 } };
+    const std::vector<std::pair<int, int>> pairs { { 0, 1 }, { 2, 3 }, { 5, 6 }, { 8, 9 },
+        { 10, 11 }, { 12, 13 } };
     for (auto [first, second] : pairs) {
         EXPECT_TRUE(isFirstOfPair(first)) << first;
         EXPECT_TRUE(isSecondOfPair(second)) << second;
@@ -136,14 +137,16 @@ void PrintTo(const PlaybackCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class PlaybackWordsTest : public PlaybackTest, public ::testing::WithParamInterface<PlaybackCase> { };
+class PlaybackWordsTest : public PlaybackTest,
+                          public ::testing::WithParamInterface<PlaybackCase> { };
 
 TEST_P(PlaybackWordsTest, SendsTheRhythmsWordsInTime)
 {
     const PlaybackCase &c = GetParam();
     MelodyModel model = startedModel();
     for (int i = 0; i < ColumnCount; ++i)
-        model.ColumnChoice[std::size_t(i)] = std::int16_t(c.choices.empty() ? 0 : c.choices[std::size_t(i)]);
+        model.ColumnChoice[std::size_t(i)]
+            = std::int16_t(c.choices.empty() ? 0 : c.choices[std::size_t(i)]);
 
     const DWORD start = clock.tick();
     c.fourBars ? PlayFourBars(model) : PlayTwoBars(model);
@@ -164,15 +167,15 @@ TEST_P(PlaybackWordsTest, SendsTheRhythmsWordsInTime)
 
 const std::vector<int> chosenMelody { 1, 6, 2, 5, 3, 4, 1, 6, 2, 5, 3, 4, 1, 6 };
 
-INSTANTIATE_TEST_SUITE_P(
-        Melodies, PlaybackWordsTest,
-        ::testing::Values(PlaybackCase { "two_bars_empty", false, {}, { 69, 60, 60, 69, 69, 60, 60, 69 } },
-                          PlaybackCase { "four_bars_empty", true, {},
-                                         { 69, 60, 60, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69 } },
-                          PlaybackCase { "two_bars_chosen", false, chosenMelody, { 69, 74, 62, 69, 69, 72, 64, 69 } },
-                          PlaybackCase { "four_bars_chosen", true, chosenMelody,
-                                         { 69, 74, 62, 69, 69, 72, 64, 69, 69, 67, 74, 62, 72, 64, 69, 67, 74, 62, 69 } }),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Melodies, PlaybackWordsTest,
+    ::testing::Values(
+        PlaybackCase { "two_bars_empty", false, {}, { 69, 60, 60, 69, 69, 60, 60, 69 } },
+        PlaybackCase { "four_bars_empty", true, {},
+            { 69, 60, 60, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69 } },
+        PlaybackCase { "two_bars_chosen", false, chosenMelody, { 69, 74, 62, 69, 69, 72, 64, 69 } },
+        PlaybackCase { "four_bars_chosen", true, chosenMelody,
+            { 69, 74, 62, 69, 69, 72, 64, 69, 69, 67, 74, 62, 72, 64, 69, 67, 74, 62, 69 } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PlaybackTest, TwoBarsNeverReadLaterColumns)
 {
@@ -243,7 +246,7 @@ TEST_F(PlaybackTest, EndingDuringNestedWaitsSilencesAndStops)
 
     // Both sounding notes are silenced at once, innermost first, and nothing sounds after.
     const Words expected { { 69, true, 0 }, { 69, false, 400 }, { 60, true, 400 },
-                           { 74, true, 450 }, { 74, false, 500 }, { 60, false, 500 } };
+        { 74, true, 450 }, { 74, false, 500 }, { 60, false, 500 } };
     EXPECT_EQ(asExpected(log->words, start), expected);
     EXPECT_EQ(clock.elapsedMs(), 500u);
 }

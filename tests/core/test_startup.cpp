@@ -58,12 +58,10 @@ TEST_P(DeviceCheckTest, OnlyTheLowSixteenBitsCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, DeviceCheckTest,
-                         ::testing::Values(CountCase { "none", 0, false }, CountCase { "one", 1, true },
-                                           CountCase { "three", 3, true },
-                                           CountCase { "low_bits_negative", 0x8000, true },
-                                           CountCase { "low_bits_zero", 0x10000, false },
-                                           CountCase { "low_bits_one", 0x10001, true }),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(CountCase { "none", 0, false }, CountCase { "one", 1, true },
+        CountCase { "three", 3, true }, CountCase { "low_bits_negative", 0x8000, true },
+        CountCase { "low_bits_zero", 0x10000, false }, CountCase { "low_bits_one", 0x10001, true }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(StartUpTest, WithDeviceOpensOnceAndEmptiesTheMelody)
 {
@@ -94,7 +92,8 @@ TEST_F(StartUpTest, WithDeviceOpensOnceAndEmptiesTheMelody)
     ScriptedPump pump(clock);
     PlayFourBars(model);
     EXPECT_EQ(soundedKeys(log->words),
-              (std::vector<int> { 69, 60, 60, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69 }));
+        (std::vector<int> {
+            69, 60, 60, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69 }));
 }
 
 // The check as this system's own outputs answer it (on Windows: winmm, here under wine), and
@@ -106,7 +105,8 @@ TEST_F(StartUpTest, SystemAnswerLeadsToItsPath)
     MelodyModel model;
     Grid grid;
     const bool exists = OutputDeviceExists();
-    std::printf("device check: %s\n", exists ? "an output exists" : "no output; the program runs silently");
+    std::printf(
+        "device check: %s\n", exists ? "an output exists" : "no output; the program runs silently");
     if (!exists) {
         // Start-up ends at the message: nothing opened, the table left at zero; playback
         // still takes its full time.

@@ -29,7 +29,7 @@ void ScriptedPump::at(std::uint64_t elapsedMs, std::function<void()> handler)
 {
     m_scheduled.push_back({ elapsedMs * 1000, std::move(handler) });
     std::stable_sort(m_scheduled.begin(), m_scheduled.end(),
-                     [](const Scheduled &a, const Scheduled &b) { return a.dueMicros < b.dueMicros; });
+        [](const Scheduled &a, const Scheduled &b) { return a.dueMicros < b.dueMicros; });
 }
 
 void ScriptedPump::runPending()

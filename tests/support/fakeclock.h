@@ -16,7 +16,10 @@ public:
     FakeClock(const FakeClock &) = delete;
     FakeClock &operator=(const FakeClock &) = delete;
 
-    platform::DWORD tick() const { return static_cast<platform::DWORD>(m_startTick + m_micros / 1000); }
+    platform::DWORD tick() const
+    {
+        return static_cast<platform::DWORD>(m_startTick + m_micros / 1000);
+    }
     // Milliseconds since the clock was made, without the wrap of the 32-bit counter.
     std::uint64_t elapsedMs() const { return m_micros / 1000; }
     std::uint64_t elapsedMicros() const { return m_micros; }

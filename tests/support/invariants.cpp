@@ -22,7 +22,7 @@ std::string modelViolation(const melody::MelodyModel &model)
             on += flag;
             if ((flag == 1) != (choice == r + 1))
                 return button(buttonAt(c, r)) + (flag ? " is on" : " is off") + " but column "
-                        + std::to_string(c) + " holds " + std::to_string(choice);
+                    + std::to_string(c) + " holds " + std::to_string(choice);
         }
         if (on > 1)
             return std::to_string(on) + " buttons on in column " + std::to_string(c);

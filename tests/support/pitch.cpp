@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-double estimatePitch(const std::vector<float> &samples, double sampleRate, double minHz, double maxHz)
+double estimatePitch(
+    const std::vector<float> &samples, double sampleRate, double minHz, double maxHz)
 {
     const std::size_t minLag = std::size_t(sampleRate / maxHz);
     const std::size_t maxLag = std::size_t(sampleRate / minHz);
@@ -36,7 +37,8 @@ double estimatePitch(const std::vector<float> &samples, double sampleRate, doubl
 
 double rms(const std::vector<float> &samples, std::size_t from, std::size_t count)
 {
-    const std::size_t end = std::min(samples.size(), count == ~std::size_t(0) ? samples.size() : from + count);
+    const std::size_t end
+        = std::min(samples.size(), count == ~std::size_t(0) ? samples.size() : from + count);
     double sum = 0;
     for (std::size_t i = from; i < end; ++i)
         sum += double(samples[i]) * samples[i];
