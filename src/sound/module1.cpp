@@ -2,24 +2,6 @@
 
 #include "eventpump.h"
 
-namespace sound {
-
-namespace {
-EventPump *installedPump = nullptr;
-} // namespace
-
-void setEventPump(EventPump *pump)
-{
-    installedPump = pump;
-}
-
-EventPump &eventPump()
-{
-    return installedPump ? *installedPump : systemEventPump();
-}
-
-} // namespace sound
-
 namespace Module1 {
 
 using platform::GetTickCount;
