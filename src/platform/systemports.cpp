@@ -14,28 +14,12 @@ namespace {
 
 constexpr const char *clientName = "Tonvelo";
 
-// RtMidi names an ALSA port "client:port client-id:port-id".
-bool isSoundingPort(const std::string &name)
-{
-    if (name.starts_with("Midi Through") || name.starts_with(std::string(clientName) + ":"))
-        return false;
-    const auto space = name.rfind(' ');
-    const auto colon = name.rfind(':');
-    if (space == std::string::npos || colon == std::string::npos || colon < space)
-        return true;
-    int client = 0;
-    const char *first = name.data() + space + 1;
-    if (std::from_chars(first, name.data() + colon, client).ec != std::errc())
-        return true;
-    // ALSA numbers its own system clients below 16; sound cards and programs come after.
-    return client >= 16;
-}
-
 class SystemPort final : public MidiOutput {
 public:
+    // RtMidi reports a failed send as a warning.
     static void noteError(RtMidiError::Type type, const std::string &, void *self)
     {
-        if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING)
+        if (type != RtMidiError::DEBUG_WARNING)
             static_cast<SystemPort *>(self)->m_failed = true;
     }
 
@@ -106,6 +90,23 @@ std::unique_ptr<RtMidiOut> makeClient()
 }
 
 } // namespace
+
+// RtMidi names an ALSA port "client:port client-id:port-id".
+bool isSoundingPort(const std::string &name)
+{
+    if (name.starts_with("Midi Through") || name.starts_with(std::string(clientName) + ":"))
+        return false;
+    const auto space = name.rfind(' ');
+    const auto colon = name.rfind(':');
+    if (space == std::string::npos || colon == std::string::npos || colon < space)
+        return true;
+    int client = 0;
+    const char *first = name.data() + space + 1;
+    if (std::from_chars(first, name.data() + colon, client).ec != std::errc())
+        return true;
+    // ALSA numbers its own system clients below 16; sound cards and programs come after.
+    return client >= 16;
+}
 
 std::vector<std::string> soundingSystemPorts()
 {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #ifndef _WIN32
+#include "platform/systemports.h"
 #include "stderrcapture.h"
 #include <cstdlib>
 #endif
@@ -194,5 +195,35 @@ TEST_F(PlatformTest, SystemOutputsAnswerTheDeviceCheck)
     }
 #endif
 }
+
+#ifndef _WIN32
+struct PortCase {
+    const char *name;
+    const char *port;
+    bool sounds;
+};
+
+void PrintTo(const PortCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PortChoiceTest : public ::testing::TestWithParam<PortCase> { };
+
+TEST_P(PortChoiceTest, OnlySynthesizersCount)
+{
+    EXPECT_EQ(isSoundingPort(GetParam().port), GetParam().sounds) << GetParam().port;
+}
+
+INSTANTIATE_TEST_SUITE_P(AlsaPorts, PortChoiceTest,
+    ::testing::Values(PortCase { "midi_through", "Midi Through:Midi Through Port-0 14:0", false },
+        PortCase { "system_timer", "System:Timer 0:0", false },
+        PortCase { "this_programs_own", "Tonvelo:Tonvelo 130:0", false },
+        PortCase { "usb_keyboard_synth", "Digital Piano:Digital Piano MIDI 1 24:0", true },
+        PortCase {
+            "fluidsynth_server", "FLUID Synth (2137):Synth input port (2137:0) 128:0", true },
+        PortCase { "timidity", "TiMidity:TiMidity port 0 129:0", true }),
+    [](const auto &info) { return std::string(info.param.name); });
+#endif
 
 } // namespace
