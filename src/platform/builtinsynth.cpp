@@ -4,7 +4,10 @@
 
 #include <fluidsynth.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -34,10 +37,20 @@ void silenceFluidSynth()
     (void)silenced;
 }
 
-// A desktop's audio servers, native first: PipeWire, then PulseAudio (also served by
-// pipewire-pulse), then plain ALSA for a system without a server. JACK is left out on purpose:
-// without a running server it can hang or crash inside libjack.
-constexpr const char *driverPreference[] = { "pipewire", "pulseaudio", "alsa" };
+// The audio outputs a Linux desktop has. PulseAudio first: it also serves PipeWire desktops
+// (through pipewire-pulse), and its buffering is set below. Then PipeWire's own, for a desktop
+// without that layer, then plain ALSA for a system without a server. JACK is left out on
+// purpose: without a running server it can hang or crash inside libjack.
+constexpr const char *driverPreference[] = { "pulseaudio", "pipewire", "alsa" };
+
+// PipeWire must be initialised before its FluidSynth driver is made. A FluidSynth built with
+// that driver links libpipewire, so the call is found in the process when it is needed.
+void initialisePipeWire()
+{
+    using Init = void (*)(int *, char ***);
+    if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "pw_init")))
+        init(nullptr, nullptr);
+}
 
 std::vector<std::string> availableDrivers(fluid_settings_t *settings)
 {
@@ -125,6 +138,8 @@ std::unique_ptr<BuiltInSynth> BuiltInSynth::start(const std::string &soundfont)
     for (const char *name : driverPreference) {
         if (std::find(available.begin(), available.end(), name) == available.end())
             continue;
+        if (std::string_view(name) == "pipewire")
+            initialisePipeWire();
         fluid_settings_setstr(engine->settings.get(), "audio.driver", name);
         engine->driver.reset(new_fluid_audio_driver(engine->settings.get(), engine->synth.get()));
         if (engine->driver) {
@@ -132,10 +147,13 @@ std::unique_ptr<BuiltInSynth> BuiltInSynth::start(const std::string &soundfont)
             break;
         }
     }
-    if (!engine->driver
-        || fluid_synth_sfload(engine->synth.get(), soundfont.c_str(), 1) == FLUID_FAILED)
+    if (!engine->driver)
         return nullptr;
-    return std::unique_ptr<BuiltInSynth>(new BuiltInSynth(std::move(engine)));
+    // Owned from here on, so that even a failure stops the driver without waiting for it.
+    std::unique_ptr<BuiltInSynth> synth(new BuiltInSynth(std::move(engine)));
+    if (fluid_synth_sfload(synth->m_engine->synth.get(), soundfont.c_str(), 1) == FLUID_FAILED)
+        return nullptr;
+    return synth;
 }
 
 void BuiltInSynth::play(const ShortMessage &message)
