@@ -12,24 +12,18 @@
 #include "window/picturebutton.h"
 #include "window/program.h"
 
+#include "monotonic.h"
+
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
-double now()
-{
-    timespec t {};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
-}
-
 void step(const char *name)
 {
-    std::printf("E %.3f %s\n", now(), name);
+    std::printf("E %.3f %s\n", monotonicMs(), name);
     std::fflush(stdout);
 }
 
@@ -37,7 +31,7 @@ class PrintingOutput final : public platform::MidiOutput {
 public:
     bool send(const platform::ShortMessage &m) override
     {
-        std::printf("W %.3f %06x\n", now(), unsigned(m.status | m.data1 << 8 | m.data2 << 16));
+        std::printf("W %.3f %06x\n", monotonicMs(), unsigned(m.word()));
         std::fflush(stdout);
         return true;
     }

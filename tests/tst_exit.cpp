@@ -1,18 +1,11 @@
 // Exit and closing the window, watched from outside the process.
 
+#include "monotonic.h"
+
 #include <QProcess>
 #include <QTest>
 
-#include <ctime>
-
 namespace {
-
-double now()
-{
-    timespec t {};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
-}
 
 struct Line {
     char kind;
@@ -54,7 +47,7 @@ Run runProbe(const QStringList &arguments)
         return run;
     while (probe.state() != QProcess::NotRunning)
         probe.waitForFinished(5);
-    run.endedAt = now();
+    run.endedAt = monotonicMs();
     run.exitCode = probe.exitCode();
     run.exitStatus = probe.exitStatus();
     for (const QByteArray &text : probe.readAllStandardOutput().split('\n')) {

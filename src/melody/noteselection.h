@@ -24,8 +24,14 @@ public:
     virtual void setBackground(int button, Look look) = 0;
 };
 
-// The note each row sounds when chosen: the pitch table's entries for rows 0 to 5.
-inline constexpr std::array<std::int16_t, RowCount> previewOffsets { 14, 12, 9, 7, 4, 2 };
+// The note each row sounds when chosen: the scale's pitch for the row, as a constant (the
+// pitch table stays empty when there is no output).
+inline constexpr std::array<std::int16_t, RowCount> previewOffsets = [] {
+    std::array<std::int16_t, RowCount> offsets {};
+    for (int r = 0; r < RowCount; ++r)
+        offsets[std::size_t(r)] = scalePitches[std::size_t(r + 1)];
+    return offsets;
+}();
 inline constexpr std::int16_t previewMs = 100;
 
 // A press on note button `button`; the caller redraws the score afterwards.

@@ -25,6 +25,8 @@ struct ShortMessage {
     std::uint8_t data2 = 0;
     std::uint8_t length = 0; // bytes on the wire, 1 to 3
 
+    // Packed again as a short message word.
+    DWORD word() const { return status | (DWORD(data1) << 8) | (DWORD(data2) << 16); }
     std::uint8_t kind() const { return status & 0xF0; }
     std::uint8_t channel() const { return status & 0x0F; }
     bool startsNote() const { return kind() == 0x90 && data2 > 0; }

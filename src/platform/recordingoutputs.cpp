@@ -15,9 +15,8 @@ public:
 
     bool send(const ShortMessage &message) override
     {
-        const DWORD word
-            = message.status | (DWORD(message.data1) << 8) | (DWORD(message.data2) << 16);
-        m_log->words.push_back({ GetTickCount(), word, std::chrono::steady_clock::now() });
+        m_log->words.push_back(
+            { GetTickCount(), message.word(), std::chrono::steady_clock::now() });
         return true;
     }
 

@@ -22,9 +22,7 @@ public:
 
     bool send(const ShortMessage &message) override
     {
-        const DWORD word
-            = message.status | (DWORD(message.data1) << 8) | (DWORD(message.data2) << 16);
-        return ::midiOutShortMsg(m_handle, word) == MMSYSERR_NOERROR;
+        return ::midiOutShortMsg(m_handle, message.word()) == MMSYSERR_NOERROR;
     }
 
 private:
