@@ -4,7 +4,7 @@
 #include "pitch.h"
 #include "stderrcapture.h"
 
-#include "platform/builtinsynth.h"
+#include "platform/builtinsynth_p.h"
 #include "platform/outputs.h"
 #include "sound/module1.h"
 
@@ -58,8 +58,7 @@ void tst_AudioOutput::builtInSynthSoundsThroughTheServer()
     Module1::WaitMilliseconds(300);
     Module1::PlayNote(9, 800);
     Module1::WaitMilliseconds(1500);
-    midiOutClose(Module1::hMidiOut);
-    Module1::hMidiOut = {};
+    Module1::CloseOutput();
     QCOMPARE(capture.finish(), std::string());
 
     // parec writes what it still holds when interrupted, not when terminated.

@@ -1,7 +1,7 @@
 #include "pitch.h"
 #include "stderrcapture.h"
 
-#include "platform/builtinsynth.h"
+#include "platform/builtinsynth_p.h"
 #include "sound/module1.h"
 
 #include <QTest>

@@ -72,8 +72,7 @@ void tst_Faults::audioServerGoesAwayDuringPlayback()
     QCOMPARE(form.model().ColumnChoice[0], 1);
     QElapsedTimer close;
     close.start();
-    midiOutClose(Module1::hMidiOut);
-    Module1::hMidiOut = {};
+    Module1::CloseOutput();
     QVERIFY2(close.elapsed() < 300, qPrintable(QString("close %1 ms").arg(close.elapsed())));
     sound::setEventPump(nullptr);
     QCOMPARE(capture.finish(), std::string());

@@ -1,4 +1,4 @@
-#include "alsaquiet.h"
+#include "alsaquiet_p.h"
 
 #include <alsa/asoundlib.h>
 

@@ -1,6 +1,6 @@
-#include "builtinsynth.h"
+#include "builtinsynth_p.h"
 
-#include "alsaquiet.h"
+#include "alsaquiet_p.h"
 
 #include <fluidsynth.h>
 

@@ -1,5 +1,5 @@
 #include "outputs.h"
-#include "system.h"
+#include "system_p.h"
 
 #include <map>
 

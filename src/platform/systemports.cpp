@@ -1,6 +1,6 @@
-#include "systemports.h"
+#include "systemports_p.h"
 
-#include "alsaquiet.h"
+#include "alsaquiet_p.h"
 
 #include <RtMidi.h>
 #include <alsa/asoundlib.h>

@@ -10,7 +10,8 @@ public:
     virtual ~EventPump() = default;
     // Runs every event that is pending now; handlers of user input run inside this call.
     virtual void runPending() = 0;
-    // Sleeps until an event arrives or `milliseconds` have passed, whichever comes first.
+    // Sleeps until an event arrives or `milliseconds` have passed, whichever comes first, and
+    // runs the events it waited for: handlers of user input can run inside this call too.
     virtual void waitForEvents(int milliseconds) = 0;
     // True once the program is ending (its window was closed during a wait): every wait then
     // ends at its next poll, and notes, rests and waits after that pass at once in silence.

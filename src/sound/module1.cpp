@@ -9,6 +9,22 @@ using platform::midiOutShortMsg;
 
 platform::HMIDIOUT hMidiOut {};
 
+bool OutputDeviceExists()
+{
+    return static_cast<std::int16_t>(platform::midiOutGetNumDevs() & 0xFFFF) != 0;
+}
+
+void OpenOutput()
+{
+    platform::midiOutOpen(&hMidiOut, platform::MIDI_MAPPER, 0, 0, platform::CALLBACK_NULL);
+}
+
+void CloseOutput()
+{
+    platform::midiOutClose(hMidiOut);
+    hMidiOut = {};
+}
+
 namespace {
 
 // The counter's readings differ modulo 2^32; as a signed number the difference stays right

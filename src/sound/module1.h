@@ -19,6 +19,14 @@ using platform::DWORD;
 // 0 until start-up opens the output, and for good when there is no output.
 extern platform::HMIDIOUT hMidiOut;
 
+// The output's life: the device check and the open at start-up, the close at exit. Only the
+// count's low 16 bits, as a signed number, are asked about, and only whether they are 0.
+bool OutputDeviceExists();
+// Opens the output the system chooses (the mapper) into hMidiOut; its result is not examined.
+void OpenOutput();
+// Closes hMidiOut and sets it back to 0.
+void CloseOutput();
+
 // Note On, channel 1, key 60 + offset: velocity 127 sounds it, velocity 0 silences it.
 constexpr DWORD soundingWord(std::int16_t offset)
 {

@@ -2,6 +2,7 @@
 // handled inside it, and a quit ends it. Real counter, real queue.
 
 #include "platform/outputs.h"
+#include "recordedoutputs.h"
 #include "sound/eventpump.h"
 #include "sound/module1.h"
 
@@ -45,11 +46,10 @@ TEST(MessagePump, TimerRunsInsideTheWait)
 
 TEST(MessagePump, QuitEndsTheWaitAndWhatFollows)
 {
-    auto log = platform::useRecordingOutputs(1);
-    platform::HMIDIOUT handle = 0;
-    ASSERT_EQ(platform::midiOutOpen(&handle, platform::MIDI_MAPPER, 0, 0, platform::CALLBACK_NULL),
-        platform::MMSYSERR_NOERROR);
-    Module1::hMidiOut = handle;
+    RecordedOutputs outputs;
+    const auto &log = outputs.log;
+    outputs.open();
+    ASSERT_NE(Module1::hMidiOut, platform::HMIDIOUT {});
     quitFromTimer = true;
     const UINT_PTR timer = SetTimer(nullptr, 0, 30, &onTimer);
     ASSERT_NE(timer, 0u);
@@ -68,9 +68,6 @@ TEST(MessagePump, QuitEndsTheWaitAndWhatFollows)
     // The quit is still there for the loop that called the wait.
     MSG message;
     EXPECT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
-    platform::midiOutClose(handle);
-    Module1::hMidiOut = {};
-    platform::setOutputProvider(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Notes, rests and the event-pumping wait, through the recording output and a fake counter.
 
 #include "fakeclock.h"
+#include "recordedoutputs.h"
 #include "words.h"
 
 #include "platform/outputs.h"
@@ -17,17 +18,12 @@ class Module1Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        log = useRecordingOutputs(1);
-        ASSERT_EQ(midiOutOpen(&hMidiOut, MIDI_MAPPER, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
-    }
-    void TearDown() override
-    {
-        midiOutClose(hMidiOut);
-        hMidiOut = {};
-        setOutputProvider(nullptr);
+        outputs.open();
+        ASSERT_NE(hMidiOut, HMIDIOUT {});
     }
 
-    std::shared_ptr<MidiLog> log;
+    RecordedOutputs outputs;
+    const std::shared_ptr<MidiLog> log = outputs.log;
 };
 
 struct OffsetCase {
@@ -181,10 +177,9 @@ TEST_F(Module1Test, NestedHandlerDelaysTheEndOfTheWait)
 
 TEST_F(Module1Test, WithoutOutputEveryCallStillWaits)
 {
-    midiOutClose(hMidiOut);
-    auto none = useRecordingOutputs(0);
-    hMidiOut = {};
-    EXPECT_EQ(midiOutGetNumDevs(), 0u);
+    Module1::CloseOutput();
+    RecordedOutputs none(0);
+    EXPECT_FALSE(Module1::OutputDeviceExists());
     EXPECT_EQ(midiOutOpen(&hMidiOut, MIDI_MAPPER, 0, 0, CALLBACK_NULL), MIDIERR_NODEVICE);
     EXPECT_EQ(hMidiOut, HMIDIOUT {});
 
@@ -193,8 +188,8 @@ TEST_F(Module1Test, WithoutOutputEveryCallStillWaits)
     Module1::PlayNote(9, 400);
     Module1::PlayRest(0, 400);
     EXPECT_EQ(clock.elapsedMs(), 800u);
-    EXPECT_TRUE(none->words.empty());
-    EXPECT_EQ(none->opens, 0);
+    EXPECT_TRUE(none.log->words.empty());
+    EXPECT_EQ(none.log->opens, 0);
     EXPECT_EQ(midiOutShortMsg(hMidiOut, Module1::soundingWord(9)), MMSYSERR_INVALHANDLE);
 }
 

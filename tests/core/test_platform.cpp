@@ -11,7 +11,7 @@
 #include <thread>
 
 #ifndef _WIN32
-#include "platform/systemports.h"
+#include "platform/systemports_p.h"
 #include "stderrcapture.h"
 #include <cstdlib>
 #endif

@@ -1,6 +1,7 @@
 // The melody model, the fixed rhythm, and the two- and four-bar playbacks.
 
 #include "fakeclock.h"
+#include "recordedoutputs.h"
 #include "words.h"
 
 #include "melody/playback.h"
@@ -15,24 +16,41 @@ using Module1::hMidiOut;
 
 namespace {
 
-// What a playback of the first `events` events must send for `model`, starting at `at`: every
-// note sounds then silences its key, every rest only silences key 60.
-Words expectedPlayback(const MelodyModel &model, int events, std::int64_t at = 0)
+// The four bars as the score writes them, at 150 quarters a minute: each event's onset and
+// length in milliseconds, the rests marked.
+struct Beat {
+    int atMs;
+    int ms;
+    bool rest;
+};
+constexpr Beat fourBarBeats[22] = { { 0, 400, false }, { 400, 200, false }, { 600, 200, false },
+    { 800, 400, false }, { 1200, 400, true }, { 1600, 400, false }, { 2000, 200, false },
+    { 2200, 200, false }, { 2400, 400, false }, { 2800, 400, true }, { 3200, 400, false },
+    { 3600, 200, false }, { 3800, 200, false }, { 4000, 400, false }, { 4400, 200, false },
+    { 4600, 200, false }, { 4800, 200, false }, { 5000, 200, false }, { 5200, 200, false },
+    { 5400, 200, false }, { 5600, 400, false }, { 6000, 400, true } };
+
+// What a playback of the first `events` events must send when its notes sound `keys` in order,
+// starting at `at`: every note sounds then silences its key, every rest only silences key 60.
+Words expectedPlayback(const std::vector<int> &keys, int events, std::int64_t at = 0)
 {
     Words words;
+    auto key = keys.begin();
     for (int i = 0; i < events; ++i) {
-        const RhythmEvent &event = RhythmTemplate[std::size_t(i)];
-        const int key = 60 + pitchOffsetOf(event, model);
-        if (event.kind == RhythmEvent::Kind::Rest) {
-            words.push_back({ key, false, at });
+        const Beat &beat = fourBarBeats[i];
+        if (beat.rest) {
+            words.push_back({ 60, false, at + beat.atMs });
         } else {
-            words.push_back({ key, true, at });
-            words.push_back({ key, false, at + event.milliseconds });
+            words.push_back({ *key, true, at + beat.atMs });
+            words.push_back({ *key++, false, at + beat.atMs + beat.ms });
         }
-        at += event.milliseconds;
     }
     return words;
 }
+
+const std::vector<int> emptyTwoBars { 69, 60, 60, 69, 69, 60, 60, 69 };
+const std::vector<int> emptyFourBars { 69, 60, 60, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60,
+    60, 60, 60, 69 };
 
 MelodyModel startedModel()
 {
@@ -43,19 +61,10 @@ MelodyModel startedModel()
 
 class PlaybackTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        log = useRecordingOutputs(1);
-        midiOutOpen(&hMidiOut, MIDI_MAPPER, 0, 0, CALLBACK_NULL);
-    }
-    void TearDown() override
-    {
-        midiOutClose(hMidiOut);
-        hMidiOut = {};
-        setOutputProvider(nullptr);
-    }
+    void SetUp() override { outputs.open(); }
 
-    std::shared_ptr<MidiLog> log;
+    RecordedOutputs outputs;
+    const std::shared_ptr<MidiLog> log = outputs.log;
     FakeClock clock;
     ScriptedPump pump { clock };
 };
@@ -152,8 +161,7 @@ TEST_P(PlaybackWordsTest, SendsTheRhythmsWordsInTime)
     c.fourBars ? PlayFourBars(model) : PlayTwoBars(model);
 
     const Words actual = asExpected(log->words, start);
-    EXPECT_EQ(actual, expectedPlayback(model, c.fourBars ? FourBarEvents : TwoBarEvents));
-    EXPECT_EQ(soundedKeys(log->words), c.keys);
+    EXPECT_EQ(actual, expectedPlayback(c.keys, c.fourBars ? 22 : 10));
     if (c.fourBars) {
         // Columns 4 and 7 last a quarter, the others an eighth.
         ASSERT_EQ(actual.size(), 41u); // 19 notes of two words, 3 rests of one
@@ -168,10 +176,8 @@ TEST_P(PlaybackWordsTest, SendsTheRhythmsWordsInTime)
 const std::vector<int> chosenMelody { 1, 6, 2, 5, 3, 4, 1, 6, 2, 5, 3, 4, 1, 6 };
 
 INSTANTIATE_TEST_SUITE_P(Melodies, PlaybackWordsTest,
-    ::testing::Values(
-        PlaybackCase { "two_bars_empty", false, {}, { 69, 60, 60, 69, 69, 60, 60, 69 } },
-        PlaybackCase { "four_bars_empty", true, {},
-            { 69, 60, 60, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69 } },
+    ::testing::Values(PlaybackCase { "two_bars_empty", false, {}, emptyTwoBars },
+        PlaybackCase { "four_bars_empty", true, {}, emptyFourBars },
         PlaybackCase { "two_bars_chosen", false, chosenMelody, { 69, 74, 62, 69, 69, 72, 64, 69 } },
         PlaybackCase { "four_bars_chosen", true, chosenMelody,
             { 69, 74, 62, 69, 69, 72, 64, 69, 69, 67, 74, 62, 72, 64, 69, 67, 74, 62, 69 } }),
@@ -186,7 +192,7 @@ TEST_F(PlaybackTest, TwoBarsNeverReadLaterColumns)
         model.ColumnChoice[std::size_t(c)] = 1000;
     const DWORD start = clock.tick();
     PlayTwoBars(model);
-    EXPECT_EQ(asExpected(log->words, start), expectedPlayback(startedModel(), TwoBarEvents));
+    EXPECT_EQ(asExpected(log->words, start), expectedPlayback(emptyTwoBars, 10));
 }
 
 TEST_F(PlaybackTest, ColumnIsReadWhenItsEventStarts)
@@ -214,11 +220,11 @@ TEST_F(PlaybackTest, NestedPlaybackRunsToItsEndFirst)
     PlayTwoBars(model);
 
     Words expected { { 69, true, 0 }, { 69, false, 400 }, { 60, true, 400 } };
-    const Words nested = expectedPlayback(model, FourBarEvents, 500);
+    const Words nested = expectedPlayback(emptyFourBars, 22, 500);
     expected.insert(expected.end(), nested.begin(), nested.end());
     // The outer note is silenced once the nested playback ends, then the outer one goes on.
     expected.push_back({ 60, false, 6900 });
-    const Words outer = expectedPlayback(model, TwoBarEvents);
+    const Words outer = expectedPlayback(emptyTwoBars, 10);
     for (auto word = outer.begin() + 4; word != outer.end(); ++word)
         expected.push_back({ word->key, word->sounding, word->atMs + 6900 - 600 });
     EXPECT_EQ(asExpected(log->words, start), expected);
@@ -227,8 +233,7 @@ TEST_F(PlaybackTest, NestedPlaybackRunsToItsEndFirst)
 TEST_F(PlaybackTest, WithoutDeviceEverythingSitsOnKey60Silently)
 {
     // Without a device start-up leaves the table at zero and the output closed.
-    midiOutClose(hMidiOut);
-    hMidiOut = {};
+    Module1::CloseOutput();
     MelodyModel model;
     PlayFourBars(model);
     EXPECT_TRUE(log->words.empty());

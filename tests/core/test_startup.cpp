@@ -1,6 +1,7 @@
 // Start-up of the melody: the device check, and what is done with a device and without one.
 
 #include "fakeclock.h"
+#include "recordedoutputs.h"
 #include "words.h"
 
 #include "melody/playback.h"
@@ -28,12 +29,12 @@ public:
     std::vector<std::pair<int, Look>> backgrounds;
 };
 
+// Puts the system's outputs back, and closes what start-up opened, after each test.
 class StartUpTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        midiOutClose(hMidiOut);
-        hMidiOut = {};
+        Module1::CloseOutput();
         setOutputProvider(nullptr);
     }
 };
@@ -53,8 +54,8 @@ class DeviceCheckTest : public StartUpTest, public ::testing::WithParamInterface
 
 TEST_P(DeviceCheckTest, OnlyTheLowSixteenBitsCount)
 {
-    useRecordingOutputs(GetParam().devices);
-    EXPECT_EQ(OutputDeviceExists(), GetParam().exists);
+    RecordedOutputs outputs(GetParam().devices);
+    EXPECT_EQ(Module1::OutputDeviceExists(), GetParam().exists);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, DeviceCheckTest,
@@ -65,12 +66,13 @@ INSTANTIATE_TEST_SUITE_P(Counts, DeviceCheckTest,
 
 TEST_F(StartUpTest, WithDeviceOpensOnceAndEmptiesTheMelody)
 {
-    auto log = useRecordingOutputs(1);
+    RecordedOutputs outputs;
+    const auto &log = outputs.log;
     MelodyModel model;
     model.ColumnChoice[3] = 2;
     model.ButtonOn[19] = 1;
     Grid grid;
-    ASSERT_TRUE(OutputDeviceExists());
+    ASSERT_TRUE(Module1::OutputDeviceExists());
     StartUp(model, grid);
 
     EXPECT_EQ(log->opens, 1);
@@ -104,7 +106,7 @@ TEST_F(StartUpTest, SystemAnswerLeadsToItsPath)
     ScriptedPump pump(clock);
     MelodyModel model;
     Grid grid;
-    const bool exists = OutputDeviceExists();
+    const bool exists = Module1::OutputDeviceExists();
     std::printf(
         "device check: %s\n", exists ? "an output exists" : "no output; the program runs silently");
     if (!exists) {

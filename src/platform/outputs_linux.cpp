@@ -1,6 +1,6 @@
-#include "builtinsynth.h"
-#include "system.h"
-#include "systemports.h"
+#include "builtinsynth_p.h"
+#include "system_p.h"
+#include "systemports_p.h"
 
 #include <chrono>
 
