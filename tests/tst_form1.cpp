@@ -1,6 +1,8 @@
 #include "fakeclock.h"
+#include "recordedoutputs.h"
 #include "words.h"
 
+#include "design/layout.h"
 #include "melody/rhythmtemplate.h"
 #include "sound/module1.h"
 #include "window/form1.h"
@@ -26,8 +28,6 @@ namespace {
 const int gridLefts[14]
     = { 256, 304, 632, 680, 920, 1032, 1080, 1144, 1256, 1304, 1408, 1456, 1520, 1568 };
 const QColor white(255, 255, 255);
-const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
-const QString mincho = QStringLiteral("ＭＳ Ｐ明朝");
 
 QRect noteButtonRect(int n)
 {
@@ -95,22 +95,22 @@ private slots:
     void staffPictureShown();
 
 private:
+    std::unique_ptr<RecordedOutputs> m_outputs;
     std::shared_ptr<platform::MidiLog> m_log;
     std::unique_ptr<Form1> m_form;
 };
 
 void tst_Form1::init()
 {
-    m_log = platform::useRecordingOutputs(1);
+    m_outputs = std::make_unique<RecordedOutputs>();
+    m_log = m_outputs->log;
     m_form = std::make_unique<Form1>();
 }
 
 void tst_Form1::cleanup()
 {
     m_form.reset();
-    midiOutClose(hMidiOut);
-    hMidiOut = {};
-    platform::setOutputProvider(nullptr);
+    m_outputs.reset();
 }
 
 void tst_Form1::window()
@@ -127,6 +127,8 @@ void tst_Form1::window()
                            .arg(describeColor(pixel(image, at)))));
 }
 
+// One row per control of the design's table (its values are checked against the design as
+// written in the core's test_design): the window's control of that name must show it.
 void tst_Form1::controls_data()
 {
     QTest::addColumn<QString>("name");
@@ -135,42 +137,26 @@ void tst_Form1::controls_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<QColor>("background"); // invalid where the control has none
-    QTest::addColumn<QColor>("foreground"); // invalid where not checked
+    QTest::addColumn<QColor>("foreground"); // invalid where the text is the default colour
     QTest::addColumn<bool>("enabled");
 
-    const QColor blue(0, 0, 255), black(0, 0, 0), play(255, 128, 255), marker(128, 255, 255);
-    // Point sizes of a 96 dpi design: 60, 14.25, 20.25 and 24 pt are 80, 19, 27 and 32 pixels.
-    QTest::newRow("Label1, instruction")
-        << "Label1" << QRect(24, 16, 1170, 80) << "日本の音階を使って旋律を作ろう。" << gothic << 80
-        << QColor() << blue << true;
-    QTest::newRow("Command1, reset") << "Command1" << QRect(1608, 48, 113, 49) << "初期画面"
-                                     << gothic << 19 << QColor(0, 255, 255) << QColor() << true;
-    QTest::newRow("Command5, exit") << "Command5" << QRect(1752, 16, 137, 81) << "終了" << gothic
-                                    << 27 << QColor(255, 192, 255) << QColor() << true;
-    QTest::newRow("Command2, two bars") << "Command2" << QRect(432, 184, 92, 88) << QString()
-                                        << QString() << 0 << play << QColor() << true;
-    QTest::newRow("Label2") << "Label2" << QRect(536, 240, 148, 33) << "２小節再生" << mincho << 32
-                            << QColor() << black << true;
-    QTest::newRow("Command3, four bars") << "Command3" << QRect(1104, 160, 132, 112) << QString()
-                                         << QString() << 0 << play << QColor() << true;
-    QTest::newRow("Label3") << "Label3" << QRect(1256, 240, 148, 33) << "４小節再生" << mincho << 32
-                            << QColor() << black << true;
-    QTest::newRow("Picture1, staff") << "Picture1" << QRect(16, 312, 1852, 353) << QString()
-                                     << QString() << 0 << QColor() << QColor() << true;
-    const int fixedLefts[5] = { 168, 368, 544, 744, 1632 };
-    for (int i = 0; i < 5; ++i)
-        QTest::addRow("Text1(%d), fixed ラ", i)
-            << QString("Text1(%1)").arg(i) << QRect(fixedLefts[i], 696, 73, 289) << QString()
-            << gothic << 32 << marker << QColor() << false;
-    const int restLefts[3] = { 448, 824, 1720 };
-    for (int i = 0; i < 3; ++i)
-        QTest::addRow("Text2(%d), rest", i)
-            << QString("Text2(%1)").arg(i) << QRect(restLefts[i], 696, 73, 289) << QString()
-            << gothic << 32 << marker << QColor() << false;
-    for (int n = 0; n < 84; ++n)
-        QTest::addRow("Command4(%d), column %d row %d", n, n / 6, n % 6)
-            << QString("Command4(%1)").arg(n) << noteButtonRect(n) << QString() << QString() << 0
-            << white << QColor() << true;
+    auto color = [](const std::optional<design::Rgb> &rgb) {
+        return rgb ? QColor(rgb->red, rgb->green, rgb->blue) : QColor();
+    };
+    for (const design::Control &c : design::controls()) {
+        const auto &r = c.rect;
+        const std::string_view family = design::familyOf(c.face);
+        // The markers' text is checked line by line in markerTexts.
+        const bool textShown = c.kind == design::Kind::Label || c.kind == design::Kind::Button;
+        QTest::newRow(c.name.c_str())
+            << QString::fromStdString(c.name) << QRect(r.left, r.top, r.width, r.height)
+            << (textShown ? QString::fromStdString(c.text) : QString())
+            << QString::fromUtf8(family.data(), qsizetype(family.size()))
+            << (c.points > 0 ? design::pixelSize(c.points) : 0)
+            // Start-up whitens the note buttons.
+            << (c.array == "Command4" ? white : color(c.background)) << color(c.foreground)
+            << c.enabled;
+    }
 }
 
 void tst_Form1::controls()
@@ -198,7 +184,8 @@ void tst_Form1::controls()
     if (auto *label = qobject_cast<QLabel *>(control)) {
         QCOMPARE(label->text(), text);
         QVERIFY2(!label->autoFillBackground(), "labels are transparent");
-        QCOMPARE(label->palette().color(QPalette::WindowText), foreground);
+        if (foreground.isValid())
+            QCOMPARE(label->palette().color(QPalette::WindowText), foreground);
         // The text fits the place it was designed for.
         QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(text) <= rect.width() + 4,
             qPrintable(QString::number(QFontMetrics(label->font()).horizontalAdvance(text))));
@@ -337,7 +324,8 @@ void tst_Form1::startUpWithDevice()
 
 void tst_Form1::startUpWithoutDevice()
 {
-    auto log = platform::useRecordingOutputs(0);
+    RecordedOutputs none(0);
+    const auto &log = none.log;
     QString text, title;
     QMessageBox::Icon icon = QMessageBox::Warning;
     QList<QAbstractButton *> buttons;

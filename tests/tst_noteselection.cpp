@@ -1,7 +1,9 @@
 #include "fakeclock.h"
 #include "invariants.h"
+#include "recordedoutputs.h"
 #include "words.h"
 
+#include "design/score.h"
 #include "melody/noteselection.h"
 #include "sound/module1.h"
 #include "window/form1.h"
@@ -81,24 +83,26 @@ private:
     QImage scoreFor(const std::array<std::int16_t, 14> &choices);
     void press(int n) { QTest::mouseClick(m_form->Command4[n], Qt::LeftButton); }
 
+    std::unique_ptr<RecordedOutputs> m_outputs;
     std::shared_ptr<platform::MidiLog> m_log;
     std::unique_ptr<QTemporaryDir> m_pictures;
     std::unique_ptr<Form1> m_form;
-    std::unique_ptr<Form1> m_reference; // draws the score for a given model, to compare with
+    StaffCanvas m_reference; // a bare staff the expected score is drawn on, to compare with
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<ScriptedPump> m_pump;
 };
 
 void tst_NoteSelection::init()
 {
-    m_log = platform::useRecordingOutputs(1);
+    m_outputs = std::make_unique<RecordedOutputs>();
+    m_log = m_outputs->log;
     m_pictures = std::make_unique<QTemporaryDir>();
     for (const QString &name : QDir(TONVELO_PICTURES).entryList({ "*.jpg" }))
         QVERIFY(QFile::copy(QDir(TONVELO_PICTURES).filePath(name), m_pictures->filePath(name)));
     m_form = std::make_unique<Form1>();
     m_form->setPictureDirectory(m_pictures->path());
     m_form->Load();
-    m_reference = std::make_unique<Form1>();
+    m_reference.setBackgroundPicture(QImage(QStringLiteral(":/artwork/staff.png")));
     m_clock = std::make_unique<FakeClock>();
     m_pump = std::make_unique<ScriptedPump>(*m_clock);
 }
@@ -108,17 +112,13 @@ void tst_NoteSelection::cleanup()
     m_pump.reset();
     m_clock.reset();
     m_form.reset();
-    m_reference.reset();
-    midiOutClose(hMidiOut);
-    hMidiOut = {};
-    platform::setOutputProvider(nullptr);
+    m_outputs.reset();
 }
 
 QImage tst_NoteSelection::scoreFor(const std::array<std::int16_t, 14> &choices)
 {
-    m_reference->model().ColumnChoice = choices;
-    m_reference->RedrawScore();
-    return m_reference->Picture1->image();
+    design::RedrawScore(choices, m_reference);
+    return m_reference.image();
 }
 
 void tst_NoteSelection::checkConsistent(const char *when)

@@ -1,15 +1,10 @@
-#include "window/form1.h"
+#include "design/score.h"
 #include "window/staffcanvas.h"
-
-#include "platform/outputs.h"
-#include "sound/module1.h"
 
 #include <QTest>
 
 #include <cmath>
 #include <memory>
-
-using namespace platform;
 
 namespace {
 
@@ -62,9 +57,7 @@ class tst_Score : public QObject {
 
 private slots:
     void init();
-    void cleanup();
 
-    void geometry();
     void melody_data();
     void melody();
     void unchoosingLastNoteLeavesBareStaff();
@@ -74,40 +67,25 @@ private slots:
 private:
     QImage drawn(const QList<int> &choices);
 
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<StaffCanvas> m_canvas;
     QImage m_bare;
 };
 
 void tst_Score::init()
 {
-    platform::useRecordingOutputs(1);
-    m_form = std::make_unique<Form1>();
-    m_form->Load();
-    m_bare = m_form->Picture1->image();
-}
-
-void tst_Score::cleanup()
-{
-    m_form.reset();
-    midiOutClose(Module1::hMidiOut);
-    Module1::hMidiOut = {};
-    platform::setOutputProvider(nullptr);
+    m_canvas = std::make_unique<StaffCanvas>();
+    m_canvas->resize(1852, 353);
+    m_canvas->setBackgroundPicture(QImage(QStringLiteral(":/artwork/staff.png")));
+    m_bare = m_canvas->image();
 }
 
 QImage tst_Score::drawn(const QList<int> &choices)
 {
+    std::array<std::int16_t, 14> columns {};
     for (int c = 0; c < 14; ++c)
-        m_form->model().ColumnChoice[c] = std::int16_t(choices.value(c));
-    m_form->RedrawScore();
-    return m_form->Picture1->image();
-}
-
-void tst_Score::geometry()
-{
-    for (int c = 0; c < 14; ++c)
-        QCOMPARE(m_form->StemX(c), stemXs[c]);
-    for (int v = 1; v <= 6; ++v)
-        QCOMPARE(Form1::HeadY(v), headYs[v]);
+        columns[c] = std::int16_t(choices.value(c));
+    design::RedrawScore(columns, *m_canvas);
+    return m_canvas->image();
 }
 
 void tst_Score::melody_data()
@@ -231,13 +209,13 @@ void tst_Score::extremeNotes()
 
 void tst_Score::drawingIsRetained()
 {
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_canvas->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_canvas.get()));
     const QImage image = drawn({ 2, 5 });
-    m_form->hide();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    const QImage shown = m_form->Picture1->grab().toImage().convertToFormat(image.format());
+    m_canvas->hide();
+    m_canvas->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_canvas.get()));
+    const QImage shown = m_canvas->grab().toImage().convertToFormat(image.format());
     QCOMPARE(
         shown.copy(StaffCanvas::border, StaffCanvas::border, image.width(), image.height()), image);
 }

@@ -3,6 +3,9 @@
 
 #include "fakeclock.h"
 #include "invariants.h"
+#include "recordedoutputs.h"
+
+#include "design/score.h"
 
 #include "sound/module1.h"
 #include "window/form1.h"
@@ -36,11 +39,13 @@ private slots:
 
 void tst_Soak::tenThousandPresses()
 {
-    auto log = platform::useRecordingOutputs(1);
+    RecordedOutputs outputs;
+    const auto &log = outputs.log;
     Form1 form;
     form.setPictureDirectory(QStringLiteral(TONVELO_PICTURES));
     form.Load();
-    Form1 reference; // draws the score the model calls for, to compare with
+    StaffCanvas reference; // a bare staff the score the model calls for is drawn on
+    reference.setBackgroundPicture(QImage(QStringLiteral(":/artwork/staff.png")));
     FakeClock clock;
     ScriptedPump pump(clock, 50);
     NoteLedger ledger;
@@ -97,9 +102,8 @@ void tst_Soak::tenThousandPresses()
                 QCOMPARE(form.Command4[n]->backgroundColor(),
                     on ? QColor(0, 255, 255) : QColor(255, 255, 255));
             }
-            reference.model().ColumnChoice = form.model().ColumnChoice;
-            reference.RedrawScore();
-            QVERIFY2(form.Picture1->image() == reference.Picture1->image(),
+            design::RedrawScore(form.model().ColumnChoice, reference);
+            QVERIFY2(form.Picture1->image() == reference.image(),
                 qPrintable(QString("after press %1: score").arg(i)));
         }
         if (i == 1000)

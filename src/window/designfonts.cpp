@@ -1,20 +1,29 @@
 #include "designfonts.h"
 
 #include <QStringList>
-#include <QtMath>
+
+namespace {
+
+QString family(design::Face face)
+{
+    const std::string_view name = design::familyOf(face);
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+} // namespace
 
 void registerDesignFontSubstitutes()
 {
     QFont::insertSubstitutions(
-        QString::fromUtf8(gothicFamily), QStringList { "IPAPGothic", "IPA Pゴシック" });
+        family(design::Face::Gothic), QStringList { "IPAPGothic", "IPA Pゴシック" });
     QFont::insertSubstitutions(
-        QString::fromUtf8(minchoFamily), QStringList { "IPAPMincho", "IPA P明朝" });
+        family(design::Face::Mincho), QStringList { "IPAPMincho", "IPA P明朝" });
 }
 
-QFont designFont(DesignFont face, double points)
+QFont designFont(design::Face face, double points)
 {
-    QFont font(QString::fromUtf8(face == DesignFont::Gothic ? gothicFamily : minchoFamily));
-    font.setPixelSize(qRound(points * 96 / 72));
+    QFont font(family(face));
+    font.setPixelSize(design::pixelSize(points));
     font.setWeight(QFont::Normal);
     return font;
 }

@@ -4,11 +4,15 @@
 #include "picturebutton.h"
 #include "staffcanvas.h"
 
+#include "design/layout.h"
+#include "design/pictures.h"
+#include "design/score.h"
 #include "melody/playback.h"
 #include "melody/startup.h"
 #include "sound/module1.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -17,24 +21,25 @@
 
 namespace {
 
-const QColor white(255, 255, 255);
-const QColor lightCyan(0, 255, 255);
+QColor toColor(design::Rgb rgb)
+{
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
 
-// Left edges of the note grid's columns; the staff's notes are placed from them too.
-constexpr std::array<int, melody::ColumnCount> columnLeft { 256, 304, 632, 680, 920, 1032, 1080,
-    1144, 1256, 1304, 1408, 1456, 1520, 1568 };
-constexpr int gridTop = 696;
-constexpr int rowPitch = 48;
-constexpr int noteButtonSide = 49;
+QColor toColor(const std::optional<design::Rgb> &rgb)
+{
+    return rgb ? toColor(*rgb) : QColor();
+}
 
-constexpr std::array<int, 5> fixedNoteLeft { 168, 368, 544, 744, 1632 };
-constexpr std::array<int, 3> restLeft { 448, 824, 1720 };
-constexpr QSize markerSize { 73, 289 };
+QRect toRect(const design::Rect &r)
+{
+    return QRect(r.left, r.top, r.width, r.height);
+}
 
-// Four lines, each ended by CR LF, that bring ラ level with the ラ row of the grid.
-// (U+3000 is the ideographic space.)
-const QString fixedNoteText = QStringLiteral(" \r\n\u3000 \r\n\u3000\r\nラ\r\n");
-const QString restText = QStringLiteral("\u3000\r\n\u3000\r\n\u3000\r\n●\r\n");
+QString toText(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 QPixmap artwork(const QString &name)
 {
@@ -43,38 +48,48 @@ QPixmap artwork(const QString &name)
 
 QPixmap builtInPicture(int row, melody::Look look)
 {
-    return artwork(QStringLiteral("%1%2.png")
-                       .arg(look == melody::Look::Chosen ? "chosen" : "notename")
-                       .arg(row));
+    return artwork(QString::fromStdString(design::builtInPictureName(row, look)));
 }
 
-QLabel *makeLabel(
-    QWidget *parent, const char *name, const QString &text, const QFont &font, const QRect &rect)
+QLabel *makeLabel(QWidget *parent, const design::Control &c)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
+    auto *label = new QLabel(toText(c.text), parent);
+    label->setFont(designFont(c.face, c.points));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(rect);
+    if (c.foreground) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, toColor(*c.foreground));
+        label->setPalette(palette);
+    }
     return label;
 }
 
-PictureButton *makeButton(
-    QWidget *parent, const QString &name, const QRect &rect, const QColor &background)
+PictureButton *makeButton(QWidget *parent, const design::Control &c)
 {
     auto *button = new PictureButton(parent);
-    button->setObjectName(name);
-    button->setGeometry(rect);
-    button->setBackgroundColor(background);
+    button->setBackgroundColor(toColor(c.background));
+    if (!c.text.empty()) {
+        button->setText(toText(c.text));
+        button->setFont(designFont(c.face, c.points));
+    }
+    if (c.picture == design::Picture::Play)
+        button->setPicture(artwork(QStringLiteral("play.png")));
+    else if (c.picture == design::Picture::NoteName)
+        button->setPicture(builtInPicture(melody::rowOf(c.index), melody::Look::Normal));
     return button;
 }
 
-QPlainTextEdit *makeMarker(QWidget *parent, const QString &name, const QString &text, int left)
+StaffCanvas *makeStaff(QWidget *parent)
+{
+    auto *staff = new StaffCanvas(parent);
+    staff->setBackgroundPicture(QImage(QStringLiteral(":/artwork/staff.png")));
+    return staff;
+}
+
+QPlainTextEdit *makeMarker(QWidget *parent, const design::Control &c)
 {
     auto *marker = new QPlainTextEdit(parent);
-    marker->setObjectName(name);
-    marker->setGeometry(QRect(QPoint(left, gridTop), markerSize));
-    marker->setFont(designFont(DesignFont::Gothic, 24));
+    marker->setFont(designFont(c.face, c.points));
     marker->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     marker->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     marker->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -82,16 +97,31 @@ QPlainTextEdit *makeMarker(QWidget *parent, const QString &name, const QString &
     marker->document()->setDocumentMargin(2);
     QPalette palette = marker->palette();
     for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
-        palette.setColor(group, QPalette::Base, QColor(128, 255, 255));
+        palette.setColor(group, QPalette::Base, toColor(c.background));
     // Disabled, it keeps the sunken edge of an enabled box; only its text turns grey.
     for (auto role :
         { QPalette::Light, QPalette::Midlight, QPalette::Dark, QPalette::Mid, QPalette::Shadow })
         palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
     marker->setPalette(palette);
     // The box shows the lines; CR LF is how the text ends each of them.
-    marker->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    marker->setEnabled(false);
+    marker->setPlainText(toText(c.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    marker->setEnabled(c.enabled);
     return marker;
+}
+
+QWidget *makeControl(QWidget *parent, const design::Control &c)
+{
+    switch (c.kind) {
+    case design::Kind::Label:
+        return makeLabel(parent, c);
+    case design::Kind::Button:
+        return makeButton(parent, c);
+    case design::Kind::PictureBox:
+        return makeStaff(parent);
+    case design::Kind::TextBox:
+        break;
+    }
+    return makeMarker(parent, c);
 }
 
 } // namespace
@@ -102,111 +132,81 @@ Form1::Form1(QWidget *parent)
     , m_endProgram([] { std::_Exit(0); })
 {
     registerDesignFontSubstitutes();
+    const design::Window &designed = design::window();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Tonvelo\u3000by Vaskeri"));
-    setGeometry(QRect(clientTopLeft, clientSize));
+    setWindowTitle(toText(designed.caption));
+    setGeometry(toRect(designed.client));
     QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(192, 255, 255));
+    background.setColor(QPalette::Window, toColor(designed.background));
     setPalette(background);
     setAutoFillBackground(true);
 
-    setupTopRow();
-    setupPlayButtons();
-    setupStaff();
-    setupMarkers();
-    setupNoteGrid();
+    setupControls();
+    findControls();
+    connectHandlers();
     setupFocusOrder();
 }
 
-void Form1::setupTopRow()
+void Form1::setupControls()
 {
-    Label1 = makeLabel(this, "Label1", QStringLiteral("日本の音階を使って旋律を作ろう。"),
-        designFont(DesignFont::Gothic, 60), QRect(24, 16, 1170, 80));
-    QPalette blue = Label1->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    Label1->setPalette(blue);
-
-    Command1 = makeButton(this, "Command1", QRect(1608, 48, 113, 49), lightCyan);
-    Command1->setText(QStringLiteral("初期画面"));
-    Command1->setFont(designFont(DesignFont::Gothic, 14.25));
-
-    Command5 = makeButton(this, "Command5", QRect(1752, 16, 137, 81), QColor(255, 192, 255));
-    Command5->setText(QStringLiteral("終了"));
-    Command5->setFont(designFont(DesignFont::Gothic, 20.25));
-
-    connect(Command1, &PictureButton::clicked, this, &Form1::Command1_Click);
-    connect(Command5, &PictureButton::clicked, this, &Form1::Command5_Click);
-}
-
-void Form1::setupPlayButtons()
-{
-    const QColor playGround(255, 128, 255);
-    Command2 = makeButton(this, "Command2", QRect(432, 184, 92, 88), playGround);
-    Command2->setPicture(artwork("play.png"));
-    Label2 = makeLabel(this, "Label2", QStringLiteral("２小節再生"),
-        designFont(DesignFont::Mincho, 24), QRect(536, 240, 148, 33));
-
-    Command3 = makeButton(this, "Command3", QRect(1104, 160, 132, 112), playGround);
-    Command3->setPicture(artwork("play.png"));
-    Label3 = makeLabel(this, "Label3", QStringLiteral("４小節再生"),
-        designFont(DesignFont::Mincho, 24), QRect(1256, 240, 148, 33));
-
-    connect(Command2, &PictureButton::clicked, this, &Form1::Command2_Click);
-    connect(Command3, &PictureButton::clicked, this, &Form1::Command3_Click);
-}
-
-void Form1::setupStaff()
-{
-    Picture1 = new StaffCanvas(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(16, 312, 1852, 353);
-    Picture1->setBackgroundPicture(QImage(QStringLiteral(":/artwork/staff.png")));
-}
-
-void Form1::setupNoteGrid()
-{
-    // Made in index order: where neighbours overlap by their shared pixel, the later one lies
-    // on top.
-    for (int n = 0; n < melody::ButtonCount; ++n) {
-        const int column = melody::columnOf(n);
-        const int row = melody::rowOf(n);
-        const int width = melody::isQuarterColumn(column) ? 2 * noteButtonSide : noteButtonSide;
-        auto *button = makeButton(this, QStringLiteral("Command4(%1)").arg(n),
-            QRect(columnLeft[column], gridTop + rowPitch * row, width, noteButtonSide), QColor());
-        button->setPicture(builtInPicture(row, melody::Look::Normal));
-        connect(button, &PictureButton::clicked, this, [this, n] { Command4_Click(n); });
-        Command4[n] = button;
+    for (const design::Control &c : design::controls()) {
+        QWidget *control = makeControl(this, c);
+        control->setObjectName(QString::fromStdString(c.name));
+        control->setGeometry(toRect(c.rect));
     }
 }
 
-void Form1::setupMarkers()
+void Form1::findControls()
 {
+    auto named = [this]<typename T>(T *&member, const QString &name) {
+        member = findChild<T *>(name, Qt::FindDirectChildrenOnly);
+        Q_ASSERT(member);
+    };
+    named(Label1, QStringLiteral("Label1"));
+    named(Label2, QStringLiteral("Label2"));
+    named(Label3, QStringLiteral("Label3"));
+    named(Command1, QStringLiteral("Command1"));
+    named(Command2, QStringLiteral("Command2"));
+    named(Command3, QStringLiteral("Command3"));
+    named(Command5, QStringLiteral("Command5"));
+    named(Picture1, QStringLiteral("Picture1"));
+    for (int n = 0; n < melody::ButtonCount; ++n)
+        named(Command4[n], QString::fromStdString(design::noteButtonName(n)));
     for (std::size_t i = 0; i < Text1.size(); ++i)
-        Text1[i]
-            = makeMarker(this, QStringLiteral("Text1(%1)").arg(i), fixedNoteText, fixedNoteLeft[i]);
+        named(Text1[i], QStringLiteral("Text1(%1)").arg(i));
     for (std::size_t i = 0; i < Text2.size(); ++i)
-        Text2[i] = makeMarker(this, QStringLiteral("Text2(%1)").arg(i), restText, restLeft[i]);
+        named(Text2[i], QStringLiteral("Text2(%1)").arg(i));
+}
+
+void Form1::connectHandlers()
+{
+    connect(Command1, &PictureButton::clicked, this, &Form1::Command1_Click);
+    connect(Command2, &PictureButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &PictureButton::clicked, this, &Form1::Command3_Click);
+    connect(Command5, &PictureButton::clicked, this, &Form1::Command5_Click);
+    m_noteButtons = new QButtonGroup(this);
+    m_noteButtons->setExclusive(false);
+    for (int n = 0; n < melody::ButtonCount; ++n)
+        m_noteButtons->addButton(Command4[n], n);
+    connect(m_noteButtons, &QButtonGroup::idClicked, this, &Form1::Command4_Click);
 }
 
 void Form1::setupFocusOrder()
 {
-    QWidget *previous = Picture1;
-    auto chain = [&](QWidget *next) {
-        setTabOrder(previous, next);
+    QWidget *previous = nullptr;
+    for (const std::string &name : design::focusOrder()) {
+        auto *next = findChild<QWidget *>(QString::fromStdString(name), Qt::FindDirectChildrenOnly);
+        if (previous)
+            setTabOrder(previous, next);
+        else
+            next->setFocus();
         previous = next;
-    };
-    chain(Command1);
-    chain(Command2);
-    chain(Command3);
-    for (auto *button : Command4)
-        chain(button);
-    chain(Command5);
-    Picture1->setFocus();
+    }
 }
 
 void Form1::Load()
 {
-    if (!melody::OutputDeviceExists()) {
+    if (!Module1::OutputDeviceExists()) {
         QApplication::beep();
         QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
             QStringLiteral("ご使用の環境では、MIDI音源を使用できません。"), QMessageBox::Ok, this);
@@ -216,68 +216,15 @@ void Form1::Load()
     melody::StartUp(m_model, *this);
 }
 
-int Form1::StemX(int column) const
-{
-    int x = Command4[melody::buttonAt(column, 0)]->x();
-    if (column < 2)
-        x += 20;
-    if (column < 4)
-        x += 10;
-    if (column > 3)
-        x += 30;
-    return x;
-}
-
-int Form1::HeadY(int choice)
-{
-    // Even steps of 10 would miss the staff's lines and spaces; these bring each head onto its
-    // own: D5 C5 A4 G4 E4 D4.
-    constexpr std::array<int, melody::PitchTableSize> correction { 0, -15, -12, 1, 1, 16, 16 };
-    return 10 * choice + 152 + correction[choice];
-}
-
-void Form1::drawFlag(int column, int choice)
-{
-    Picture1->drawArc(QPointF(StemX(column) + 2, HeadY(choice) - 20), 55, 4, 0, 1.57, Qt::black);
-}
-
 void Form1::RedrawScore()
 {
-    const auto &choice = m_model.ColumnChoice;
-    Picture1->clear();
-    Picture1->setDrawWidth(4);
-    Picture1->setFillColor(Qt::black);
-    for (int i = 0; i < melody::ColumnCount; ++i) {
-        const int v = choice[i];
-        if (v == 0)
-            continue;
-        Picture1->drawLine(
-            QPointF(StemX(i), HeadY(v)), QPointF(StemX(i), HeadY(v) - 80), Qt::black);
-        Picture1->drawEllipse(QPointF(StemX(i) - 13, HeadY(v)), 13, 0.7, Qt::black);
-    }
-    for (int i = 0; i < melody::ColumnCount; ++i) {
-        const int v = choice[i];
-        if (melody::isFirstOfPair(i) && v > 0) {
-            if (const int w = choice[i + 1]; w > 0) {
-                Picture1->setDrawWidth(10);
-                Picture1->drawLine(QPointF(StemX(i) + 2, HeadY(v) - 80),
-                    QPointF(StemX(i + 1) - 4, HeadY(w) - 80), Qt::black);
-            } else {
-                Picture1->setDrawWidth(6);
-                drawFlag(i, v);
-            }
-        }
-        if (melody::isSecondOfPair(i) && choice[i - 1] == 0 && v > 0) {
-            Picture1->setDrawWidth(5);
-            drawFlag(i, v);
-        }
-    }
+    design::RedrawScore(m_model.ColumnChoice, *Picture1);
 }
 
 QString Form1::picturePath(int row, melody::Look look) const
 {
-    const int number = (look == melody::Look::Chosen ? 30 : 20) + row;
-    return QStringLiteral("%1/%2.jpg").arg(m_pictureDirectory).arg(number);
+    return QStringLiteral("%1/%2").arg(
+        m_pictureDirectory, QString::fromStdString(design::pictureFileName(row, look)));
 }
 
 void Form1::setPicture(int button, melody::Look look)
@@ -295,7 +242,7 @@ void Form1::setPicture(int button, melody::Look look)
 
 void Form1::setBackground(int button, melody::Look look)
 {
-    Command4[button]->setBackgroundColor(look == melody::Look::Chosen ? lightCyan : white);
+    Command4[button]->setBackgroundColor(toColor(design::noteBackground(look)));
 }
 
 void Form1::Command1_Click()
@@ -312,7 +259,7 @@ void Form1::Command4_Click(int index)
 
 void Form1::Command5_Click()
 {
-    platform::midiOutClose(Module1::hMidiOut);
+    Module1::CloseOutput();
     m_endProgram();
 }
 

@@ -2,8 +2,9 @@
 
 // The program's one window: the instruction line, the reset, exit and play buttons, the staff
 // the melody is drawn on, and the note grid of 14 columns by 6 rows with the fixed notes and
-// rests of the rhythm standing between its columns as inert markers. Every control has a fixed
-// place and size in pixels; resizing the window rearranges nothing.
+// rests of the rhythm standing between its columns as inert markers. The window builds itself
+// from the design's table of controls (design/layout.h) and draws the score through the
+// design's painter interface (design/score.h); resizing the window rearranges nothing.
 //
 // The window owns the melody model. Its handlers are the program's logic: Load at start-up, and
 // the clicks of Command1 (reset), Command2 and Command3 (play two or four bars), Command4 (a
@@ -18,6 +19,7 @@
 #include <functional>
 
 class PictureButton;
+class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
 class StaffCanvas;
@@ -26,9 +28,6 @@ class Form1 : public QWidget, private melody::NoteButtons {
     Q_OBJECT
 
 public:
-    static constexpr QSize clientSize { 1904, 1041 };
-    static constexpr QPoint clientTopLeft { 8, 31 };
-
     explicit Form1(QWidget *parent = nullptr);
 
     // Start-up: run once, before the window is first shown.
@@ -43,10 +42,6 @@ public:
     // Draws the melody on the staff afresh: heads and stems of the chosen columns, then a beam
     // for every pair of eighths both chosen and a flag for an eighth whose partner is empty.
     void RedrawScore();
-    // Where the score puts a column's stem, from the left edge of the column's top note button.
-    int StemX(int column) const;
-    // The y of a head's centre for a choice value.
-    static int HeadY(int choice);
 
     // Where the note buttons' picture files lie: the executable's directory.
     void setPictureDirectory(const QString &directory) { m_pictureDirectory = directory; }
@@ -70,17 +65,15 @@ public:
     std::array<QPlainTextEdit *, 3> Text2 {};
 
 private:
-    void setupTopRow();
-    void setupPlayButtons();
-    void setupStaff();
-    void setupNoteGrid();
-    void setupMarkers();
+    void setupControls();
+    void findControls();
+    void connectHandlers();
     void setupFocusOrder();
-    void drawFlag(int column, int choice);
 
     void setPicture(int button, melody::Look look) override;
     void setBackground(int button, melody::Look look) override;
 
+    QButtonGroup *m_noteButtons = nullptr;
     melody::MelodyModel m_model;
     QString m_pictureDirectory;
     std::function<void()> m_endProgram;

@@ -4,6 +4,27 @@
 #include <QtMath>
 #include <qdrawutil.h>
 
+namespace {
+
+QColor toColor(design::Rgb rgb)
+{
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+QPointF toPoint(design::Point p)
+{
+    return QPointF(p.x, p.y);
+}
+
+QRectF ellipseBounds(design::Point centre, double radius, double aspect)
+{
+    const double halfWidth = aspect < 1 ? radius : radius / aspect;
+    const double halfHeight = aspect < 1 ? radius * aspect : radius;
+    return QRectF(centre.x - halfWidth, centre.y - halfHeight, 2 * halfWidth, 2 * halfHeight);
+}
+
+} // namespace
+
 StaffCanvas::StaffCanvas(QWidget *parent)
     : QWidget(parent)
 {
@@ -23,29 +44,27 @@ void StaffCanvas::clear()
     update();
 }
 
-QPen StaffCanvas::pen(const QColor &color) const
+void StaffCanvas::setFillColor(design::Rgb color)
+{
+    m_fill = toColor(color);
+}
+
+QPen StaffCanvas::pen(design::Rgb color) const
 {
     // Round ends, as the platform's wide pens draw them.
-    return QPen(color, m_drawWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    return QPen(toColor(color), m_drawWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-QRectF StaffCanvas::ellipseBounds(QPointF centre, double radius, double aspect)
-{
-    const double halfWidth = aspect < 1 ? radius : radius / aspect;
-    const double halfHeight = aspect < 1 ? radius * aspect : radius;
-    return QRectF(centre.x() - halfWidth, centre.y() - halfHeight, 2 * halfWidth, 2 * halfHeight);
-}
-
-void StaffCanvas::drawLine(QPointF from, QPointF to, const QColor &color)
+void StaffCanvas::drawLine(design::Point from, design::Point to, design::Rgb color)
 {
     QPainter painter(&m_image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(pen(color));
-    painter.drawLine(from, to);
+    painter.drawLine(toPoint(from), toPoint(to));
     update();
 }
 
-void StaffCanvas::drawEllipse(QPointF centre, double radius, double aspect, const QColor &color)
+void StaffCanvas::drawEllipse(design::Point centre, double radius, double aspect, design::Rgb color)
 {
     QPainter painter(&m_image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -56,7 +75,7 @@ void StaffCanvas::drawEllipse(QPointF centre, double radius, double aspect, cons
 }
 
 void StaffCanvas::drawArc(
-    QPointF centre, double radius, double aspect, double start, double end, const QColor &color)
+    design::Point centre, double radius, double aspect, double start, double end, design::Rgb color)
 {
     double span = end - start;
     if (span < 0)

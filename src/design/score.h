@@ -1,0 +1,60 @@
+#pragma once
+
+// The melody as notation on the staff picture: a filled head and an upward stem for every
+// chosen column, a beam joining the two eighths of a pair when both are chosen, and a flag on
+// an eighth whose partner is empty. Everything is drawn in black, in the staff picture's
+// pixels (0, 0 at its top-left corner), through a Painter that each surface implements.
+
+#include "layout.h"
+
+#include <array>
+#include <cstdint>
+
+namespace design {
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+// The drawing operations of a picture box with retained drawing.
+class Painter {
+public:
+    virtual ~Painter() = default;
+    // Back to the bare staff picture, erasing everything drawn.
+    virtual void clear() = 0;
+    // The pen width of the lines and outlines drawn from now on.
+    virtual void setDrawWidth(int width) = 0;
+    // Closed ellipses are filled with this colour from now on.
+    virtual void setFillColor(Rgb color) = 0;
+    virtual void drawLine(Point from, Point to, Rgb color) = 0;
+    // An ellipse given by its centre, its larger half-axis and its aspect ratio (height divided
+    // by width): below 1 the radius is the horizontal half-axis, above 1 the vertical one.
+    virtual void drawEllipse(Point centre, double radius, double aspect, Rgb color) = 0;
+    // Part of that ellipse's outline, from angle `start` to angle `end` in radians, counted
+    // counter-clockwise from the 3 o'clock direction as seen on the screen; never filled.
+    virtual void drawArc(
+        Point centre, double radius, double aspect, double start, double end, Rgb color)
+        = 0;
+};
+
+// The x of a column's stem, and the y of a head's centre for a choice value 1 … 6.
+int StemX(int column);
+int HeadY(int choice);
+
+inline constexpr int stemLength = 80;
+inline constexpr double headRadius = 13;
+inline constexpr double headAspect = 0.7;
+inline constexpr int headPen = 4;
+inline constexpr int beamPen = 10;
+// A lone eighth's flag is drawn a little heavier when it is the first of its pair.
+inline constexpr int firstFlagPen = 6;
+inline constexpr int secondFlagPen = 5;
+inline constexpr double flagRadius = 55;
+inline constexpr double flagAspect = 4;
+inline constexpr double flagEnd = 282.6 / 180;
+
+// Clears the staff and draws the melody of `choices` on it afresh.
+void RedrawScore(const std::array<std::int16_t, melody::ColumnCount> &choices, Painter &painter);
+
+} // namespace design

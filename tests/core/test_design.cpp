@@ -1,0 +1,259 @@
+// The design as data: the table of controls against the window as designed, written out here
+// independently, and the score drawn through the painter interface, call by call.
+
+#include "design/layout.h"
+#include "design/pictures.h"
+#include "design/score.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace design;
+
+namespace {
+
+struct ControlCase {
+    const char *name;
+    Kind kind;
+    Rect rect;
+    const char *text;
+    Face face;
+    double points;
+    std::optional<Rgb> background;
+    std::optional<Rgb> foreground;
+};
+
+void PrintTo(const ControlCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ControlTest : public ::testing::TestWithParam<ControlCase> { };
+
+TEST_P(ControlTest, AsDesigned)
+{
+    const ControlCase &expected = GetParam();
+    const Control &c = control(expected.name);
+    EXPECT_EQ(c.kind, expected.kind);
+    EXPECT_EQ(c.rect, expected.rect);
+    EXPECT_EQ(c.text, expected.text);
+    EXPECT_EQ(c.face, expected.face);
+    EXPECT_EQ(c.points, expected.points);
+    EXPECT_EQ(c.background, expected.background);
+    EXPECT_EQ(c.foreground, expected.foreground);
+    EXPECT_TRUE(c.enabled);
+}
+
+const Rgb play { 255, 128, 255 };
+
+INSTANTIATE_TEST_SUITE_P(Controls, ControlTest,
+    ::testing::Values(
+        ControlCase { "Label1", Kind::Label, { 24, 16, 1170, 80 },
+            "日本の音階を使って旋律を作ろう。", Face::Gothic, 60, std::nullopt, Rgb { 0, 0, 255 } },
+        ControlCase { "Command1", Kind::Button, { 1608, 48, 113, 49 }, "初期画面", Face::Gothic,
+            14.25, Rgb { 0, 255, 255 }, std::nullopt },
+        ControlCase { "Command5", Kind::Button, { 1752, 16, 137, 81 }, "終了", Face::Gothic, 20.25,
+            Rgb { 255, 192, 255 }, std::nullopt },
+        ControlCase {
+            "Command2", Kind::Button, { 432, 184, 92, 88 }, "", Face::None, 0, play, std::nullopt },
+        ControlCase { "Label2", Kind::Label, { 536, 240, 148, 33 }, "２小節再生", Face::Mincho, 24,
+            std::nullopt, std::nullopt },
+        ControlCase { "Command3", Kind::Button, { 1104, 160, 132, 112 }, "", Face::None, 0, play,
+            std::nullopt },
+        ControlCase { "Label3", Kind::Label, { 1256, 240, 148, 33 }, "４小節再生", Face::Mincho, 24,
+            std::nullopt, std::nullopt },
+        ControlCase { "Picture1", Kind::PictureBox, { 16, 312, 1852, 353 }, "", Face::None, 0,
+            Rgb { 255, 255, 255 }, std::nullopt }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Layout, Window)
+{
+    EXPECT_EQ(window().caption, "Tonvelo\u3000by Vaskeri");
+    EXPECT_EQ(window().client, (Rect { 8, 31, 1904, 1041 }));
+    EXPECT_EQ(window().background, (Rgb { 192, 255, 255 }));
+    // 60, 14.25, 20.25 and 24 pt of a 96 dpi design are 80, 19, 27 and 32 pixels.
+    EXPECT_EQ(pixelSize(60), 80);
+    EXPECT_EQ(pixelSize(14.25), 19);
+    EXPECT_EQ(pixelSize(20.25), 27);
+    EXPECT_EQ(pixelSize(24), 32);
+}
+
+TEST(Layout, NoteGrid)
+{
+    const int lefts[14]
+        = { 256, 304, 632, 680, 920, 1032, 1080, 1144, 1256, 1304, 1408, 1456, 1520, 1568 };
+    for (int n = 0; n < 84; ++n) {
+        const int column = n / 6, row = n % 6;
+        const Control &c = control("Command4(" + std::to_string(n) + ")");
+        EXPECT_EQ(c.array, "Command4");
+        EXPECT_EQ(c.index, n);
+        EXPECT_EQ(c.kind, Kind::Button);
+        const Rect expected { lefts[column], 696 + 48 * row, column == 4 || column == 7 ? 98 : 49,
+            49 };
+        EXPECT_EQ(c.rect, expected) << c.name;
+        EXPECT_EQ(c.picture, Picture::NoteName);
+        // The platform's face until start-up whitens it.
+        EXPECT_FALSE(c.background.has_value());
+    }
+}
+
+TEST(Layout, Markers)
+{
+    const int fixedLefts[5] = { 168, 368, 544, 744, 1632 };
+    const int restLefts[3] = { 448, 824, 1720 };
+    for (int i = 0; i < 8; ++i) {
+        const bool rest = i >= 5;
+        const Control &c = rest ? control("Text2(" + std::to_string(i - 5) + ")")
+                                : control("Text1(" + std::to_string(i) + ")");
+        EXPECT_EQ(c.kind, Kind::TextBox);
+        EXPECT_EQ(c.rect, (Rect { rest ? restLefts[i - 5] : fixedLefts[i], 696, 73, 289 }));
+        EXPECT_EQ(c.text,
+            rest ? "\u3000\r\n\u3000\r\n\u3000\r\n●\r\n" : " \r\n\u3000 \r\n\u3000\r\nラ\r\n");
+        EXPECT_EQ(c.face, Face::Gothic);
+        EXPECT_EQ(c.points, 24);
+        EXPECT_EQ(c.background, (Rgb { 128, 255, 255 }));
+        EXPECT_FALSE(c.enabled);
+    }
+}
+
+TEST(Layout, EveryControlOnceInsideTheWindow)
+{
+    std::set<std::string> names;
+    for (const Control &c : controls()) {
+        EXPECT_TRUE(names.insert(c.name).second) << c.name << " twice";
+        EXPECT_GE(c.rect.left, 0) << c.name;
+        EXPECT_GE(c.rect.top, 0) << c.name;
+        EXPECT_LE(c.rect.right(), 1904) << c.name;
+        EXPECT_LE(c.rect.bottom(), 1041) << c.name;
+    }
+    EXPECT_EQ(names.size(), 8u + 5u + 3u + 84u);
+    // Where note buttons overlap, the higher index is made later and so lies on top.
+    int lastNote = -1;
+    for (const Control &c : controls())
+        if (c.array == "Command4") {
+            EXPECT_EQ(c.index, lastNote + 1);
+            lastNote = c.index;
+        }
+}
+
+TEST(Layout, FocusOrder)
+{
+    std::vector<std::string> expected { "Picture1", "Command1", "Command2", "Command3" };
+    for (int n = 0; n < 84; ++n)
+        expected.push_back("Command4(" + std::to_string(n) + ")");
+    expected.push_back("Command5");
+    EXPECT_EQ(focusOrder(), expected);
+}
+
+TEST(Pictures, NamesOfEachRowAndLook)
+{
+    EXPECT_EQ(pictureFileName(0, melody::Look::Normal), "20.jpg");
+    EXPECT_EQ(pictureFileName(5, melody::Look::Normal), "25.jpg");
+    EXPECT_EQ(pictureFileName(0, melody::Look::Chosen), "30.jpg");
+    EXPECT_EQ(pictureFileName(5, melody::Look::Chosen), "35.jpg");
+    EXPECT_EQ(builtInPictureName(2, melody::Look::Normal), "notename2.png");
+    EXPECT_EQ(builtInPictureName(3, melody::Look::Chosen), "chosen3.png");
+}
+
+TEST(Score, Geometry)
+{
+    const int stemXs[14]
+        = { 286, 334, 642, 690, 950, 1062, 1110, 1174, 1286, 1334, 1438, 1486, 1550, 1598 };
+    const int headYs[7] = { 0, 147, 160, 183, 193, 218, 228 };
+    for (int c = 0; c < 14; ++c)
+        EXPECT_EQ(StemX(c), stemXs[c]) << "column " << c;
+    for (int v = 1; v <= 6; ++v)
+        EXPECT_EQ(HeadY(v), headYs[v]) << "choice " << v;
+}
+
+// Writes down every call, so that a drawing can be compared with the one expected.
+class RecordingPainter final : public Painter {
+public:
+    std::vector<std::string> calls;
+
+    void clear() override { calls.push_back("clear"); }
+    void setDrawWidth(int width) override { calls.push_back("width " + std::to_string(width)); }
+    void setFillColor(Rgb c) override { calls.push_back("fill " + describe(c)); }
+    void drawLine(Point from, Point to, Rgb c) override
+    {
+        calls.push_back("line " + describe(from) + " " + describe(to) + " " + describe(c));
+    }
+    void drawEllipse(Point centre, double radius, double aspect, Rgb c) override
+    {
+        calls.push_back("ellipse " + describe(centre) + " r" + number(radius) + " a"
+            + number(aspect) + " " + describe(c));
+    }
+    void drawArc(
+        Point centre, double radius, double aspect, double start, double end, Rgb c) override
+    {
+        calls.push_back("arc " + describe(centre) + " r" + number(radius) + " a" + number(aspect)
+            + " " + number(start) + ".." + number(end) + " " + describe(c));
+    }
+
+private:
+    static std::string number(double v)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return text;
+    }
+    static std::string describe(Point p) { return number(p.x) + "," + number(p.y); }
+    static std::string describe(Rgb c)
+    {
+        return c == Rgb {} ? "black" : "rgb(" + std::to_string(c.red) + ")";
+    }
+};
+
+struct DrawingCase {
+    const char *name;
+    std::array<std::int16_t, 14> choices;
+    std::vector<std::string> calls;
+};
+
+void PrintTo(const DrawingCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DrawingTest : public ::testing::TestWithParam<DrawingCase> { };
+
+TEST_P(DrawingTest, CallsInOrder)
+{
+    RecordingPainter painter;
+    RedrawScore(GetParam().choices, painter);
+    EXPECT_EQ(painter.calls, GetParam().calls);
+}
+
+const std::vector<std::string> preamble { "clear", "width 4", "fill black" };
+
+std::vector<std::string> with(std::vector<std::string> calls)
+{
+    calls.insert(calls.begin(), preamble.begin(), preamble.end());
+    return calls;
+}
+
+INSTANTIATE_TEST_SUITE_P(Melodies, DrawingTest,
+    ::testing::Values(DrawingCase { "empty", {}, preamble },
+        // Pair (0, 1) on A4 and D5: two heads and stems, then one beam sloping up.
+        DrawingCase { "beamed_pair", { 3, 1 },
+            with({ "line 286,183 286,103 black", "ellipse 273,183 r13 a0.7 black",
+                "line 334,147 334,67 black", "ellipse 321,147 r13 a0.7 black", "width 10",
+                "line 288,103 330,67 black" }) },
+        // The first of pair (5, 6) alone: its flag with the heavier pen.
+        DrawingCase { "lone_first_eighth", { 0, 0, 0, 0, 0, 2 },
+            with({ "line 1062,160 1062,80 black", "ellipse 1049,160 r13 a0.7 black", "width 6",
+                "arc 1064,140 r55 a4 0..1.57 black" }) },
+        // The second of pair (12, 13) alone: the lighter pen.
+        DrawingCase { "lone_second_eighth", { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6 },
+            with({ "line 1598,228 1598,148 black", "ellipse 1585,228 r13 a0.7 black", "width 5",
+                "arc 1600,208 r55 a4 0..1.57 black" }) },
+        // Quarter column 7: head and stem only.
+        DrawingCase { "quarter_column", { 0, 0, 0, 0, 0, 0, 0, 4 },
+            with({ "line 1174,193 1174,113 black", "ellipse 1161,193 r13 a0.7 black" }) }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
