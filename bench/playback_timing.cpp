@@ -2,9 +2,10 @@
 // note starts to the ideal schedule, how long the whole takes, and how busy the processor is
 // meanwhile.
 
+#include "recordedoutputs.h"
+
 #include "melody/playback.h"
 #include "melody/rhythmtemplate.h"
-#include "platform/outputs.h"
 #include "sound/module1.h"
 #include "window/qteventpump.h"
 
@@ -18,8 +19,6 @@
 #include <ctime>
 #include <random>
 #include <thread>
-
-using namespace platform;
 
 namespace {
 
@@ -40,15 +39,14 @@ struct Run {
 
 Run playOnce(melody::MelodyModel &model)
 {
-    auto log = platform::useRecordingOutputs(1);
-    midiOutOpen(&Module1::hMidiOut, MIDI_MAPPER, 0, 0, CALLBACK_NULL);
+    RecordedOutputs outputs;
+    const auto &log = outputs.log;
+    outputs.open();
     const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = processSeconds();
     melody::PlayFourBars(model);
     const auto wallEnd = std::chrono::steady_clock::now();
     const double cpuEnd = processSeconds();
-    midiOutClose(Module1::hMidiOut);
-    Module1::hMidiOut = {};
 
     // An onset is a word that begins an event: the sounding word of a note, the word of a rest.
     std::vector<std::chrono::steady_clock::time_point> onsets;

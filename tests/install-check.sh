@@ -2,9 +2,10 @@
 # Installs the build into a scratch directory and checks what a desktop gets: the executable
 # with its twelve pictures in one directory, the launcher on the PATH leading there, the menu
 # entry, the icon and the software-centre description, each valid.
-#   install-check.sh BUILD_DIR
+#   install-check.sh BUILD_DIR PICTURE_FILE...
 set -euo pipefail
 build="$1"
+shift
 root=$(mktemp -d /tmp/tonvelo-install.XXXXXX)
 trap 'rm -rf "$root"' EXIT
 DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
@@ -13,8 +14,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 app=org.tonvelo.Tonvelo
 program="$root/usr/lib/tonvelo/tonvelo"
 [ -x "$program" ] || fail "no executable at /usr/lib/tonvelo/tonvelo"
-for n in 20 21 22 23 24 25 30 31 32 33 34 35; do
-    [ -s "$root/usr/lib/tonvelo/$n.jpg" ] || fail "$n.jpg is not beside the executable"
+[ $# -gt 0 ] || fail "no picture files named"
+for picture in "$@"; do
+    [ -s "$root/usr/lib/tonvelo/$picture" ] || fail "$picture is not beside the executable"
 done
 launcher="$root/usr/bin/tonvelo"
 [ -L "$launcher" ] || fail "no launcher on the PATH"

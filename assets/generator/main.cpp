@@ -4,6 +4,8 @@
 
 #include "artwork.h"
 
+#include "design/pictures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -27,6 +29,11 @@ bool write(const QImage &image, const QDir &directory, const QString &name, int 
         return true;
     errors() << "cannot write " << path << ": " << writer.errorString() << Qt::endl;
     return false;
+}
+
+QString picture(int row, melody::Look look)
+{
+    return QStringLiteral("pictures/") + QString::fromStdString(design::pictureFileName(row, look));
 }
 
 bool write(const QString &text, const QDir &directory, const QString &name)
@@ -71,8 +78,8 @@ int main(int argc, char *argv[])
         // look changes.
         written = write(normal, directory, QStringLiteral("notename%1.png").arg(row))
             && write(chosen, directory, QStringLiteral("chosen%1.png").arg(row))
-            && write(normal, directory, QStringLiteral("pictures/%1.jpg").arg(20 + row), 95)
-            && write(chosen, directory, QStringLiteral("pictures/%1.jpg").arg(30 + row), 95);
+            && write(normal, directory, picture(row, melody::Look::Normal), 95)
+            && write(chosen, directory, picture(row, melody::Look::Chosen), 95);
     }
     for (int size : { 48, 128, 256 }) {
         written = written

@@ -1,6 +1,7 @@
 // The design as data: the table of controls against the window as designed, written out here
 // independently, and the score drawn through the painter interface, call by call.
 
+#include "design/fit.h"
 #include "design/layout.h"
 #include "design/pictures.h"
 #include "design/score.h"
@@ -254,6 +255,35 @@ INSTANTIATE_TEST_SUITE_P(Melodies, DrawingTest,
         // Quarter column 7: head and stem only.
         DrawingCase { "quarter_column", { 0, 0, 0, 0, 0, 0, 0, 4 },
             with({ "line 1174,193 1174,113 black", "ellipse 1161,193 r13 a0.7 black" }) }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct FitCase {
+    const char *name;
+    Size available;
+    Size frame;
+    double scale;
+};
+
+void PrintTo(const FitCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FitTest : public ::testing::TestWithParam<FitCase> { };
+
+TEST_P(FitTest, LargestUniformScaleNeverAboveOne)
+{
+    EXPECT_NEAR(fitScale(GetParam().available, GetParam().frame), GetParam().scale, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, FitTest,
+    ::testing::Values(FitCase { "exactly_the_design", { 1904, 1041 }, {}, 1.0 },
+        FitCase { "screen_with_the_designed_frame", { 1920, 1080 }, { 16, 39 }, 1.0 },
+        FitCase { "larger_screen_stays_as_designed", { 3840, 2160 }, {}, 1.0 },
+        // 1366 x 768 with a 24 px panel and a 4 + 4 wide, 26 + 4 high frame: the height decides.
+        FitCase { "laptop_panel_height_decides", { 1366, 744 }, { 8, 30 }, 714.0 / 1041 },
+        FitCase { "portrait_width_decides", { 820, 1180 }, {}, 820.0 / 1904 },
+        FitCase { "nothing_left_keeps_a_usable_minimum", { 100, 50 }, { 200, 100 }, 0.25 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
