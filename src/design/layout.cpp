@@ -1,5 +1,6 @@
 #include "layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -163,6 +164,27 @@ Rect noteButtonRect(int button)
     const int width = melody::isQuarterColumn(column) ? 2 * noteButtonSide : noteButtonSide;
     return { columnLeft[std::size_t(column)], gridTop + rowPitch * melody::rowOf(button), width,
         noteButtonSide };
+}
+
+int gridNeighbour(int button, GridMove move)
+{
+    const int column = melody::columnOf(button), row = melody::rowOf(button);
+    constexpr int lastColumn = melody::ColumnCount - 1, lastRow = melody::RowCount - 1;
+    switch (move) {
+    case GridMove::Left:
+        return melody::buttonAt(std::max(column - 1, 0), row);
+    case GridMove::Right:
+        return melody::buttonAt(std::min(column + 1, lastColumn), row);
+    case GridMove::Up:
+        return melody::buttonAt(column, std::max(row - 1, 0));
+    case GridMove::Down:
+        return melody::buttonAt(column, std::min(row + 1, lastRow));
+    case GridMove::First:
+        return melody::buttonAt(0, row);
+    case GridMove::Last:
+        break;
+    }
+    return melody::buttonAt(lastColumn, row);
 }
 
 std::string noteButtonName(int button)

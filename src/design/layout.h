@@ -108,6 +108,13 @@ inline constexpr int noteButtonSide = 49;
 Rect noteButtonRect(int button);
 std::string noteButtonName(int button);
 
+// Moving the keyboard focus within the grid as a grid: left and right between columns keeping
+// the row (the markers between them take no focus), up and down between rows, and to the first
+// or last column of the row.
+enum class GridMove { Left, Right, Up, Down, First, Last };
+// The note button a move leads to from `button`; at an edge, `button` itself.
+int gridNeighbour(int button, GridMove move);
+
 // The markers of the fixed notes (Text1) and the rests (Text2) between the grid's columns.
 inline constexpr std::array<int, 5> fixedNoteLeft { 168, 368, 544, 744, 1632 };
 inline constexpr std::array<int, 3> restLeft { 448, 824, 1720 };

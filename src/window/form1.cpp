@@ -7,6 +7,7 @@
 #include "design/layout.h"
 #include "design/pictures.h"
 #include "design/score.h"
+#include "design/texts.h"
 #include "melody/playback.h"
 #include "melody/startup.h"
 #include "sound/module1.h"
@@ -209,7 +210,7 @@ void Form1::Load()
     if (!Module1::OutputDeviceExists()) {
         QApplication::beep();
         QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-            QStringLiteral("ご使用の環境では、MIDI音源を使用できません。"), QMessageBox::Ok, this);
+            toText(design::noDeviceMessage), QMessageBox::Ok, this);
         box.exec();
         return;
     }

@@ -1,13 +1,16 @@
 // The design as data: the table of controls against the window as designed, written out here
 // independently, and the score drawn through the painter interface, call by call.
 
+#include "design/access.h"
 #include "design/fit.h"
 #include "design/layout.h"
 #include "design/pictures.h"
 #include "design/score.h"
+#include "design/texts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -285,5 +288,103 @@ INSTANTIATE_TEST_SUITE_P(Areas, FitTest,
         FitCase { "portrait_width_decides", { 820, 1180 }, {}, 820.0 / 1904 },
         FitCase { "nothing_left_keeps_a_usable_minimum", { 100, 50 }, { 200, 100 }, 0.25 }),
     [](const auto &info) { return std::string(info.param.name); });
+
+struct MoveCase {
+    const char *name;
+    int from;
+    GridMove move;
+    int to;
+};
+
+void PrintTo(const MoveCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class GridMoveTest : public ::testing::TestWithParam<MoveCase> { };
+
+TEST_P(GridMoveTest, LeadsToTheButtonOfTheGrid)
+{
+    EXPECT_EQ(gridNeighbour(GetParam().from, GetParam().move), GetParam().to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, GridMoveTest,
+    ::testing::Values(MoveCase { "right_keeps_the_row", 20, GridMove::Right, 26 },
+        // Between columns 1 and 2 stand the markers of bar 1; they take no focus.
+        MoveCase { "right_across_the_markers", 8, GridMove::Right, 14 },
+        MoveCase { "left_into_a_quarter_column", 30, GridMove::Left, 24 },
+        MoveCase { "down_from_the_bottom_row_stays", 23, GridMove::Down, 23 },
+        MoveCase { "up_from_the_top_row_stays", 18, GridMove::Up, 18 },
+        MoveCase { "down_within_the_column", 18, GridMove::Down, 19 },
+        MoveCase { "left_at_the_first_column_stays", 3, GridMove::Left, 3 },
+        MoveCase { "right_at_the_last_column_stays", 83, GridMove::Right, 83 },
+        MoveCase { "first_column_of_the_row", 47, GridMove::First, 5 },
+        MoveCase { "last_column_of_the_row", 2, GridMove::Last, 80 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct NameCase {
+    const char *control;
+    const char *name;
+    const char *description;
+};
+
+void PrintTo(const NameCase &c, std::ostream *out)
+{
+    *out << c.control;
+}
+
+class AccessibleTest : public ::testing::TestWithParam<NameCase> { };
+
+TEST_P(AccessibleTest, NamesInJapanese)
+{
+    const Accessible a = accessibleFor(GetParam().control);
+    EXPECT_EQ(a.name, GetParam().name);
+    EXPECT_EQ(a.description, GetParam().description);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, AccessibleTest,
+    ::testing::Values(NameCase { "Command4(0)", "レ（高）、1小節目 2番目", "8分音符" },
+        NameCase { "Command4(11)", "レ、1小節目 3番目", "8分音符" },
+        NameCase { "Command4(20)", "ラ、2小節目 3番目", "8分音符" },
+        NameCase { "Command4(24)", "レ（高）、3小節目 1番目", "4分音符" },
+        NameCase { "Command4(83)", "レ、4小節目 4番目", "8分音符" },
+        NameCase { "Command2", "2小節再生", "1小節目と2小節目を再生します" },
+        NameCase { "Command3", "4小節再生", "4小節すべてを再生します" },
+        NameCase { "Command1", "初期画面", "旋律を消して、最初の画面に戻します" },
+        NameCase { "Text2(1)", "休符", "4分休符" }),
+    [](const auto &info) {
+    std::string name = info.param.control;
+    for (char &ch : name)
+        if (ch == '(' || ch == ')')
+            ch = '_';
+    return name;
+});
+
+TEST(Accessible, StaffSaysTheMelodyBarByBar)
+{
+    EXPECT_EQ(staffText({}),
+        "1小節目：ラ、空き、空き、ラ、休符。2小節目：ラ、空き、空き、ラ、休符。"
+        "3小節目：空き、空き、空き、空き、空き、空き。4小節目：空き、空き、空き、空き、ラ、休符。");
+    std::array<std::int16_t, 14> melody {};
+    melody[0] = 1;
+    melody[1] = 5;
+    melody[7] = 4;
+    melody[13] = 6;
+    EXPECT_EQ(staffText(melody),
+        "1小節目：ラ、レ（高）、ミ、ラ、休符。2小節目：ラ、空き、空き、ラ、休符。"
+        "3小節目：空き、空き、空き、ソ、空き、空き。4小節目：空き、空き、空き、レ、ラ、休符。");
+}
+
+TEST(Texts, EveryShownTextIsListed)
+{
+    const auto all = texts();
+    auto listed = [&](std::string_view text) {
+        return std::find(all.begin(), all.end(), text) != all.end();
+    };
+    EXPECT_TRUE(listed("Tonvelo\u3000by Vaskeri"));
+    EXPECT_TRUE(listed("ご使用の環境では、MIDI音源を使用できません。"));
+    for (const Control &c : controls())
+        EXPECT_TRUE(c.text.empty() || listed(c.text)) << c.name;
+}
 
 } // namespace

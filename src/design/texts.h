@@ -1,0 +1,17 @@
+#pragma once
+
+// Every text a front end shows, in one list, so that the fonts shipped for devices without the
+// design's typefaces (subsets holding just these characters) cover them all.
+
+#include <string_view>
+#include <vector>
+
+namespace design {
+
+// The one message at start-up, when nothing could sound.
+inline constexpr std::string_view noDeviceMessage = "ご使用の環境では、MIDI音源を使用できません。";
+
+// The caption, every control's text, and every text the front ends add (messages, menus).
+std::vector<std::string_view> texts();
+
+} // namespace design
