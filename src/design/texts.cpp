@@ -6,15 +6,44 @@ namespace design {
 
 namespace {
 
+constexpr std::string_view tooLargeMessage
+    = "このファイルは大きすぎます。旋律のファイルではありません。";
+constexpr std::string_view notMidiMessage = "このファイルはMIDIファイルではありません。";
+constexpr std::string_view damagedMessage = "このMIDIファイルは壊れています。";
+constexpr std::string_view noMelodyMessage
+    = "このMIDIファイルには、Tonveloの旋律が入っていません。";
+
 // What the front ends show besides the controls' own texts.
 constexpr std::string_view frontEndTexts[] = {
     noDeviceMessage,
+    tooLargeMessage,
+    notMidiMessage,
+    damagedMessage,
+    noMelodyMessage,
+    unreadableFileMessage,
+    unwritableFileMessage,
+    notACodeMessage,
     // Shown where a browser cannot end the page itself.
     "終了しました",
     "もう一度始める",
 };
 
 } // namespace
+
+std::string_view messageFor(melody::MidiFileError error)
+{
+    switch (error) {
+    case melody::MidiFileError::TooLarge:
+        return tooLargeMessage;
+    case melody::MidiFileError::NotMidi:
+        return notMidiMessage;
+    case melody::MidiFileError::Damaged:
+        return damagedMessage;
+    case melody::MidiFileError::NoMelody:
+        break;
+    }
+    return noMelodyMessage;
+}
 
 std::vector<std::string_view> texts()
 {

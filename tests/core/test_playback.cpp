@@ -16,38 +16,6 @@ using Module1::hMidiOut;
 
 namespace {
 
-// The four bars as the score writes them, at 150 quarters a minute: each event's onset and
-// length in milliseconds, the rests marked.
-struct Beat {
-    int atMs;
-    int ms;
-    bool rest;
-};
-constexpr Beat fourBarBeats[22] = { { 0, 400, false }, { 400, 200, false }, { 600, 200, false },
-    { 800, 400, false }, { 1200, 400, true }, { 1600, 400, false }, { 2000, 200, false },
-    { 2200, 200, false }, { 2400, 400, false }, { 2800, 400, true }, { 3200, 400, false },
-    { 3600, 200, false }, { 3800, 200, false }, { 4000, 400, false }, { 4400, 200, false },
-    { 4600, 200, false }, { 4800, 200, false }, { 5000, 200, false }, { 5200, 200, false },
-    { 5400, 200, false }, { 5600, 400, false }, { 6000, 400, true } };
-
-// What a playback of the first `events` events must send when its notes sound `keys` in order,
-// starting at `at`: every note sounds then silences its key, every rest only silences key 60.
-Words expectedPlayback(const std::vector<int> &keys, int events, std::int64_t at = 0)
-{
-    Words words;
-    auto key = keys.begin();
-    for (int i = 0; i < events; ++i) {
-        const Beat &beat = fourBarBeats[i];
-        if (beat.rest) {
-            words.push_back({ 60, false, at + beat.atMs });
-        } else {
-            words.push_back({ *key, true, at + beat.atMs });
-            words.push_back({ *key++, false, at + beat.atMs + beat.ms });
-        }
-    }
-    return words;
-}
-
 const std::vector<int> emptyTwoBars { 69, 60, 60, 69, 69, 60, 60, 69 };
 const std::vector<int> emptyFourBars { 69, 60, 60, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60,
     60, 60, 60, 69 };

@@ -29,3 +29,9 @@ inline std::ostream &operator<<(std::ostream &out, const ExpectedWord &word)
 Words asExpected(const std::vector<platform::SentWord> &words, platform::DWORD startTick);
 // The keys of the sounding words, in order.
 std::vector<int> soundedKeys(const std::vector<platform::SentWord> &words);
+
+// The words a playback of the first `events` of the four bars' 22 events must send when its
+// notes sound `keys` in order, starting at `at` ms: every note sounds then silences its key,
+// every rest only silences key 60. The onsets are written out as the score gives them, at 150
+// quarters a minute.
+Words expectedPlayback(const std::vector<int> &keys, int events, std::int64_t at = 0);

@@ -1,0 +1,23 @@
+#pragma once
+
+// A melody written as 14 digits, one per column in order, each the column's choice 0 … 6
+// ("00000000000000" is the empty melody): short enough to copy into a message, and the part of
+// a page address after "#m=".
+
+#include "melodymodel.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace melody {
+
+using Choices = std::array<std::int16_t, ColumnCount>;
+
+std::string melodyCode(const Choices &choices);
+
+// The code alone, or an address whose fragment is "#m=" and the code; spaces and line ends
+// around it are ignored. Empty for anything else.
+std::optional<Choices> parseMelodyCode(std::string_view text);
+
+} // namespace melody

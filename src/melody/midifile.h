@@ -1,0 +1,36 @@
+#pragma once
+
+// A melody as a Standard MIDI File any player plays: format 0, 150 quarters a minute, the four
+// bars' 22 events as the four-bar playback sounds them (note on and off pairs on channel 1,
+// rests as silence), and the melody code in a text event, so that Tonvelo opens its own files
+// exactly. Reading accepts any well-formed file that carries such a code and refuses every
+// other input without reading outside it.
+
+#include "melodycode.h"
+
+#include <cstdint>
+#include <span>
+#include <variant>
+#include <vector>
+
+namespace melody {
+
+std::vector<std::uint8_t> WriteMidiFile(const Choices &choices);
+
+enum class MidiFileError {
+    TooLarge, // over maxMidiFileBytes: no melody file is anywhere near that
+    NotMidi, // no MIDI header
+    Damaged, // a MIDI header, then something cut short or malformed
+    NoMelody, // a sound MIDI file that holds no Tonvelo melody
+};
+
+inline constexpr std::size_t maxMidiFileBytes = 64 * 1024;
+
+std::variant<Choices, MidiFileError> ReadMidiFile(std::span<const std::uint8_t> bytes);
+
+// The text event's prefix before the code.
+inline constexpr std::string_view midiFileCodePrefix = "Tonvelo melody ";
+inline constexpr int ticksPerQuarter = 480;
+inline constexpr int microsecondsPerQuarter = 400000; // 150 quarters a minute
+
+} // namespace melody

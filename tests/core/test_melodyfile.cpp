@@ -1,0 +1,213 @@
+// The melody code and the melody's Standard MIDI File: writing, reading back, and refusing
+// everything else without reading outside the input.
+
+#include "melody/melodycode.h"
+#include "melody/midifile.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+using namespace melody;
+
+namespace {
+
+std::vector<std::uint8_t> fromHex(std::string_view hex)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size();) {
+        if (hex[i] == ' ' || hex[i] == '\n') {
+            ++i;
+            continue;
+        }
+        bytes.push_back(std::uint8_t(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+        i += 2;
+    }
+    return bytes;
+}
+
+const Choices chosen { 1, 6, 2, 5, 3, 4, 1, 6, 2, 5, 3, 4, 1, 6 };
+
+struct CodeCase {
+    const char *name;
+    const char *text;
+    std::optional<Choices> choices;
+};
+
+void PrintTo(const CodeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class CodeTest : public ::testing::TestWithParam<CodeCase> { };
+
+TEST_P(CodeTest, Parses)
+{
+    EXPECT_EQ(parseMelodyCode(GetParam().text), GetParam().choices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, CodeTest,
+    ::testing::Values(CodeCase { "empty_melody", "00000000000000", Choices {} },
+        CodeCase { "every_value", "16253416253416", chosen },
+        CodeCase { "spaces_and_line_end_around", "  16253416253416\r\n", chosen },
+        CodeCase { "page_address", "https://school.example/tonvelo/#m=16253416253416", chosen },
+        CodeCase { "local_address", "http://localhost:8080/#m=00000000000000", Choices {} },
+        CodeCase { "thirteen_digits", "1625341625341", std::nullopt },
+        CodeCase { "fifteen_digits", "162534162534160", std::nullopt },
+        CodeCase { "choice_seven", "16253416253417", std::nullopt },
+        CodeCase { "a_letter", "1625341625341a", std::nullopt },
+        CodeCase { "space_inside", "1625341 625341", std::nullopt },
+        CodeCase { "address_with_another_fragment", "http://x/#n=16253416253416", std::nullopt },
+        CodeCase { "address_with_more_after", "http://x/#m=16253416253416&x", std::nullopt },
+        CodeCase { "nothing", "", std::nullopt }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MelodyCode, WrittenAsDigitsAndReadBack)
+{
+    EXPECT_EQ(melodyCode({}), "00000000000000");
+    EXPECT_EQ(melodyCode(chosen), "16253416253416");
+    EXPECT_EQ(parseMelodyCode(melodyCode(chosen)), chosen);
+}
+
+// The two files, byte for byte: header (format 0, one track, 480 ticks a quarter), the code's
+// text event, tempo 400,000 us a quarter, 4/4, then each note's on and off, a rest's length
+// carried in the next delta, and the last rest before the end of track.
+const char *emptyFile = "4D546864 00000006 0000 0001 01E0 4D54726B 000000E2"
+                        "00FF011D 546F6E76656C6F206D656C6F647920 3030303030303030303030303030"
+                        "00FF5103 061A80 00FF5804 04021808"
+                        "00 90457F 8360 804540  00 903C7F 8170 803C40  00 903C7F 8170 803C40"
+                        "00 90457F 8360 804540  8360 90457F 8360 804540"
+                        "00 903C7F 8170 803C40  00 903C7F 8170 803C40  00 90457F 8360 804540"
+                        "8360 903C7F 8360 803C40  00 903C7F 8170 803C40  00 903C7F 8170 803C40"
+                        "00 903C7F 8360 803C40  00 903C7F 8170 803C40  00 903C7F 8170 803C40"
+                        "00 903C7F 8170 803C40  00 903C7F 8170 803C40  00 903C7F 8170 803C40"
+                        "00 903C7F 8170 803C40  00 90457F 8360 804540  8360 FF2F00";
+
+TEST(MidiFile, EmptyMelodyBytes)
+{
+    std::string hex;
+    for (const char ch : std::string_view(emptyFile))
+        if (ch != ' ')
+            hex += ch;
+    EXPECT_EQ(WriteMidiFile({}), fromHex(hex));
+}
+
+TEST(MidiFile, ChosenMelodyBytes)
+{
+    const auto bytes = WriteMidiFile(chosen);
+    ASSERT_EQ(bytes.size(), 248u);
+    // The code in the text event.
+    EXPECT_EQ(std::string(bytes.begin() + 26, bytes.begin() + 55), "Tonvelo melody 16253416253416");
+    // Columns 0 and 1 (D5 and D4, eighths) after the first fixed A4; column 4 (A4, a quarter)
+    // opens bar 3.
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 79, bytes.begin() + 97),
+        fromHex("00 90 4A 7F 81 70 80 4A 40 00 90 3E 7F 81 70 80 3E 40"));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 145, bytes.begin() + 154),
+        fromHex("90 45 7F 83 60 80 45 40 00"));
+}
+
+TEST(MidiFile, RoundTrip)
+{
+    std::mt19937 random(14);
+    for (int i = 0; i < 200; ++i) {
+        Choices choices {};
+        for (auto &choice : choices)
+            choice = std::int16_t(random() % 7);
+        const auto read = ReadMidiFile(WriteMidiFile(choices));
+        ASSERT_TRUE(std::holds_alternative<Choices>(read)) << melodyCode(choices);
+        EXPECT_EQ(std::get<Choices>(read), choices);
+    }
+}
+
+// A foreign file: format 1, two tracks, running status, a sysex and a copyright notice, no code.
+const char *foreignFile = "4D546864 00000006 0001 0002 0060"
+                          "4D54726B 00000011 00FF0203 414243 00F003 7E7F09 00FF2F00"
+                          "4D54726B 0000000F 00903C40 10 3E40 10 803C00 00FF2F00";
+
+struct RefusedCase {
+    const char *name;
+    std::vector<std::uint8_t> bytes;
+    MidiFileError error;
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RefusedTest : public ::testing::TestWithParam<RefusedCase> { };
+
+TEST_P(RefusedTest, SaysWhy)
+{
+    const auto read = ReadMidiFile(GetParam().bytes);
+    ASSERT_TRUE(std::holds_alternative<MidiFileError>(read));
+    EXPECT_EQ(std::get<MidiFileError>(read), GetParam().error);
+}
+
+std::vector<std::uint8_t> truncated(std::size_t size)
+{
+    auto bytes = WriteMidiFile(chosen);
+    bytes.resize(size);
+    return bytes;
+}
+
+std::vector<std::uint8_t> withByte(std::size_t at, std::uint8_t value)
+{
+    auto bytes = WriteMidiFile(chosen);
+    bytes[at] = value;
+    return bytes;
+}
+
+std::vector<std::uint8_t> compact(const char *hex)
+{
+    std::string h;
+    for (const char *p = hex; *p; ++p)
+        if (*p != ' ')
+            h += *p;
+    return fromHex(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, RefusedTest,
+    ::testing::Values(RefusedCase { "empty_file", {}, MidiFileError::NotMidi },
+        RefusedCase { "text_file", { 'h', 'e', 'l', 'l', 'o' }, MidiFileError::NotMidi },
+        RefusedCase { "header_cut_short", truncated(10), MidiFileError::Damaged },
+        RefusedCase { "track_cut_short", truncated(200), MidiFileError::Damaged },
+        RefusedCase { "no_end_of_track", truncated(244), MidiFileError::Damaged },
+        // The track claims more bytes than the file has.
+        RefusedCase { "track_length_too_large", withByte(21, 0xFF), MidiFileError::Damaged },
+        // A variable-length quantity of five bytes.
+        RefusedCase { "endless_delta", withByte(22, 0xFF), MidiFileError::Damaged },
+        RefusedCase { "code_with_a_seven", withByte(54, '7'), MidiFileError::NoMelody },
+        RefusedCase { "foreign_midi_file", compact(foreignFile), MidiFileError::NoMelody },
+        RefusedCase { "over_64_kilobytes", std::vector<std::uint8_t>(64 * 1024 + 1),
+            MidiFileError::TooLarge }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Random damage to a good file and random bytes behind a good header: every input gets an
+// answer, and (under the sanitizers) nothing is read outside it.
+TEST(MidiFile, SurvivesRandomDamage)
+{
+    std::mt19937 random(20261222);
+    const auto good = WriteMidiFile(chosen);
+    int refused = 0;
+    for (int i = 0; i < 20000; ++i) {
+        auto bytes = good;
+        for (int flips = 1 + int(random() % 4); flips > 0; --flips)
+            bytes[random() % bytes.size()] = std::uint8_t(random());
+        if (random() % 3 == 0)
+            bytes.resize(random() % bytes.size());
+        if (random() % 5 == 0)
+            for (std::size_t at = 14; at < bytes.size(); ++at)
+                bytes[at] = std::uint8_t(random());
+        const auto read = ReadMidiFile(bytes);
+        if (std::holds_alternative<MidiFileError>(read))
+            ++refused;
+        else
+            for (const auto choice : std::get<Choices>(read))
+                ASSERT_TRUE(choice >= 0 && choice <= 6);
+    }
+    EXPECT_GT(refused, 0);
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+// A saved melody played by FluidSynth's own MIDI player: the notes it hears, and when, are the
+// four-bar playback's.
+
+#include "words.h"
+
+#include "melody/midifile.h"
+
+#include <fluidsynth.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+using namespace melody;
+
+namespace {
+
+template <auto Delete> struct Deleter {
+    template <typename T> void operator()(T *object) const { Delete(object); }
+};
+
+struct Heard {
+    std::int64_t framesRendered = 0;
+    Words words;
+};
+
+constexpr double sampleRate = 44100;
+
+int hear(void *data, fluid_midi_event_t *event)
+{
+    auto *heard = static_cast<Heard *>(data);
+    const int type = fluid_midi_event_get_type(event);
+    if (type != 0x90 && type != 0x80)
+        return FLUID_OK;
+    EXPECT_EQ(fluid_midi_event_get_channel(event), 0);
+    const bool sounding = type == 0x90 && fluid_midi_event_get_velocity(event) > 0;
+    // The time in the rendered sound, as a listener hears it. It is known to the block of 64
+    // frames (1.5 ms) being rendered, so the times are taken to the nearest 5 ms.
+    const double ms = double(heard->framesRendered) * 1000 / sampleRate;
+    heard->words.push_back(
+        { fluid_midi_event_get_key(event), sounding, std::int64_t(std::lround(ms / 5) * 5) });
+    return FLUID_OK;
+}
+
+void quiet(int, const char *, void *) { }
+
+Words playedByFluidSynth(const std::vector<std::uint8_t> &file)
+{
+    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
+        fluid_set_log_function(level, &quiet, nullptr);
+    std::unique_ptr<fluid_settings_t, Deleter<delete_fluid_settings>> settings(
+        new_fluid_settings());
+    fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
+    fluid_settings_setnum(settings.get(), "synth.sample-rate", sampleRate);
+    fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
+    std::unique_ptr<fluid_synth_t, Deleter<delete_fluid_synth>> synth(
+        new_fluid_synth(settings.get()));
+    std::unique_ptr<fluid_player_t, Deleter<delete_fluid_player>> player(
+        new_fluid_player(synth.get()));
+    Heard heard;
+    fluid_player_set_playback_callback(player.get(), &hear, &heard);
+    EXPECT_EQ(fluid_player_add_mem(player.get(), file.data(), file.size()), FLUID_OK);
+    EXPECT_EQ(fluid_player_play(player.get()), FLUID_OK);
+    // Rendering drives the player's clock.
+    constexpr int block = 64;
+    std::vector<float> left(block), right(block);
+    while (heard.framesRendered < 10 * std::int64_t(sampleRate)
+        && fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING) {
+        fluid_synth_write_float(synth.get(), block, left.data(), 0, 1, right.data(), 0, 1);
+        heard.framesRendered += block;
+    }
+    EXPECT_NE(fluid_player_get_status(player.get()), FLUID_PLAYER_PLAYING) << "never ended";
+    EXPECT_EQ(fluid_player_get_total_ticks(player.get()), 16 * 480) << "four bars of 4/4";
+    EXPECT_EQ(fluid_player_get_bpm(player.get()), 150);
+    return heard.words;
+}
+
+// A rest is silence in the file, not a word: the playback's silencing words of nothing
+// sounding are left out.
+Words notesOnly(const Words &words)
+{
+    std::array<int, 128> sounding {};
+    Words notes;
+    for (const ExpectedWord &w : words) {
+        if (w.sounding)
+            ++sounding[std::size_t(w.key)];
+        else if (sounding[std::size_t(w.key)] > 0)
+            --sounding[std::size_t(w.key)];
+        else
+            continue;
+        notes.push_back(w);
+    }
+    return notes;
+}
+
+TEST(MidiFilePlayer, SoundsAsTheFourBarPlayback)
+{
+    const std::vector<int> emptyKeys { 69, 60, 60, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60,
+        60, 60, 60, 69 };
+    EXPECT_EQ(playedByFluidSynth(WriteMidiFile({})), notesOnly(expectedPlayback(emptyKeys, 22)));
+
+    const Choices chosen { 1, 6, 2, 5, 3, 4, 1, 6, 2, 5, 3, 4, 1, 6 };
+    const std::vector<int> chosenKeys { 69, 74, 62, 69, 69, 72, 64, 69, 69, 67, 74, 62, 72, 64, 69,
+        67, 74, 62, 69 };
+    EXPECT_EQ(
+        playedByFluidSynth(WriteMidiFile(chosen)), notesOnly(expectedPlayback(chosenKeys, 22)));
+}
+
+} // namespace
