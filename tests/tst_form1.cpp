@@ -297,7 +297,7 @@ void tst_Form1::focusOrder()
     QList<QWidget *> expected { m_form->Command1, m_form->Command2, m_form->Command3 };
     for (auto *button : m_form->Command4)
         expected << button;
-    expected << m_form->Command5 << m_form->Picture1;
+    expected << m_form->Command5 << m_form->Command6 << m_form->Picture1;
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY2(QApplication::focusWidget() == next,

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QString>
 
+class QPainter;
+
 namespace artwork {
 
 // The ground of a note button whose note is chosen.
@@ -21,6 +23,8 @@ inline constexpr QColor chosenGround { 0, 255, 255 };
 bool noteNameFontPresent();
 
 QImage drawStaff();
+// The same staff on any surface, in its pixels from 0, 0 (scaled, for a printed page, as vectors).
+void paintStaff(QPainter &painter);
 QImage drawPlayPicture();
 // row 0..5: レ and ド an octave up (with a bar over them), then ラ ソ ミ レ.
 QImage drawNoteName(int row, QColor ground);

@@ -74,9 +74,15 @@ void drawQuarterNote(QPainter &painter, const Columns &head)
 QImage drawStaff()
 {
     QImage staff(pictureSize, QImage::Format_RGB32);
-    staff.fill(Qt::white);
     QPainter painter(&staff);
+    paintStaff(painter);
+    return staff;
+}
 
+void paintStaff(QPainter &painter)
+{
+    painter.save();
+    painter.fillRect(QRect(QPoint(), pictureSize), Qt::white);
     // Lines and stems are pixel-aligned and stay crisp; the curved symbols are smoothed.
     drawLines(painter);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -93,7 +99,7 @@ QImage drawStaff()
     for (const Columns &rest : fixedRests)
         painter.fillPath(
             quarterRest(QRectF(rest.first, 133, rest.last - rest.first + 1, 69)), Qt::black);
-    return staff;
+    painter.restore();
 }
 
 } // namespace artwork

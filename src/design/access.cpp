@@ -59,6 +59,8 @@ Accessible accessibleFor(std::string_view controlName)
         return { c.text, "旋律を消して、最初の画面に戻します" };
     if (controlName == "Command5")
         return { c.text, "Tonveloを終了します" };
+    if (controlName == "Command6")
+        return { c.text, "旋律を開く、保存する、書き出す、印刷する" };
     if (controlName == "Command2")
         return { "2小節再生", "1小節目と2小節目を再生します" };
     if (controlName == "Command3")

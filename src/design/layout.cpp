@@ -83,6 +83,8 @@ std::vector<Control> makeControls()
             blue),
         captioned(button("Command1", { 1608, 48, 113, 49 }, lightCyan), "初期画面", 14.25),
         captioned(button("Command5", { 1752, 16, 137, 81 }, Rgb { 255, 192, 255 }), "終了", 20.25),
+        // The file menu's button, in the free space of the top row, in the look of Command1.
+        captioned(button("Command6", { 1480, 48, 113, 49 }, lightCyan), "ファイル", 14.25),
         playButton("Command2", { 432, 184, 92, 88 }),
         label("Label2", { 536, 240, 148, 33 }, "２小節再生", Face::Mincho, 24, std::nullopt),
         playButton("Command3", { 1104, 160, 132, 112 }),
@@ -153,6 +155,7 @@ const std::vector<std::string> &focusOrder()
         for (int n = 0; n < melody::ButtonCount; ++n)
             names.push_back(noteButtonName(n));
         names.push_back("Command5");
+        names.push_back("Command6");
         return names;
     }();
     return order;

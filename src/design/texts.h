@@ -20,6 +20,33 @@ inline constexpr std::string_view unwritableFileMessage = "ファイルを保存
 inline constexpr std::string_view notACodeMessage
     = "旋律コードではありません。旋律コードは、0から6までの数字14けたです。";
 
+// The file menu, the same in every front end.
+namespace menu {
+inline constexpr std::string_view open = "開く…";
+inline constexpr std::string_view save = "保存…";
+inline constexpr std::string_view exportAs = "書き出し（音・画像・PDF）…";
+inline constexpr std::string_view print = "印刷…";
+inline constexpr std::string_view copyCode = "旋律コードをコピー";
+inline constexpr std::string_view pasteCode = "旋律コードを貼り付け";
+inline constexpr std::string_view openLast = "前回の旋律を開く";
+inline constexpr std::string_view copyLink = "旋律のリンクをコピー";
+} // namespace menu
+
+// The kinds of file offered when saving, opening and exporting.
+namespace files {
+inline constexpr std::string_view midi = "MIDIファイル";
+inline constexpr std::string_view sound = "音（WAV）";
+inline constexpr std::string_view picture = "楽譜の画像（PNG）";
+inline constexpr std::string_view largePicture = "楽譜の画像・2倍の大きさ（PNG）";
+inline constexpr std::string_view pdf = "楽譜（PDF）";
+// A new file's name, before the pupil changes it.
+inline constexpr std::string_view untitled = "旋律";
+// Before the melody code on a printed page.
+inline constexpr std::string_view codeLabel = "旋律コード　";
+} // namespace files
+
+inline constexpr std::string_view noLastMelodyMessage = "前回の旋律はありません。";
+
 // The caption, every control's text, and every text the front ends add (messages, menus).
 std::vector<std::string_view> texts();
 

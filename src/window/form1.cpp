@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "designfonts.h"
+#include "melodyfiles.h"
 #include "picturebutton.h"
 #include "staffcanvas.h"
 
@@ -14,8 +15,13 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 
 #include <cstdlib>
@@ -144,8 +150,10 @@ Form1::Form1(QWidget *parent)
 
     setupControls();
     findControls();
+    m_files = new MelodyFiles(*this);
     connectHandlers();
     setupFocusOrder();
+    setAcceptDrops(true);
 }
 
 void Form1::setupControls()
@@ -170,6 +178,7 @@ void Form1::findControls()
     named(Command2, QStringLiteral("Command2"));
     named(Command3, QStringLiteral("Command3"));
     named(Command5, QStringLiteral("Command5"));
+    named(Command6, QStringLiteral("Command6"));
     named(Picture1, QStringLiteral("Picture1"));
     for (int n = 0; n < melody::ButtonCount; ++n)
         named(Command4[n], QString::fromStdString(design::noteButtonName(n)));
@@ -185,6 +194,7 @@ void Form1::connectHandlers()
     connect(Command2, &PictureButton::clicked, this, &Form1::Command2_Click);
     connect(Command3, &PictureButton::clicked, this, &Form1::Command3_Click);
     connect(Command5, &PictureButton::clicked, this, &Form1::Command5_Click);
+    connect(Command6, &PictureButton::clicked, this, &Form1::Command6_Click);
     m_noteButtons = new QButtonGroup(this);
     m_noteButtons->setExclusive(false);
     for (int n = 0; n < melody::ButtonCount; ++n)
@@ -260,8 +270,47 @@ void Form1::Command4_Click(int index)
 
 void Form1::Command5_Click()
 {
+    // Nothing is lost by a click: the melody is kept for the menu's "last melody".
+    m_files->keepLastMelody();
     Module1::CloseOutput();
     m_endProgram();
+}
+
+void Form1::Command6_Click()
+{
+    m_files->menu()->popup(Command6->mapToGlobal(QPoint(0, Command6->height())));
+}
+
+void Form1::OpenMelody(const melody::Choices &choices)
+{
+    melody::SetMelody(m_model, *this, choices);
+    RedrawScore();
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_files->menu()->popup(event->globalPos());
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!MelodyFiles::droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent *event)
+{
+    const QString path = MelodyFiles::droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    m_files->openPath(path);
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    m_files->keepLastMelody();
+    QWidget::closeEvent(event);
 }
 
 void Form1::Command2_Click()

@@ -8,8 +8,10 @@
 //
 // The window owns the melody model. Its handlers are the program's logic: Load at start-up, and
 // the clicks of Command1 (reset), Command2 and Command3 (play two or four bars), Command4 (a
-// note button, with its index) and Command5 (exit).
+// note button, with its index), Command5 (exit) and Command6 (the file menu: keeping, sharing
+// and handing in the melody, see melodyfiles.h).
 
+#include "melody/melodycode.h"
 #include "melody/melodymodel.h"
 #include "melody/noteselection.h"
 
@@ -18,6 +20,7 @@
 #include <array>
 #include <functional>
 
+class MelodyFiles;
 class PictureButton;
 class QButtonGroup;
 class QLabel;
@@ -38,6 +41,11 @@ public:
     void Command3_Click();
     void Command4_Click(int index);
     void Command5_Click();
+    void Command6_Click();
+
+    // The melody as if the pupil had pressed it into an empty grid, without a sound.
+    void OpenMelody(const melody::Choices &choices);
+    MelodyFiles &files() { return *m_files; }
 
     // Draws the melody on the staff afresh: heads and stems of the chosen columns, then a beam
     // for every pair of eighths both chosen and a flag for an eighth whose partner is empty.
@@ -59,10 +67,17 @@ public:
     PictureButton *Command2 = nullptr;
     PictureButton *Command3 = nullptr;
     PictureButton *Command5 = nullptr;
+    PictureButton *Command6 = nullptr;
     StaffCanvas *Picture1 = nullptr;
     std::array<PictureButton *, melody::ButtonCount> Command4 {};
     std::array<QPlainTextEdit *, 5> Text1 {};
     std::array<QPlainTextEdit *, 3> Text2 {};
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void setupControls();
@@ -74,6 +89,7 @@ private:
     void setBackground(int button, melody::Look look) override;
 
     QButtonGroup *m_noteButtons = nullptr;
+    MelodyFiles *m_files = nullptr;
     melody::MelodyModel m_model;
     QString m_pictureDirectory;
     std::function<void()> m_endProgram;

@@ -19,12 +19,10 @@ public:
 
     void setBackgroundPicture(const QImage &picture);
     const QImage &image() const { return m_image; }
-    int drawWidth() const { return m_drawWidth; }
-    QColor fillColor() const { return m_fill; }
 
     void clear() override;
     void setDrawWidth(int width) override { m_drawWidth = width; }
-    void setFillColor(design::Rgb color) override;
+    void setFillColor(design::Rgb color) override { m_fill = color; }
     void drawLine(design::Point from, design::Point to, design::Rgb color) override;
     void drawEllipse(
         design::Point centre, double radius, double aspect, design::Rgb color) override;
@@ -35,10 +33,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPen pen(design::Rgb color) const;
+    // Runs one drawing operation on the retained image.
+    template <typename Draw> void paint(Draw draw);
 
     QImage m_background;
     QImage m_image;
     int m_drawWidth = 1;
-    QColor m_fill;
+    design::Rgb m_fill;
 };

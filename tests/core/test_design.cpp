@@ -62,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(Controls, ControlTest,
             14.25, Rgb { 0, 255, 255 }, std::nullopt },
         ControlCase { "Command5", Kind::Button, { 1752, 16, 137, 81 }, "終了", Face::Gothic, 20.25,
             Rgb { 255, 192, 255 }, std::nullopt },
+        // The file menu's button, between the title and 初期画面, in 初期画面's look.
+        ControlCase { "Command6", Kind::Button, { 1480, 48, 113, 49 }, "ファイル", Face::Gothic,
+            14.25, Rgb { 0, 255, 255 }, std::nullopt },
         ControlCase {
             "Command2", Kind::Button, { 432, 184, 92, 88 }, "", Face::None, 0, play, std::nullopt },
         ControlCase { "Label2", Kind::Label, { 536, 240, 148, 33 }, "２小節再生", Face::Mincho, 24,
@@ -134,7 +137,10 @@ TEST(Layout, EveryControlOnceInsideTheWindow)
         EXPECT_LE(c.rect.right(), 1904) << c.name;
         EXPECT_LE(c.rect.bottom(), 1041) << c.name;
     }
-    EXPECT_EQ(names.size(), 8u + 5u + 3u + 84u);
+    EXPECT_EQ(names.size(), 9u + 5u + 3u + 84u);
+    // Clear of the title, which ends at x 1194, and of 初期画面 at 1608.
+    EXPECT_GE(control("Command6").rect.left, 1194);
+    EXPECT_LT(control("Command6").rect.right(), 1608);
     // Where note buttons overlap, the higher index is made later and so lies on top.
     int lastNote = -1;
     for (const Control &c : controls())
@@ -150,6 +156,8 @@ TEST(Layout, FocusOrder)
     for (int n = 0; n < 84; ++n)
         expected.push_back("Command4(" + std::to_string(n) + ")");
     expected.push_back("Command5");
+    // The file menu's button, added to the design, comes last.
+    expected.push_back("Command6");
     EXPECT_EQ(focusOrder(), expected);
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+// A melody written out for keeping and handing in: as the Standard MIDI File Tonvelo opens
+// again, as a sound file, as a picture of the score, or as a PDF page (a page for each melody
+// of a class). Every file is written atomically: a half-written file never takes the place of
+// an old one.
+
+#include "melody/melodycode.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+class QRectF;
+
+namespace exports {
+
+enum class Format { Midi, Sound, Picture, LargePicture, Pdf };
+
+// By the file name's extension; a .png is the picture at the design's size.
+std::optional<Format> formatFor(const QString &path);
+QString extensionOf(Format format);
+
+struct Melody {
+    // A page's heading: the pupil's file name, for example.
+    QString title;
+    melody::Choices choices {};
+};
+
+// Writes `melodies` (one, unless the format is PDF) to `path`. Empty when it worked, else what
+// to tell the user.
+QString write(const QString &path, Format format, const QList<Melody> &melodies);
+
+// The staff as Picture1 shows it, without the box's border, `scale` times the design's size.
+QImage scoreImage(const melody::Choices &choices, int scale = 1);
+// A page of the score laid out to fit `page`: the heading, the staff as vectors, and the
+// melody code in small type. The same layout serves the PDF and the printer.
+void paintPage(QPainter &painter, const QRectF &page, const Melody &melody);
+
+} // namespace exports

@@ -1,0 +1,65 @@
+#include "scorepainter.h"
+
+#include "artwork.h"
+
+#include <QPainter>
+#include <QtMath>
+
+namespace {
+
+QColor toColor(design::Rgb rgb)
+{
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+QPointF toPoint(design::Point p)
+{
+    return QPointF(p.x, p.y);
+}
+
+QRectF ellipseBounds(design::Point centre, double radius, double aspect)
+{
+    const double halfWidth = aspect < 1 ? radius : radius / aspect;
+    const double halfHeight = aspect < 1 ? radius * aspect : radius;
+    return QRectF(centre.x - halfWidth, centre.y - halfHeight, 2 * halfWidth, 2 * halfHeight);
+}
+
+} // namespace
+
+ScorePainter::ScorePainter(QPainter &painter)
+    : m_painter(painter)
+{
+    m_painter.setRenderHint(QPainter::Antialiasing);
+}
+
+void ScorePainter::clear()
+{
+    artwork::paintStaff(m_painter);
+}
+
+void ScorePainter::drawLine(design::Point from, design::Point to, design::Rgb color)
+{
+    m_painter.setPen(QPen(toColor(color), m_drawWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    m_painter.drawLine(toPoint(from), toPoint(to));
+}
+
+void ScorePainter::drawEllipse(
+    design::Point centre, double radius, double aspect, design::Rgb color)
+{
+    m_painter.setPen(QPen(toColor(color), m_drawWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    m_painter.setBrush(toColor(m_fill));
+    m_painter.drawEllipse(ellipseBounds(centre, radius, aspect));
+}
+
+void ScorePainter::drawArc(
+    design::Point centre, double radius, double aspect, double start, double end, design::Rgb color)
+{
+    double span = end - start;
+    if (span < 0)
+        span += 2 * M_PI;
+    m_painter.setPen(QPen(toColor(color), m_drawWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    m_painter.setBrush(Qt::NoBrush);
+    // Qt counts angles counter-clockwise too, in sixteenths of a degree.
+    m_painter.drawArc(ellipseBounds(centre, radius, aspect), qRound(qRadiansToDegrees(start) * 16),
+        qRound(qRadiansToDegrees(span) * 16));
+}

@@ -1,0 +1,387 @@
+// Keeping, sharing and handing in a melody from the window: the file menu and its shortcuts,
+// opening and saving Standard MIDI Files, the exports, the melody code on the clipboard, a
+// dropped file, and the melody kept when the program ends.
+
+#include "fakeclock.h"
+#include "invariants.h"
+#include "recordedoutputs.h"
+
+#include "design/score.h"
+#include "design/texts.h"
+#include "melody/midifile.h"
+#include "window/exports.h"
+#include "window/form1.h"
+#include "window/melodyfiles.h"
+#include "window/picturebutton.h"
+#include "window/staffcanvas.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const melody::Choices chosen { 1, 6, 2, 5, 3, 4, 1, 6, 2, 5, 3, 4, 1, 6 };
+
+QString text(std::string_view t)
+{
+    return QString::fromUtf8(t.data(), qsizetype(t.size()));
+}
+
+QByteArray bytesOf(const std::vector<std::uint8_t> &bytes)
+{
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// PDF pages, counted in the file's page objects.
+int pdfPages(const QByteArray &pdf)
+{
+    int pages = 0;
+    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0;
+         at = pdf.indexOf("/Type /Page", at + 1))
+        if (pdf.mid(at + 11, 1) != "s")
+            ++pages;
+    return pages;
+}
+
+} // namespace
+
+class tst_MelodyFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menuAndShortcuts();
+    void saveAndOpenAgain();
+    void badFilesChangeNothing_data();
+    void badFilesChangeNothing();
+    void exports_data();
+    void exports();
+    void pdfHasAPagePerMelody();
+    void printsThePage();
+    void codeOnTheClipboard();
+    void droppedFileOpens();
+    void lastMelodyKeptOnExitAndClose();
+
+private:
+    QString answerWith(const QString &path, const QString &filter = {});
+    void checkShows(const melody::Choices &choices, const char *when);
+
+    std::unique_ptr<RecordedOutputs> m_outputs;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<ScriptedPump> m_pump;
+    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_messages;
+    QList<MelodyFiles::Question> m_questions;
+    QString m_answer, m_answerFilter;
+};
+
+void tst_MelodyFiles::initTestCase()
+{
+    // The data folder of a test run, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void tst_MelodyFiles::init()
+{
+    m_outputs = std::make_unique<RecordedOutputs>();
+    m_clock = std::make_unique<FakeClock>();
+    m_pump = std::make_unique<ScriptedPump>(*m_clock);
+    m_form = std::make_unique<Form1>();
+    m_form->Load();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_messages.clear();
+    m_questions.clear();
+    m_form->files().setMessageSink([this](const QString &m) { m_messages << m; });
+    m_form->files().setFileQuestion(
+        [this](MelodyFiles::Question question, const QStringList &filters, QString *filter) {
+        m_questions << question;
+        if (filter && !m_answerFilter.isEmpty()) {
+            [&] { QVERIFY2(filters.contains(m_answerFilter), qPrintable(m_answerFilter)); }();
+            *filter = m_answerFilter;
+        }
+        return m_answer;
+    });
+    QFile::remove(MelodyFiles::lastMelodyPath());
+}
+
+void tst_MelodyFiles::cleanup()
+{
+    m_form.reset();
+    m_pump.reset();
+    m_clock.reset();
+    m_outputs.reset();
+}
+
+QString tst_MelodyFiles::answerWith(const QString &path, const QString &filter)
+{
+    m_answer = path;
+    m_answerFilter = filter;
+    return path;
+}
+
+void tst_MelodyFiles::checkShows(const melody::Choices &choices, const char *when)
+{
+    const auto &model = m_form->model();
+    QVERIFY2(model.ColumnChoice == choices, when);
+    const std::string violation = modelViolation(model);
+    QVERIFY2(violation.empty(), qPrintable(QString("%1: %2").arg(when, violation.c_str())));
+    for (int n = 0; n < 84; ++n)
+        QCOMPARE(m_form->Command4[n]->backgroundColor(),
+            model.ButtonOn[n] ? QColor(0, 255, 255) : QColor(255, 255, 255));
+    StaffCanvas reference;
+    reference.setBackgroundPicture(QImage(QStringLiteral(":/artwork/staff.png")));
+    design::RedrawScore(choices, reference);
+    QVERIFY2(m_form->Picture1->image() == reference.image(), when);
+}
+
+void tst_MelodyFiles::menuAndShortcuts()
+{
+    // The menu's actions, in order, with their shortcuts.
+    QStringList texts;
+    QList<QKeySequence> keys;
+    for (QAction *action : m_form->files().menu()->actions())
+        if (!action->isSeparator()) {
+            texts << action->text();
+            keys << action->shortcut();
+        }
+    QCOMPARE(texts,
+        QStringList({ "開く…", "保存…", "書き出し（音・画像・PDF）…", "印刷…", "旋律コードをコピー",
+            "旋律コードを貼り付け", "前回の旋律を開く" }));
+    QCOMPARE(keys.mid(0, 6),
+        QList<QKeySequence>(
+            { QKeySequence("Ctrl+O"), QKeySequence("Ctrl+S"), QKeySequence("Ctrl+E"),
+                QKeySequence("Ctrl+P"), QKeySequence("Ctrl+C"), QKeySequence("Ctrl+V") }));
+
+    // The shortcuts reach the actions from wherever the focus is in the window.
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    answerWith(QString());
+    m_form->Command4[20]->setFocus();
+    QTest::keyClick(m_form->Command4[20], Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(m_form->Picture1, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(m_form->Picture1, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(m_questions,
+        QList<MelodyFiles::Question>({ MelodyFiles::Question::Save, MelodyFiles::Question::Open,
+            MelodyFiles::Question::Export }));
+
+    // The button and a right-click on the window's background both open the menu.
+    QMenu *menu = m_form->files().menu();
+    QTest::mouseClick(m_form->Command6, Qt::LeftButton);
+    QVERIFY(menu->isVisible());
+    menu->close();
+    QContextMenuEvent rightClick(
+        QContextMenuEvent::Mouse, QPoint(900, 150), m_form->mapToGlobal(QPoint(900, 150)));
+    QApplication::sendEvent(m_form.get(), &rightClick);
+    QVERIFY(menu->isVisible());
+    menu->close();
+}
+
+void tst_MelodyFiles::saveAndOpenAgain()
+{
+    m_form->OpenMelody(chosen);
+    // Saved under the name given, with the extension added.
+    const QString path = answerWith(m_dir->filePath("taro"));
+    m_form->files().saveWithDialog();
+    QCOMPARE(readAll(path + ".mid"), bytesOf(melody::WriteMidiFile(chosen)));
+
+    QTest::mouseClick(m_form->Command1, Qt::LeftButton);
+    checkShows({}, "after reset");
+    const auto wordsBefore = m_outputs->log->words.size();
+    answerWith(path + ".mid");
+    m_form->files().openWithDialog();
+    // As if pressed, but silent.
+    checkShows(chosen, "after opening");
+    QCOMPARE(m_outputs->log->words.size(), wordsBefore);
+    QVERIFY(m_messages.isEmpty());
+
+    // A later playback plays what was opened: column 0 (D5) after the fixed A4.
+    QTest::mouseClick(m_form->Command2, Qt::LeftButton);
+    QCOMPARE(m_outputs->log->words[wordsBefore + 2].word, 0x7F4A90u);
+}
+
+void tst_MelodyFiles::badFilesChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QString>("message");
+    const QByteArray good = bytesOf(melody::WriteMidiFile({}));
+    QTest::newRow("missing file") << QByteArray() << text(design::unreadableFileMessage);
+    QTest::newRow("a text file") << QByteArray("hello")
+                                 << text(design::messageFor(melody::MidiFileError::NotMidi));
+    QTest::newRow("cut short") << good.left(100)
+                               << text(design::messageFor(melody::MidiFileError::Damaged));
+    QTest::newRow("another program's MIDI file")
+        << QByteArray::fromHex("4D546864000000060000000100604D54726B0000000400FF2F00")
+        << text(design::messageFor(melody::MidiFileError::NoMelody));
+    QTest::newRow("over 64 KB") << QByteArray(64 * 1024 + 1, 'M')
+                                << text(design::messageFor(melody::MidiFileError::TooLarge));
+}
+
+void tst_MelodyFiles::badFilesChangeNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    m_form->OpenMelody(chosen);
+    const QString path = m_dir->filePath("bad.mid");
+    if (!content.isEmpty())
+        writeFile(path, content);
+    QVERIFY(!m_form->files().openPath(path));
+    QCOMPARE(m_messages, QStringList { message });
+    checkShows(chosen, "after the refused file");
+}
+
+void tst_MelodyFiles::exports_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("picture at the design's size") << "楽譜の画像（PNG） (*.png)"
+                                                  << "score" << 1;
+    QTest::newRow("picture at twice the size") << "楽譜の画像・2倍の大きさ（PNG） (*.png)"
+                                               << "score.png" << 2;
+}
+
+void tst_MelodyFiles::exports()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, name);
+    QFETCH(int, scale);
+    m_form->OpenMelody(chosen);
+    answerWith(m_dir->filePath(name), filter);
+    m_form->files().exportWithDialog();
+    QVERIFY(m_messages.isEmpty());
+    const QImage image(m_dir->filePath("score.png"));
+    QCOMPARE(image.size(), QSize(1848, 349) * scale);
+    if (scale == 1) {
+        // Pixel for pixel what the staff in the window shows.
+        QCOMPARE(image.convertToFormat(QImage::Format_RGB32), m_form->Picture1->image());
+    } else {
+        // The same drawing, engraved at twice the size: a head where the geometry puts it.
+        const QPointF head(design::StemX(0) - 13, design::HeadY(1));
+        QVERIFY(qGray(image.pixel((head * 2).toPoint())) < 50);
+        QVERIFY(qGray(image.pixel((head * 2 + QPointF(0, 40)).toPoint())) > 200);
+    }
+}
+
+void tst_MelodyFiles::pdfHasAPagePerMelody()
+{
+    const QString path = m_dir->filePath("class.pdf");
+    QCOMPARE(exports::write(path, exports::Format::Pdf,
+                 { { "hanako", chosen }, { "taro", {} }, { "jiro", chosen } }),
+        QString());
+    const QByteArray pdf = readAll(path);
+    QVERIFY(pdf.startsWith("%PDF"));
+    QCOMPARE(pdfPages(pdf), 3);
+}
+
+void tst_MelodyFiles::printsThePage()
+{
+    m_form->OpenMelody(chosen);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_dir->filePath("printed.pdf"));
+    QVERIFY(m_form->files().printTo(printer));
+    QCOMPARE(pdfPages(readAll(m_dir->filePath("printed.pdf"))), 1);
+}
+
+void tst_MelodyFiles::codeOnTheClipboard()
+{
+    m_form->OpenMelody(chosen);
+    m_form->files().copyCode();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("16253416253416"));
+
+    // A page address with the code opens the melody; anything else changes nothing.
+    QGuiApplication::clipboard()->setText("https://school.example/tonvelo/#m=00000300000001");
+    m_form->files().pasteCode();
+    melody::Choices pasted {};
+    pasted[5] = 3;
+    pasted[13] = 1;
+    checkShows(pasted, "after pasting an address");
+    QGuiApplication::clipboard()->setText("hello");
+    m_form->files().pasteCode();
+    QCOMPARE(m_messages, QStringList { text(design::notACodeMessage) });
+    checkShows(pasted, "after pasting something else");
+}
+
+void tst_MelodyFiles::droppedFileOpens()
+{
+    const QString path = m_dir->filePath("dropped.mid");
+    writeFile(path, bytesOf(melody::WriteMidiFile(chosen)));
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(path) });
+    QCOMPARE(MelodyFiles::droppedFile(&data), path);
+    // A drag comes in over the window's background, and is let go there.
+    QDragEnterEvent enter(QPoint(900, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_form.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(900, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_form.get(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(m_messages, QStringList());
+    checkShows(chosen, "after the drop");
+
+    // Not a melody file by its name, or several files: nothing to drop.
+    QMimeData picture;
+    picture.setUrls({ QUrl::fromLocalFile(m_dir->filePath("x.png")) });
+    QCOMPARE(MelodyFiles::droppedFile(&picture), QString());
+    QMimeData two;
+    two.setUrls({ QUrl::fromLocalFile(path), QUrl::fromLocalFile(path) });
+    QCOMPARE(MelodyFiles::droppedFile(&two), QString());
+}
+
+void tst_MelodyFiles::lastMelodyKeptOnExitAndClose()
+{
+    // Nothing kept yet.
+    m_form->files().openLast();
+    QCOMPARE(m_messages, QStringList { text(design::noLastMelodyMessage) });
+
+    // 終了 keeps the melody before it ends the program.
+    m_form->OpenMelody(chosen);
+    bool ended = false;
+    m_form->setProgramEnd([&] { ended = true; });
+    QTest::mouseClick(m_form->Command5, Qt::LeftButton);
+    QVERIFY(ended);
+    QCOMPARE(readAll(MelodyFiles::lastMelodyPath()), bytesOf(melody::WriteMidiFile(chosen)));
+
+    // Closing the window keeps it too; the next start opens empty, and the menu brings it back.
+    m_form->show();
+    melody::Choices other {};
+    other[4] = 2;
+    m_form->OpenMelody(other);
+    m_form->close();
+    m_form = std::make_unique<Form1>();
+    m_form->Load();
+    m_form->files().setMessageSink([this](const QString &m) { m_messages << m; });
+    checkShows({}, "at start-up");
+    m_form->files().openLast();
+    checkShows(other, "after opening the last melody");
+}
+
+QTEST_MAIN(tst_MelodyFiles)
+#include "tst_melodyfiles.moc"
