@@ -3,6 +3,8 @@
 #include "form1.h"
 #include "qteventpump.h"
 
+#include <QTranslator>
+
 // The running program: the waits pump Qt's event loop, and the window is started up and
 // shown. A QApplication must exist first.
 class Program {
@@ -15,6 +17,7 @@ public:
     Form1 &window() { return m_window; }
 
 private:
+    QTranslator m_translator;
     QtEventPump m_pump;
     Form1 m_window;
 };
