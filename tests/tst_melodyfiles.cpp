@@ -13,6 +13,7 @@
 #include "window/form1.h"
 #include "window/melodyfiles.h"
 #include "window/picturebutton.h"
+#include "window/program.h"
 #include "window/staffcanvas.h"
 
 #include <QAction>
@@ -87,6 +88,7 @@ private slots:
     void codeOnTheClipboard();
     void droppedFileOpens();
     void lastMelodyKeptOnExitAndClose();
+    void fileGivenAtStartUp();
 
 private:
     QString answerWith(const QString &path, const QString &filter = {});
@@ -381,6 +383,23 @@ void tst_MelodyFiles::lastMelodyKeptOnExitAndClose()
     checkShows({}, "at start-up");
     m_form->files().openLast();
     checkShows(other, "after opening the last melody");
+}
+
+void tst_MelodyFiles::fileGivenAtStartUp()
+{
+    m_form.reset();
+    const QString path = m_dir->filePath("given.mid");
+    writeFile(path, bytesOf(melody::WriteMidiFile(chosen)));
+    Program program(path);
+    QVERIFY(program.window().isVisible());
+    QTRY_VERIFY(program.window().model().ColumnChoice == chosen);
+
+    // A bad one is told about over the window, which opens empty.
+    Program another(m_dir->filePath("missing.mid"));
+    QStringList told;
+    another.window().files().setMessageSink([&](const QString &m) { told << m; });
+    QTRY_COMPARE(told, QStringList { text(design::unreadableFileMessage) });
+    QCOMPARE(another.window().model().ColumnChoice, melody::Choices {});
 }
 
 QTEST_MAIN(tst_MelodyFiles)

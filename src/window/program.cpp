@@ -1,11 +1,14 @@
 #include "program.h"
 
+#include "melodyfiles.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
-Program::Program()
+Program::Program(const QString &file)
 {
     // Also the title of the start-up message.
     QApplication::setApplicationName(QStringLiteral("Tonvelo"));
@@ -14,8 +17,8 @@ Program::Program()
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/artwork/icon/tonvelo-256.png")));
     // The window speaks Japanese, so do Qt's own dialogs (files, printing), whatever the
     // desktop's language.
-    if (m_translator.load(QStringLiteral("qtbase_ja"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (m_translator.load(
+            QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&m_translator);
     sound::setEventPump(&m_pump);
     // Closing the window during a preview or a playback ends the program all the same: the
@@ -24,6 +27,9 @@ Program::Program()
         qApp, &QGuiApplication::lastWindowClosed, &m_window, [this] { m_pump.requestEnd(); });
     m_window.Load();
     m_window.show();
+    // Opened once the window is up, so that a message about a bad file stands over it.
+    if (!file.isEmpty())
+        QTimer::singleShot(0, &m_window, [this, file] { m_window.files().openPath(file); });
 }
 
 Program::~Program()

@@ -6,10 +6,10 @@
 #include <QTranslator>
 
 // The running program: the waits pump Qt's event loop, and the window is started up and
-// shown. A QApplication must exist first.
+// shown, with a melody file opened in it if one is given. A QApplication must exist first.
 class Program {
 public:
-    Program();
+    explicit Program(const QString &file = {});
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
