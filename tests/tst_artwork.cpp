@@ -161,7 +161,8 @@ void tst_Artwork::initTestCase()
     while (files.hasNext())
         m_freshNames << QDir(m_fresh.path()).relativeFilePath(files.next());
     m_freshNames.sort();
-    QStringList expected { QStringLiteral("icon/tonvelo.svg") };
+    QStringList expected { QStringLiteral("icon/tonvelo.svg"),
+        QStringLiteral("staff-outlines.bin") };
     for (const auto &picture : shippedPictures())
         expected << picture.first;
     expected.sort();
@@ -487,7 +488,7 @@ void tst_Artwork::regenerated()
 {
     QFETCH(QString, name);
     const QString fresh = m_fresh.filePath(name);
-    if (name.endsWith(QLatin1String(".svg"))) {
+    if (name.endsWith(QLatin1String(".svg")) || name.endsWith(QLatin1String(".bin"))) {
         QFile a(fresh);
         QFile b(assets + QLatin1Char('/') + name);
         QVERIFY(a.open(QIODevice::ReadOnly));

@@ -9,6 +9,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QPainterPath>
 #include <QString>
 
 class QPainter;
@@ -23,8 +25,14 @@ inline constexpr QColor chosenGround { 0, 255, 255 };
 bool noteNameFontPresent();
 
 QImage drawStaff();
-// The same staff on any surface, in its pixels from 0, 0 (scaled, for a printed page, as vectors).
-void paintStaff(QPainter &painter);
+// The same staff on any surface, in its pixels from 0, 0. A vector surface (a PDF, a printer)
+// is given the outlines of the curved symbols, as made by staffOutlines(), in place of their
+// many-disc strokes.
+void paintStaff(QPainter &painter, const QList<QPainterPath> &outlines = {});
+// The curved symbols' outlines (slow: made with the artwork), and their file.
+QList<QPainterPath> staffOutlines();
+QByteArray staffOutlinesFile(const QList<QPainterPath> &outlines);
+QList<QPainterPath> readStaffOutlines(const QByteArray &file);
 QImage drawPlayPicture();
 // row 0..5: レ and ド an octave up (with a bar over them), then ラ ソ ミ レ.
 QImage drawNoteName(int row, QColor ground);

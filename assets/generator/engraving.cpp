@@ -30,7 +30,54 @@ QPainterPath fitted(const QPainterPath &shape, const QRectF &box)
     return transform.map(shape);
 }
 
+// Douglas-Peucker: the points of `line` that keep it within `tolerance` of where it was.
+void keepNeeded(
+    const QPolygonF &line, qsizetype first, qsizetype last, qreal tolerance, QList<bool> &keep)
+{
+    const QLineF chord(line[first], line[last]);
+    qreal farthest = 0;
+    qsizetype at = -1;
+    for (qsizetype i = first + 1; i < last; ++i) {
+        const QPointF d = line[i] - chord.p1();
+        const qreal length = chord.length();
+        const qreal distance = length > 0
+            ? std::abs(chord.dx() * d.y() - chord.dy() * d.x()) / length
+            : QLineF(chord.p1(), line[i]).length();
+        if (distance > farthest) {
+            farthest = distance;
+            at = i;
+        }
+    }
+    if (at < 0 || farthest <= tolerance)
+        return;
+    keep[at] = true;
+    keepNeeded(line, first, at, tolerance, keep);
+    keepNeeded(line, at, last, tolerance, keep);
+}
+
 } // namespace
+
+QPainterPath outlineOf(const QPainterPath &ink)
+{
+    // A twentieth of a staff pixel: invisible on any page.
+    constexpr qreal tolerance = 0.05;
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    for (const QPolygonF &polygon : ink.simplified().toSubpathPolygons()) {
+        if (polygon.size() < 4)
+            continue;
+        QList<bool> keep(polygon.size(), false);
+        keep.front() = keep.back() = true;
+        keepNeeded(polygon, 0, polygon.size() - 1, tolerance, keep);
+        QPolygonF kept;
+        for (qsizetype i = 0; i < polygon.size(); ++i)
+            if (keep[i])
+                kept << polygon[i];
+        outline.addPolygon(kept);
+        outline.closeSubpath();
+    }
+    return outline;
+}
 
 QPainterPath inkStroke(const QList<InkPoint> &points)
 {

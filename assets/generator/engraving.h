@@ -28,4 +28,9 @@ QPainterPath timeSignatureFour(const QRectF &box);
 // A slightly tilted filled head, as printed, `width` wide and about 0.7 of that high.
 QPainterPath noteHead(QPointF centre, qreal width);
 
+// The outline of an ink stroke (a union of many discs) with no more points than its shape
+// needs: what a vector surface gets, a hundredth of the size. Slow to make, so it is made with
+// the artwork.
+QPainterPath outlineOf(const QPainterPath &ink);
+
 } // namespace artwork

@@ -36,14 +36,18 @@ QString picture(int row, melody::Look look)
     return QStringLiteral("pictures/") + QString::fromStdString(design::pictureFileName(row, look));
 }
 
-bool write(const QString &text, const QDir &directory, const QString &name)
+bool write(const QByteArray &bytes, const QDir &directory, const QString &name)
 {
-    const QByteArray bytes = text.toUtf8();
     QFile file(directory.filePath(name));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size())
         return true;
     errors() << "cannot write " << file.fileName() << ": " << file.errorString() << Qt::endl;
     return false;
+}
+
+bool write(const QString &text, const QDir &directory, const QString &name)
+{
+    return write(text.toUtf8(), directory, name);
 }
 
 } // namespace
@@ -87,5 +91,8 @@ int main(int argc, char *argv[])
                 QStringLiteral("icon/tonvelo-%1.png").arg(size));
     }
     written = written && write(artwork::iconSvg(), directory, QStringLiteral("icon/tonvelo.svg"));
+    written = written
+        && write(artwork::staffOutlinesFile(artwork::staffOutlines()), directory,
+            QStringLiteral("staff-outlines.bin"));
     return written ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 #include "artwork.h"
 #include "engraving.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QPainter>
 
 #include <array>
@@ -79,27 +81,63 @@ QImage drawStaff()
     return staff;
 }
 
-void paintStaff(QPainter &painter)
+// The curved symbols, as the engraving draws them: the clef, the time signature, the fixed
+// notes' heads and the rests.
+QList<QPainterPath> curvedSymbols()
 {
+    QList<QPainterPath> symbols { trebleClef(QRectF(55, 99, 58, 153)) };
+    // Each figure stands on its own two spaces, clear of the middle line it would otherwise
+    // share with the other one.
+    const qreal figureHeight = 2 * space - 5;
+    for (qreal top : { lineCentres[0] + 1.5, lineCentres[2] + 3.5 })
+        symbols << timeSignatureFour(QRectF(128, top, 32, figureHeight));
+    for (const Columns &rest : fixedRests)
+        symbols << quarterRest(QRectF(rest.first, 133, rest.last - rest.first + 1, 69));
+    return symbols;
+}
+
+void paintStaff(QPainter &painter, const QList<QPainterPath> &outlines)
+{
+    static const QList<QPainterPath> asDrawn = curvedSymbols();
+    const bool vectors = painter.device() && painter.device()->devType() != QInternal::Image
+        && painter.device()->devType() != QInternal::Pixmap;
+
     painter.save();
     painter.fillRect(QRect(QPoint(), pictureSize), Qt::white);
     // Lines and stems are pixel-aligned and stay crisp; the curved symbols are smoothed.
     drawLines(painter);
     painter.setRenderHint(QPainter::Antialiasing);
-
-    painter.fillPath(trebleClef(QRectF(55, 99, 58, 153)), Qt::black);
-    // Each figure stands on its own two spaces, clear of the middle line it would otherwise
-    // share with the other one.
-    const qreal figureHeight = 2 * space - 5;
-    for (qreal top : { lineCentres[0] + 1.5, lineCentres[2] + 3.5 })
-        painter.fillPath(timeSignatureFour(QRectF(128, top, 32, figureHeight)), Qt::black);
-
+    for (const QPainterPath &symbol : vectors && !outlines.isEmpty() ? outlines : asDrawn)
+        painter.fillPath(symbol, Qt::black);
     for (const Columns &head : fixedHeads)
         drawQuarterNote(painter, head);
-    for (const Columns &rest : fixedRests)
-        painter.fillPath(
-            quarterRest(QRectF(rest.first, 133, rest.last - rest.first + 1, 69)), Qt::black);
     painter.restore();
+}
+
+QList<QPainterPath> staffOutlines()
+{
+    QList<QPainterPath> outlines;
+    for (const QPainterPath &symbol : curvedSymbols())
+        outlines << outlineOf(symbol);
+    return outlines;
+}
+
+QByteArray staffOutlinesFile(const QList<QPainterPath> &outlines)
+{
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << outlines;
+    return file;
+}
+
+QList<QPainterPath> readStaffOutlines(const QByteArray &file)
+{
+    QList<QPainterPath> outlines;
+    QDataStream in(file);
+    in.setVersion(QDataStream::Qt_6_0);
+    in >> outlines;
+    return in.status() == QDataStream::Ok ? outlines : QList<QPainterPath>();
 }
 
 } // namespace artwork

@@ -2,6 +2,7 @@
 
 #include "artwork.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QtMath>
 
@@ -34,7 +35,12 @@ ScorePainter::ScorePainter(QPainter &painter)
 
 void ScorePainter::clear()
 {
-    artwork::paintStaff(m_painter);
+    static const QList<QPainterPath> outlines = [] {
+        QFile file(QStringLiteral(":/artwork/staff-outlines.bin"));
+        return file.open(QIODevice::ReadOnly) ? artwork::readStaffOutlines(file.readAll())
+                                              : QList<QPainterPath>();
+    }();
+    artwork::paintStaff(m_painter, outlines);
 }
 
 void ScorePainter::drawLine(design::Point from, design::Point to, design::Rgb color)
