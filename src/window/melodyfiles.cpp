@@ -107,7 +107,8 @@ exports::Melody MelodyFiles::current() const
 
 QString MelodyFiles::documents() const
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void MelodyFiles::openWithDialog()
