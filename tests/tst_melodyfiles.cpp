@@ -4,6 +4,7 @@
 
 #include "fakeclock.h"
 #include "invariants.h"
+#include "pitch.h"
 #include "recordedoutputs.h"
 
 #include "design/score.h"
@@ -83,6 +84,7 @@ private slots:
     void badFilesChangeNothing();
     void exports_data();
     void exports();
+    void soundFileFollowsTheRhythm();
     void pdfHasAPagePerMelody();
     void printsThePage();
     void codeOnTheClipboard();
@@ -289,6 +291,65 @@ void tst_MelodyFiles::exports()
         QVERIFY(qGray(image.pixel((head * 2).toPoint())) < 50);
         QVERIFY(qGray(image.pixel((head * 2 + QPointF(0, 40)).toPoint())) > 200);
     }
+}
+
+void tst_MelodyFiles::soundFileFollowsTheRhythm()
+{
+    const QString path = m_dir->filePath("melody.wav");
+    QCOMPARE(exports::write(path, exports::Format::Sound, { { "melody", chosen } }), QString());
+    const QByteArray wav = readAll(path);
+    // 44.1 kHz, 16-bit stereo PCM, running a second past the last note (which ends at 6 s).
+    QVERIFY(wav.startsWith("RIFF") && wav.mid(8, 4) == "WAVE");
+    const auto le = [&](int at, int size) {
+        quint32 v = 0;
+        for (int i = size - 1; i >= 0; --i)
+            v = v << 8 | quint8(wav[at + i]);
+        return v;
+    };
+    QCOMPARE(le(22, 2), 2u);
+    QCOMPARE(le(24, 4), 44100u);
+    QCOMPARE(le(34, 2), 16u);
+    const qsizetype data = wav.indexOf("data") + 8;
+    const qsizetype frames = (wav.size() - data) / 4;
+    QVERIFY2(std::abs(frames / 44100.0 - 7.0) < 0.01, qPrintable(QString::number(frames)));
+    std::vector<float> mono(static_cast<std::size_t>(frames));
+    for (qsizetype i = 0; i < frames; ++i) {
+        const auto left = qint16(le(int(data + 4 * i), 2)),
+                   right = qint16(le(int(data + 4 * i + 2), 2));
+        mono[std::size_t(i)] = (left + right) / 65536.0f;
+    }
+    auto at = [](double ms) { return std::size_t(ms * 44.1); };
+
+    // Each note at its place in the rhythm, at its pitch (a piano may be tuned a little off; a
+    // wrong key is a semitone, 5.9 %, away).
+    const int onsets[] = { 0, 400, 600, 800, 1600, 2000, 2200, 2400, 3200, 3600, 3800, 4000, 4400,
+        4600, 4800, 5000, 5200, 5400, 5600 };
+    const int keys[]
+        = { 69, 74, 62, 69, 69, 72, 64, 69, 69, 67, 74, 62, 72, 64, 69, 67, 74, 62, 69 };
+    for (int i = 0; i < 19; ++i) {
+        const std::vector<float> tone(
+            mono.begin() + long(at(onsets[i] + 20)), mono.begin() + long(at(onsets[i] + 170)));
+        const double expected = 440 * std::pow(2.0, (keys[i] - 69) / 12.0);
+        // Above 220 Hz: no key of the melody is lower, and the last note's release, still
+        // sounding, shares a subharmonic with the new one.
+        const double measured = estimatePitch(tone, 44100, 220, 700);
+        QVERIFY2(std::abs(measured / expected - 1) < 0.03,
+            qPrintable(QString("note %1 at %2 ms: %3 Hz, expected %4 Hz")
+                           .arg(i)
+                           .arg(onsets[i])
+                           .arg(measured)
+                           .arg(expected)));
+    }
+    // After each rest the sound is near silent, then the next note starts on its beat.
+    for (int restEnd : { 1600, 3200 }) {
+        const double before = rms(mono, at(restEnd - 30), at(25));
+        const double after = rms(mono, at(restEnd + 2), at(25));
+        QVERIFY2(after > 10 * before,
+            qPrintable(
+                QString("at %1 ms: %2 before, %3 after").arg(restEnd).arg(before).arg(after)));
+    }
+    // And after the last note's second of release, nothing.
+    QVERIFY(rms(mono, at(6900), at(100)) < 0.01 * rms(mono, at(5620), at(100)));
 }
 
 void tst_MelodyFiles::pdfHasAPagePerMelody()

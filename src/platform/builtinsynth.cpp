@@ -1,6 +1,7 @@
 #include "builtinsynth_p.h"
 
 #include "alsaquiet_p.h"
+#include "render.h"
 
 #include <fluidsynth.h>
 
@@ -22,6 +23,8 @@ template <auto Delete> struct Deleter {
 using Settings = std::unique_ptr<fluid_settings_t, Deleter<delete_fluid_settings>>;
 using Synth = std::unique_ptr<fluid_synth_t, Deleter<delete_fluid_synth>>;
 using AudioDriver = std::unique_ptr<fluid_audio_driver_t, Deleter<delete_fluid_audio_driver>>;
+using Player = std::unique_ptr<fluid_player_t, Deleter<delete_fluid_player>>;
+using FileRenderer = std::unique_ptr<fluid_file_renderer_t, Deleter<delete_fluid_file_renderer>>;
 
 void ignoreLog(int, const char *, void *) { }
 
@@ -224,6 +227,48 @@ private:
 std::unique_ptr<MidiOutput> makeBuiltInSynthOutput(std::unique_ptr<BuiltInSynth> synth)
 {
     return std::make_unique<BuiltInSynthOutput>(std::move(synth));
+}
+
+bool renderMidiFileToWave(
+    std::span<const std::uint8_t> midiFile, const std::string &wavePath, double seconds)
+{
+    silenceFluidSynth();
+    const std::string soundfont = BuiltInSynth::defaultSoundfont;
+    if (!fluid_is_soundfont(soundfont.c_str()))
+        return false;
+    // The live synthesizer's sound, at the usual rate of sound files; a synth of its own, with
+    // the file player driven by the samples rendered rather than by a clock.
+    Settings settings = makeSettings();
+    if (!settings)
+        return false;
+    constexpr double rate = 44100;
+    fluid_settings_setnum(settings.get(), "synth.sample-rate", rate);
+    fluid_settings_setstr(settings.get(), "audio.file.name", wavePath.c_str());
+    fluid_settings_setstr(settings.get(), "audio.file.type", "wav");
+    fluid_settings_setstr(settings.get(), "audio.file.format", "s16");
+    fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
+    fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
+    // Only the samples of the instrument that plays are read, whatever the soundfont's size.
+    fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", 1);
+    Synth synth(new_fluid_synth(settings.get()));
+    if (!synth || fluid_synth_sfload(synth.get(), soundfont.c_str(), 1) == FLUID_FAILED)
+        return false;
+    Player player(new_fluid_player(synth.get()));
+    if (!player || fluid_player_add_mem(player.get(), midiFile.data(), midiFile.size()) != FLUID_OK
+        || fluid_player_play(player.get()) != FLUID_OK)
+        return false;
+    FileRenderer renderer(new_fluid_file_renderer(synth.get()));
+    if (!renderer)
+        return false;
+    int period = 0;
+    fluid_settings_getint(settings.get(), "audio.period-size", &period);
+    for (double frames = 0; frames < seconds * rate; frames += period)
+        if (fluid_file_renderer_process_block(renderer.get()) != FLUID_OK)
+            return false;
+    fluid_player_stop(player.get());
+    // Deleting the renderer finishes and closes the file.
+    renderer.reset();
+    return true;
 }
 
 } // namespace platform

@@ -6,12 +6,15 @@
 #include "design/layout.h"
 #include "design/texts.h"
 #include "melody/midifile.h"
+#include "melody/rhythmtemplate.h"
+#include "sound/offline.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace exports {
 
@@ -38,6 +41,34 @@ bool writeAtomically(const QString &path, const std::function<bool(QIODevice &)>
         return false;
     }
     return file.commit();
+}
+
+// The sound runs on for a second after the last note, for its release to die away.
+double soundSeconds()
+{
+    int lastNoteEndMs = 0, at = 0;
+    for (const melody::RhythmEvent &event : melody::RhythmTemplate) {
+        at += event.milliseconds;
+        if (event.kind != melody::RhythmEvent::Kind::Rest)
+            lastNoteEndMs = at;
+    }
+    return lastNoteEndMs / 1000.0 + 1;
+}
+
+// The synthesizer writes its sound file by name, so into a temporary file first; a second of
+// CD sound is only 176 KB.
+bool renderSound(QIODevice &file, const melody::Choices &choices)
+{
+    QTemporaryFile rendered;
+    if (!rendered.open())
+        return false;
+    rendered.close();
+    if (!sound::RenderWaveFile(melody::WriteMidiFile(choices),
+            QFile::encodeName(rendered.fileName()).toStdString(), soundSeconds())
+        || !rendered.open())
+        return false;
+    const QByteArray bytes = rendered.readAll();
+    return !bytes.isEmpty() && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -155,6 +186,8 @@ QString write(const QString &path, Format format, const QList<Melody> &melodies)
         });
         break;
     case Format::Sound:
+        written = writeAtomically(
+            path, [&](QIODevice &file) { return renderSound(file, first.choices); });
         break;
     }
     return written ? QString() : failed();
