@@ -3,6 +3,7 @@
 // opened at start-up.
 
 #include "melody/midifile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,29 +49,6 @@ QByteArray midiFile(const char *code)
     return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-int pdfPages(const QByteArray &pdf)
-{
-    int pages = 0;
-    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0;
-         at = pdf.indexOf("/Type /Page", at + 1))
-        if (pdf.mid(at + 11, 1) != "s")
-            ++pages;
-    return pages;
-}
-
 } // namespace
 
 class tst_CommandLine : public QObject {
@@ -94,11 +72,11 @@ void tst_CommandLine::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QDir(m_dir->path()).mkdir(QStringLiteral("class"));
-    writeFile(m_dir->filePath("class/hanako.mid"), midiFile("16253416253416"));
-    writeFile(m_dir->filePath("class/taro.mid"), midiFile("00000000000000"));
-    writeFile(m_dir->filePath("class/jiro.mid"), midiFile("30000000000004"));
+    QVERIFY(writeFile(m_dir->filePath("class/hanako.mid"), midiFile("16253416253416")));
+    QVERIFY(writeFile(m_dir->filePath("class/taro.mid"), midiFile("00000000000000")));
+    QVERIFY(writeFile(m_dir->filePath("class/jiro.mid"), midiFile("30000000000004")));
     // A damaged file among the pupils' files.
-    writeFile(m_dir->filePath("class/broken.mid"), midiFile("30000000000004").left(60));
+    QVERIFY(writeFile(m_dir->filePath("class/broken.mid"), midiFile("30000000000004").left(60)));
 }
 
 void tst_CommandLine::helpAndVersion()

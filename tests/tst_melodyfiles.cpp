@@ -10,6 +10,7 @@
 #include "design/score.h"
 #include "design/texts.h"
 #include "melody/midifile.h"
+#include "testfiles.h"
 #include "window/exports.h"
 #include "window/form1.h"
 #include "window/melodyfiles.h"
@@ -37,35 +38,6 @@ const melody::Choices chosen { 1, 6, 2, 5, 3, 4, 1, 6, 2, 5, 3, 4, 1, 6 };
 QString text(std::string_view t)
 {
     return QString::fromUtf8(t.data(), qsizetype(t.size()));
-}
-
-QByteArray bytesOf(const std::vector<std::uint8_t> &bytes)
-{
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-// PDF pages, counted in the file's page objects.
-int pdfPages(const QByteArray &pdf)
-{
-    int pages = 0;
-    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0;
-         at = pdf.indexOf("/Type /Page", at + 1))
-        if (pdf.mid(at + 11, 1) != "s")
-            ++pages;
-    return pages;
 }
 
 } // namespace
@@ -254,7 +226,7 @@ void tst_MelodyFiles::badFilesChangeNothing()
     m_form->OpenMelody(chosen);
     const QString path = m_dir->filePath("bad.mid");
     if (!content.isEmpty())
-        writeFile(path, content);
+        QVERIFY(writeFile(path, content));
     QVERIFY(!m_form->files().openPath(path));
     QCOMPARE(m_messages, QStringList { message });
     checkShows(chosen, "after the refused file");
@@ -395,7 +367,7 @@ void tst_MelodyFiles::codeOnTheClipboard()
 void tst_MelodyFiles::droppedFileOpens()
 {
     const QString path = m_dir->filePath("dropped.mid");
-    writeFile(path, bytesOf(melody::WriteMidiFile(chosen)));
+    QVERIFY(writeFile(path, bytesOf(melody::WriteMidiFile(chosen))));
     QMimeData data;
     data.setUrls({ QUrl::fromLocalFile(path) });
     QCOMPARE(MelodyFiles::droppedFile(&data), path);
@@ -450,7 +422,7 @@ void tst_MelodyFiles::fileGivenAtStartUp()
 {
     m_form.reset();
     const QString path = m_dir->filePath("given.mid");
-    writeFile(path, bytesOf(melody::WriteMidiFile(chosen)));
+    QVERIFY(writeFile(path, bytesOf(melody::WriteMidiFile(chosen))));
     Program program(path);
     QVERIFY(program.window().isVisible());
     QTRY_VERIFY(program.window().model().ColumnChoice == chosen);
