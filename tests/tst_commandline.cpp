@@ -45,8 +45,7 @@ Result tonvelo(const QStringList &arguments, const QString &directory)
 
 QByteArray midiFile(const char *code)
 {
-    const auto bytes = melody::WriteMidiFile(*melody::parseMelodyCode(code));
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    return bytesOf(melody::WriteMidiFile(*melody::parseMelodyCode(code)));
 }
 
 } // namespace
