@@ -3,24 +3,39 @@
 #include "design/score.h"
 
 #include <QImage>
+#include <QPen>
 #include <QWidget>
 
-// The picture box the score is drawn on. It keeps what was drawn in an image of its own
+#include <functional>
+#include <vector>
+
+// The picture box the score is drawn on, inside a sunken border (two pixels as designed, one
+// when the window is shown smaller). It keeps what was drawn as the drawing calls themselves
 // (retained drawing: covering and uncovering the window loses nothing) over a background
-// picture, inside a sunken two-pixel border. Drawing coordinates are the image's pixels, 0, 0
-// at the inner top-left corner.
+// picture, and plays them back at the scale the window is shown at and the screen's own
+// resolution, so that the notes stay sharp at any size; what they give is kept until the
+// drawing, the scale or the resolution changes. Drawing coordinates are the staff picture's pixels,
+// 0, 0 at the inner top-left corner.
+//
+// It also carries the melody as text, for assistive technology to read in place of the score.
 class StaffCanvas : public QWidget, public design::Painter {
     Q_OBJECT
 
 public:
-    static constexpr int border = design::staffBorder;
-
     explicit StaffCanvas(QWidget *parent = nullptr);
 
     void setBackgroundPicture(const QImage &picture);
-    const QImage &image() const { return m_image; }
+    // The score at the staff picture's own size, as drawn so far.
+    const QImage &image() const;
     int drawWidth() const { return m_drawWidth; }
     QColor fillColor() const { return m_fill; }
+    void setScale(double scale);
+    double scale() const { return m_scale; }
+    // The border's width at that scale.
+    int border() const;
+
+    void setMelodyText(const QString &text);
+    const QString &melodyText() const { return m_melodyText; }
 
     void clear() override;
     void setDrawWidth(int width) override { m_drawWidth = width; }
@@ -35,10 +50,21 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    using Stroke = std::function<void(QPainter &)>;
+    void add(Stroke stroke);
     QPen pen(design::Rgb color) const;
+    // The background and the drawing on it at the scale, in the pixels of a device of `ratio`.
+    const QImage &shown(double ratio);
 
     QImage m_background;
-    QImage m_image;
+    std::vector<Stroke> m_strokes;
+    mutable QImage m_image;
+    mutable bool m_imageCurrent = false;
+    QImage m_scaledBackground; // the background at the scale and resolution last shown
+    QImage m_shown;
+    bool m_shownCurrent = false;
     int m_drawWidth = 1;
     QColor m_fill;
+    double m_scale = 1;
+    QString m_melodyText;
 };
