@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command on a private X11 display (Xvfb, 1366 x 768, the most common school laptop
-# panel) managed by openbox, as a pupil's desktop would be.
+# panel, or TONVELO_SCREEN, e.g. 1920x1080x24) managed by openbox, as a pupil's desktop would be.
 # Exits 77, which CTest counts as skipped, when Xvfb or openbox is not installed.
 set -u
 for tool in xvfb-run openbox xprop; do
@@ -26,4 +26,4 @@ kill "$wm" 2>/dev/null
 exit "$status"
 INNER
 chmod +x "$inner"
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1366x768x24" "$inner" "$@"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${TONVELO_SCREEN:-1366x768x24}" "$inner" "$@"
