@@ -1,6 +1,9 @@
-// Start-up: the time from the moment the process is started to the window first shown, and
+// Start-up: the time from the moment the process is started to the window first shown, and to
+// its first paint at the size fitted to the screen with the window manager's frame (the window
+// is fitted once more when that frame is known, if it is not the one the design assumes), and
 // the process's peak memory then and after a four-bar playback. Run it under a display (for
-// example xvfb-run) and, for the built-in synthesizer, with an audio server.
+// example xvfb-run, with a window manager for the frame) and, for the built-in synthesizer,
+// with an audio server.
 //
 // The benchmark starts itself again as a child: the parent notes the clock just before the
 // child is started, the child runs the program's own start-up and reports when the window's
@@ -55,12 +58,21 @@ public:
             std::printf("peak memory then     %8.1f MB\n", peakMegabytes());
             std::fflush(stdout);
         }
+        if (qobject_cast<Form1 *>(watched)) {
+            if (event->type() == QEvent::Resize)
+                m_paintedFitted = 0;
+            else if (event->type() == QEvent::Paint && m_paintedFitted == 0)
+                m_paintedFitted = monotonicMs() - m_startedAt;
+        }
         return false;
     }
+    // The first paint after the window's last change of size.
+    double paintedFitted() const { return m_paintedFitted; }
 
 private:
     double m_startedAt;
     bool m_done = false;
+    double m_paintedFitted = 0;
 };
 
 int child(int argc, char *argv[], double startedAt)
@@ -70,7 +82,9 @@ int child(int argc, char *argv[], double startedAt)
     app.installEventFilter(&watcher);
     Program program;
     std::printf("output devices       %8u\n", midiOutGetNumDevs());
-    QTimer::singleShot(200, [&] {
+    QTimer::singleShot(600, [&] {
+        std::printf("painted fitted after %8.1f ms   (scale %.3f)\n", watcher.paintedFitted(),
+            program.window().scale());
         program.window().Command3_Click();
         std::printf("peak after playback  %8.1f MB\n", peakMegabytes());
         app.quit();

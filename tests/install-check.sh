@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch directory and checks what a desktop gets: the executable
 # with its twelve pictures in one directory, the launcher on the PATH leading there, the menu
-# entry, the icon and the software-centre description, each valid.
+# entry, the icon and the software-centre description, each valid, and the fonts the program
+# carries with their licence.
 #   install-check.sh BUILD_DIR PICTURE_FILE...
 set -euo pipefail
 build="$1"
@@ -26,6 +27,10 @@ for size in 48 128 256; do
     [ -s "$icon" ] || fail "no ${size}px icon"
 done
 [ -s "$root/usr/share/icons/hicolor/scalable/apps/$app.svg" ] || fail "no scalable icon"
+
+for file in TonveloGothic.ttf TonveloMincho.ttf LICENSE-IPA.txt; do
+    [ -s "$root/usr/share/tonvelo/fonts/$file" ] || fail "no $file in /usr/share/tonvelo/fonts"
+done
 
 desktop="$root/usr/share/applications/$app.desktop"
 grep -q '^Exec=tonvelo$' "$desktop" || fail "the menu entry does not start the launcher"

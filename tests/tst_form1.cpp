@@ -1,5 +1,6 @@
 #include "fakeclock.h"
 #include "recordedoutputs.h"
+#include "textchecks.h"
 #include "words.h"
 
 #include "design/layout.h"
@@ -86,7 +87,6 @@ private slots:
     void fixedNoteLevelWithItsRow_data();
     void fixedNoteLevelWithItsRow();
     void fontsResolveToJapaneseFaces();
-    void resizingRearrangesNothing();
     void focusOrder();
     void startUpWithDevice();
     void startUpWithoutDevice();
@@ -173,7 +173,22 @@ void tst_Form1::controls()
 
     auto *control = m_form->findChild<QWidget *>(name);
     QVERIFY2(control, qPrintable(name));
-    QCOMPARE(control->geometry(), rect);
+    if (qobject_cast<QLabel *>(control)) {
+        // Sized to its text, which lies inside the place the design's fonts give it.
+        QCOMPARE(control->pos(), rect.topLeft());
+        const QFontMetrics metrics(control->font());
+        QVERIFY(control->width() >= metrics.horizontalAdvance(text));
+        QVERIFY(control->height() >= metrics.height());
+        const QRect ink = inkRect(control).translated(control->pos());
+        QVERIFY2(rect.contains(ink),
+            qPrintable(QString("the text's ink %1,%2 %3x%4")
+                           .arg(ink.x())
+                           .arg(ink.y())
+                           .arg(ink.width())
+                           .arg(ink.height())));
+    } else {
+        QCOMPARE(control->geometry(), rect);
+    }
     QCOMPARE(control->isEnabled(), enabled);
     if (!family.isEmpty()) {
         QCOMPARE(control->font().family(), family);
@@ -186,9 +201,6 @@ void tst_Form1::controls()
         QVERIFY2(!label->autoFillBackground(), "labels are transparent");
         if (foreground.isValid())
             QCOMPARE(label->palette().color(QPalette::WindowText), foreground);
-        // The text fits the place it was designed for.
-        QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(text) <= rect.width() + 4,
-            qPrintable(QString::number(QFontMetrics(label->font()).horizontalAdvance(text))));
     }
     const QImage image = control->grab().toImage();
     if (auto *button = qobject_cast<PictureButton *>(control)) {
@@ -243,22 +255,33 @@ void tst_Form1::fixedNoteLevelWithItsRow_data()
 {
     QTest::addColumn<bool>("rest");
     QTest::addColumn<int>("index");
-    QTest::newRow("Text1(0), ラ") << false << 0;
-    QTest::newRow("Text1(4), ラ") << false << 4;
-    QTest::newRow("Text2(1), ●") << true << 1;
+    QTest::addColumn<double>("scale");
+    QTest::newRow("Text1(0), ラ") << false << 0 << 1.0;
+    QTest::newRow("Text1(4), ラ") << false << 4 << 1.0;
+    QTest::newRow("Text2(1), ●") << true << 1 << 1.0;
+    QTest::newRow("Text1(2), ラ, at 0.66") << false << 2 << 0.66;
+    QTest::newRow("Text2(2), ●, at 0.66") << true << 2 << 0.66;
 }
 
 void tst_Form1::fixedNoteLevelWithItsRow()
 {
     QFETCH(bool, rest);
     QFETCH(int, index);
+    QFETCH(double, scale);
+    if (scale != 1) {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form->resize(qRound(1904 * scale), qRound(1041 * scale));
+    }
     QPlainTextEdit *marker = rest ? m_form->Text2[index] : m_form->Text1[index];
     const auto [top, bottom] = darkRows(marker->grab().toImage(), QColor(128, 255, 255));
     QVERIFY2(top >= 0, "no text drawn");
-    // The note names on the ラ row's buttons stand at window rows 807 to 828.
-    const double centre = 696 + (top + bottom) / 2.0;
-    QVERIFY2(std::abs(centre - 817.5) <= 4,
-        qPrintable(QString("text at window rows %1..%2").arg(696 + top).arg(696 + bottom)));
+    // The note names on the ラ row's buttons stand at window rows 807 to 828, as designed.
+    const double centre = marker->y() + (top + bottom) / 2.0;
+    QVERIFY2(std::abs(centre - 817.5 * scale) <= 4 * scale,
+        qPrintable(QString("text at window rows %1..%2")
+                       .arg(marker->y() + top)
+                       .arg(marker->y() + bottom)));
 }
 
 void tst_Form1::fontsResolveToJapaneseFaces()
@@ -269,22 +292,6 @@ void tst_Form1::fontsResolveToJapaneseFaces()
         gothicFace.contains("Gothic") || gothicFace.contains("ゴシック"), qPrintable(gothicFace));
     QVERIFY2(minchoFace.contains("Mincho") || minchoFace.contains("明朝"), qPrintable(minchoFace));
     QVERIFY2(QFontMetrics(m_form->Label1->font()).inFontUcs4(U'旋'), "no Japanese glyphs");
-}
-
-void tst_Form1::resizingRearrangesNothing()
-{
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QList<QRect> before;
-    for (auto *child : m_form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        before << child->geometry();
-    m_form->resize(800, 500);
-    m_form->showMaximized();
-    m_form->resize(2400, 1400);
-    QList<QRect> after;
-    for (auto *child : m_form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        after << child->geometry();
-    QCOMPARE(after, before);
 }
 
 void tst_Form1::focusOrder()

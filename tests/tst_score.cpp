@@ -63,6 +63,9 @@ private slots:
     void unchoosingLastNoteLeavesBareStaff();
     void extremeNotes();
     void drawingIsRetained();
+    void drawnAtTheWindowsScale_data();
+    void drawnAtTheWindowsScale();
+    void sharpAtTheScreensResolution();
 
 private:
     QImage drawn(const QList<int> &choices);
@@ -217,7 +220,72 @@ void tst_Score::drawingIsRetained()
     QVERIFY(QTest::qWaitForWindowExposed(m_canvas.get()));
     const QImage shown = m_canvas->grab().toImage().convertToFormat(image.format());
     QCOMPARE(
-        shown.copy(StaffCanvas::border, StaffCanvas::border, image.width(), image.height()), image);
+        shown.copy(m_canvas->border(), m_canvas->border(), image.width(), image.height()), image);
+}
+
+void tst_Score::drawnAtTheWindowsScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("border");
+    QTest::newRow("as designed") << 1.0 << 2;
+    QTest::newRow("at 0.66, a one-pixel border") << 0.66 << 1;
+}
+
+// On the screen the score is drawn at the window's scale: every head, stem, beam and flag where
+// the geometry puts it, times the scale, inside the border.
+void tst_Score::drawnAtTheWindowsScale()
+{
+    QFETCH(double, scale);
+    QFETCH(int, border);
+    // Pair (0, 1) beamed, column 4 a quarter, columns 5 and 9 lone eighths (flags).
+    const QList<int> choices { 2, 5, 0, 0, 6, 1, 0, 0, 0, 4 };
+    m_canvas->setScale(scale);
+    m_canvas->resize(qRound(1852 * scale), qRound(353 * scale));
+    drawn(choices);
+    const QImage shown = m_canvas->grab().toImage();
+    auto onScreen = [&](QPointF at) { return at * scale + QPointF(border, border); };
+
+    QList<QPair<QString, QPointF>> ink;
+    for (int c : { 0, 1, 4, 5, 9 }) {
+        const int v = choices[c];
+        ink << qMakePair(QString("head of column %1").arg(c), QPointF(stemXs[c] - 13, headYs[v]));
+        ink << qMakePair(QString("stem of column %1").arg(c), QPointF(stemXs[c], headYs[v] - 40));
+    }
+    ink << qMakePair(QString("beam of pair (0, 1)"),
+        (QPointF(stemXs[0] + 2, headYs[2] - 80) + QPointF(stemXs[1] - 4, headYs[5] - 80)) / 2);
+    for (int c : { 5, 9 })
+        for (QPointF at : flagPoints(c, choices[c]).mid(1, 2))
+            ink << qMakePair(QString("flag of column %1").arg(c), at);
+    for (const auto &[what, at] : ink)
+        QVERIFY2(isBlack(shown, onScreen(at)),
+            qPrintable(QString("no %1 at %2").arg(what, where(onScreen(at)))));
+    // The empty column 2 shows the bare staff there, a line of it included.
+    QVERIFY(!isBlack(shown, onScreen(QPointF(stemXs[2] - 13, 183))));
+    QVERIFY(isBlack(shown, onScreen(QPointF(stemXs[2] - 13, 171.5))));
+}
+
+// Shown at half size on a screen of twice the resolution, the score is as sharp as the design
+// at its own size: it is drawn afresh at the screen's pixels, not a half-size picture enlarged.
+void tst_Score::sharpAtTheScreensResolution()
+{
+    const QImage designed = drawn({ 2, 5, 0, 0, 6, 1, 0, 0, 0, 4 });
+    m_canvas->setScale(0.5);
+    m_canvas->resize(926, 177);
+    QImage shown(m_canvas->size() * 2, QImage::Format_RGB32);
+    shown.setDevicePixelRatio(2);
+    m_canvas->render(&shown);
+    // Inside the border (one pixel at this scale: two of the screen's) the two images should
+    // agree but for the antialiasing of the edges.
+    int differing = 0, ink = 0;
+    for (int y = 0; y < designed.height(); ++y)
+        for (int x = 0; x < designed.width(); ++x) {
+            const int a = darkness(designed.pixelColor(x, y));
+            const int b = darkness(shown.pixelColor(x + 2, y + 2));
+            ink += a > 128;
+            differing += std::abs(a - b) > 96;
+        }
+    QVERIFY2(differing < ink / 200,
+        qPrintable(QString("%1 of %2 dark pixels differ").arg(differing).arg(ink)));
 }
 
 QTEST_MAIN(tst_Score)

@@ -1,8 +1,7 @@
 #include "fit.h"
 
-#include "layout.h"
-
 #include <algorithm>
+#include <cmath>
 
 namespace design {
 
@@ -12,6 +11,19 @@ double fitScale(Size available, Size frame)
     const double across = (available.width - frame.width) / client.width;
     const double down = (available.height - frame.height) / client.height;
     return std::clamp(std::min(across, down), minimumScale, 1.0);
+}
+
+Rect scaled(const Rect &rect, double scale)
+{
+    auto edge = [scale](int at) { return int(std::lround(at * scale)); };
+    const int left = edge(rect.left), top = edge(rect.top);
+    return { left, top, edge(rect.right()) - left, edge(rect.bottom()) - top };
+}
+
+Size scaledClient(double scale)
+{
+    const Rect size = scaled({ 0, 0, window().client.width, window().client.height }, scale);
+    return { double(size.width), double(size.height) };
 }
 
 } // namespace design

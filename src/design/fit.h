@@ -5,6 +5,8 @@
 // design itself. Every front end places and sizes each control, font, picture and the score by
 // this one factor.
 
+#include "layout.h"
+
 namespace design {
 
 struct Size {
@@ -19,5 +21,12 @@ struct Size {
 double fitScale(Size available, Size frame = {});
 
 inline constexpr double minimumScale = 0.25;
+
+// A control's place at a scale. The edges are scaled and rounded, not the sizes, so that
+// controls that touch or overlap by a pixel in the design still touch or overlap, and the
+// design's own pixels come back unchanged at scale 1.
+Rect scaled(const Rect &rect, double scale);
+// The client area's size at a scale, as a front end sizes its window or page.
+Size scaledClient(double scale);
 
 } // namespace design

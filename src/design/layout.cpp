@@ -129,9 +129,9 @@ std::string_view familyOf(Face face)
     return {};
 }
 
-int pixelSize(double points)
+int pixelSize(double points, double scale)
 {
-    return int(std::lround(points * 96 / 72));
+    return std::max(1, int(std::lround(points * 96 / 72 * scale)));
 }
 
 const std::vector<Control> &controls()

@@ -66,8 +66,9 @@ enum class Picture { None, Play, NoteName, Staff };
 inline constexpr std::string_view gothicFamily = "ＭＳ Ｐゴシック";
 inline constexpr std::string_view minchoFamily = "ＭＳ Ｐ明朝";
 std::string_view familyOf(Face face);
-// The design's point sizes are of a 96 dpi screen: in its pixels, 14.25 pt is 19 px.
-int pixelSize(double points);
+// The design's point sizes are of a 96 dpi screen: in its pixels, 14.25 pt is 19 px; shown at
+// a scale, the text is that many pixels times the scale (at least one).
+int pixelSize(double points, double scale = 1);
 
 struct Control {
     // The designer name: "Command1", or "Command4(20)" for an element of a control array.
@@ -124,6 +125,12 @@ inline constexpr int markerHeight = 289;
 // (U+3000 is the ideographic space.)
 inline constexpr std::string_view fixedNoteText = " \r\n\u3000 \r\n\u3000\r\nラ\r\n";
 inline constexpr std::string_view restText = "\u3000\r\n\u3000\r\n\u3000\r\n●\r\n";
+
+// The keyboard focus is shown as a ring inside the focused control's edge: a solid line of
+// this width (times the scale, never thinner than 2) with a one-pixel white line inside it, so
+// that it shows on every background, the note names' black included.
+inline constexpr Rgb focusRingColor = black;
+inline constexpr int focusRingWidth = 3;
 
 // The picture box around the staff: the staff picture inside a border on each side.
 inline constexpr int staffBorder = 2;

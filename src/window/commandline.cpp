@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "designlook.h"
 #include "exports.h"
 
 #include "design/texts.h"
@@ -14,11 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-QString toText(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 void print(FILE *stream, const QString &text)
 {

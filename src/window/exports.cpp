@@ -1,6 +1,7 @@
 #include "exports.h"
 
 #include "designfonts.h"
+#include "designlook.h"
 #include "scorepainter.h"
 
 #include "design/layout.h"
@@ -19,11 +20,6 @@
 namespace exports {
 
 namespace {
-
-QString toText(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 QString failed()
 {

@@ -1,10 +1,14 @@
 #include "form1.h"
 
+#include "accessibility.h"
 #include "designfonts.h"
+#include "designlook.h"
 #include "melodyfiles.h"
 #include "picturebutton.h"
 #include "staffcanvas.h"
 
+#include "design/access.h"
+#include "design/fit.h"
 #include "design/layout.h"
 #include "design/pictures.h"
 #include "design/score.h"
@@ -18,35 +22,20 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
-
-QColor toColor(design::Rgb rgb)
-{
-    return QColor(rgb.red, rgb.green, rgb.blue);
-}
-
-QColor toColor(const std::optional<design::Rgb> &rgb)
-{
-    return rgb ? toColor(*rgb) : QColor();
-}
-
-QRect toRect(const design::Rect &r)
-{
-    return QRect(r.left, r.top, r.width, r.height);
-}
-
-QString toText(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 QPixmap artwork(const QString &name)
 {
@@ -61,7 +50,6 @@ QPixmap builtInPicture(int row, melody::Look look)
 QLabel *makeLabel(QWidget *parent, const design::Control &c)
 {
     auto *label = new QLabel(toText(c.text), parent);
-    label->setFont(designFont(c.face, c.points));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (c.foreground) {
         QPalette palette = label->palette();
@@ -75,10 +63,8 @@ PictureButton *makeButton(QWidget *parent, const design::Control &c)
 {
     auto *button = new PictureButton(parent);
     button->setBackgroundColor(toColor(c.background));
-    if (!c.text.empty()) {
+    if (!c.text.empty())
         button->setText(toText(c.text));
-        button->setFont(designFont(c.face, c.points));
-    }
     if (c.picture == design::Picture::Play)
         button->setPicture(artwork(QStringLiteral("play.png")));
     else if (c.picture == design::Picture::NoteName)
@@ -96,12 +82,10 @@ StaffCanvas *makeStaff(QWidget *parent)
 QPlainTextEdit *makeMarker(QWidget *parent, const design::Control &c)
 {
     auto *marker = new QPlainTextEdit(parent);
-    marker->setFont(designFont(c.face, c.points));
     marker->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     marker->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     marker->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     marker->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-    marker->document()->setDocumentMargin(2);
     QPalette palette = marker->palette();
     for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
         palette.setColor(group, QPalette::Base, toColor(c.background));
@@ -131,6 +115,34 @@ QWidget *makeControl(QWidget *parent, const design::Control &c)
     return makeMarker(parent, c);
 }
 
+std::optional<design::GridMove> gridMove(const QKeyEvent &key)
+{
+    if (key.modifiers() & ~Qt::KeypadModifier)
+        return std::nullopt;
+    switch (key.key()) {
+    case Qt::Key_Left:
+        return design::GridMove::Left;
+    case Qt::Key_Right:
+        return design::GridMove::Right;
+    case Qt::Key_Up:
+        return design::GridMove::Up;
+    case Qt::Key_Down:
+        return design::GridMove::Down;
+    case Qt::Key_Home:
+        return design::GridMove::First;
+    case Qt::Key_End:
+        return design::GridMove::Last;
+    default:
+        return std::nullopt;
+    }
+}
+
+QSize clientSize(double scale)
+{
+    const design::Size size = design::scaledClient(scale);
+    return QSize(int(size.width), int(size.height));
+}
+
 } // namespace
 
 Form1::Form1(QWidget *parent)
@@ -139,10 +151,10 @@ Form1::Form1(QWidget *parent)
     , m_endProgram([] { std::_Exit(0); })
 {
     registerDesignFontSubstitutes();
+    installAccessibleInterfaces();
     const design::Window &designed = design::window();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(toText(designed.caption));
-    setGeometry(toRect(designed.client));
     QPalette background = palette();
     background.setColor(QPalette::Window, toColor(designed.background));
     setPalette(background);
@@ -154,6 +166,11 @@ Form1::Form1(QWidget *parent)
     connectHandlers();
     setupFocusOrder();
     setAcceptDrops(true);
+    setupAccessibility();
+
+    const QPoint place(designed.client.left, designed.client.top);
+    QScreen *screen = QGuiApplication::screenAt(place);
+    fitToScreen(screen ? screen : QGuiApplication::primaryScreen(), place);
 }
 
 void Form1::setupControls()
@@ -161,7 +178,7 @@ void Form1::setupControls()
     for (const design::Control &c : design::controls()) {
         QWidget *control = makeControl(this, c);
         control->setObjectName(QString::fromStdString(c.name));
-        control->setGeometry(toRect(c.rect));
+        m_controls.push_back(control);
     }
 }
 
@@ -197,8 +214,11 @@ void Form1::connectHandlers()
     connect(Command6, &PictureButton::clicked, this, &Form1::Command6_Click);
     m_noteButtons = new QButtonGroup(this);
     m_noteButtons->setExclusive(false);
-    for (int n = 0; n < melody::ButtonCount; ++n)
+    for (int n = 0; n < melody::ButtonCount; ++n) {
         m_noteButtons->addButton(Command4[n], n);
+        // The arrow keys move within the grid as a grid, not along the focus order.
+        Command4[n]->installEventFilter(this);
+    }
     connect(m_noteButtons, &QButtonGroup::idClicked, this, &Form1::Command4_Click);
 }
 
@@ -215,12 +235,149 @@ void Form1::setupFocusOrder()
     }
 }
 
+void Form1::setupAccessibility()
+{
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        const design::Accessible a = design::accessibleFor(design::controls()[i].name);
+        m_controls[i]->setAccessibleName(toText(a.name));
+        m_controls[i]->setAccessibleDescription(toText(a.description));
+    }
+    for (PictureButton *button : Command4)
+        button->setChoosable(true);
+    showMelodyText();
+}
+
+void Form1::applyScale(double scale)
+{
+    m_scale = scale;
+    const auto &table = design::controls();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const design::Control &c = table[i];
+        QWidget *control = m_controls[i];
+        const QRect place = toRect(design::scaled(c.rect, scale));
+        if (c.face != design::Face::None)
+            control->setFont(designFont(c.face, c.points, scale));
+        switch (c.kind) {
+        case design::Kind::Label:
+            // Sized to its text: the design's rectangle is what the design's fonts give.
+            control->setGeometry(QRect(place.topLeft(), control->sizeHint()));
+            continue;
+        case design::Kind::Button:
+            static_cast<PictureButton *>(control)->setScale(scale);
+            break;
+        case design::Kind::PictureBox:
+            static_cast<StaffCanvas *>(control)->setScale(scale);
+            break;
+        case design::Kind::TextBox:
+            static_cast<QPlainTextEdit *>(control)->document()->setDocumentMargin(2 * scale);
+            break;
+        }
+        control->setGeometry(place);
+    }
+}
+
+QMargins Form1::frameExtents() const
+{
+    if (m_frameKnown) {
+        const QRect frame = frameGeometry(), client = geometry();
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom());
+    }
+    // The design's own: its client area's place is that of a window whose frame and caption
+    // start at the screen's top-left corner, with the side frame as wide at the bottom.
+    const design::Rect &client = design::window().client;
+    return QMargins(client.left, client.top, client.left, client.left);
+}
+
+void Form1::fitToScreen(QScreen *screen, QPoint place)
+{
+    if (!screen || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QMargins frame = frameExtents();
+    const QRect available = screen->availableGeometry();
+    const double scale = design::fitScale({ double(available.width()), double(available.height()) },
+        { double(frame.left() + frame.right()), double(frame.top() + frame.bottom()) });
+    // Where the designed place would put the frame outside the room, the window moves in.
+    QRect framed = QRect(place, clientSize(scale)).marginsAdded(frame);
+    framed.moveLeft(std::max(
+        available.left(), std::min(framed.left(), available.right() + 1 - framed.width())));
+    framed.moveTop(std::max(
+        available.top(), std::min(framed.top(), available.bottom() + 1 - framed.height())));
+    applyScale(scale);
+    setGeometry(framed.marginsRemoved(frame));
+    followScreen(screen);
+}
+
+// A change of the room the screen has (a panel added, another resolution) fits the window anew.
+void Form1::followScreen(QScreen *screen)
+{
+    if (screen == m_screen)
+        return;
+    if (m_screen)
+        disconnect(m_screen, nullptr, this, nullptr);
+    m_screen = screen;
+    connect(screen, &QScreen::availableGeometryChanged, this,
+        [this] { fitToScreen(m_screen, geometry().topLeft()); });
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QWindow *window = windowHandle();
+    if (!window || m_watchingWindow)
+        return;
+    m_watchingWindow = true;
+    window->installEventFilter(this);
+    connect(window, &QWindow::screenChanged, this,
+        [this](QScreen *screen) { fitToScreen(screen, geometry().topLeft()); });
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A size the window was not fitted to, by the user or the window manager: the design
+    // follows it, still whole and never above its own size.
+    if (size() == clientSize(m_scale))
+        return;
+    const double scale = design::fitScale({ double(width()), double(height()) });
+    if (scale != m_scale)
+        applyScale(scale);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_frameKnown
+        && windowHandle()->isExposed()) {
+        // On the screen at last, the window manager's frame is known: fit with it.
+        m_frameKnown = true;
+        fitToScreen(screen(), geometry().topLeft());
+    } else if (event->type() == QEvent::KeyPress) {
+        const int button = m_noteButtons->id(qobject_cast<QAbstractButton *>(watched));
+        if (button >= 0 && moveInGrid(button, *static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Form1::moveInGrid(int button, const QKeyEvent &key)
+{
+    const std::optional<design::GridMove> move = gridMove(key);
+    if (!move)
+        return false;
+    Command4[design::gridNeighbour(button, *move)]->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
 void Form1::Load()
 {
     if (!Module1::OutputDeviceExists()) {
         QApplication::beep();
         QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
             toText(design::noDeviceMessage), QMessageBox::Ok, this);
+        // In the design's typeface, which has the message's glyphs wherever the program runs.
+        QFont font = box.font();
+        font.setFamilies({ toText(design::gothicFamily) });
+        box.setFont(font);
         box.exec();
         return;
     }
@@ -230,6 +387,12 @@ void Form1::Load()
 void Form1::RedrawScore()
 {
     design::RedrawScore(m_model.ColumnChoice, *Picture1);
+    showMelodyText();
+}
+
+void Form1::showMelodyText()
+{
+    Picture1->setMelodyText(toText(design::staffText(m_model.ColumnChoice)));
 }
 
 QString Form1::picturePath(int row, melody::Look look) const
@@ -249,17 +412,27 @@ void Form1::setPicture(int button, melody::Look look)
         Command4[button]->setPicture(QPixmap::fromImage(picture));
     else
         Command4[button]->setPicture(builtInPicture(row, look));
+    showChosenState(button);
 }
 
 void Form1::setBackground(int button, melody::Look look)
 {
     Command4[button]->setBackgroundColor(toColor(design::noteBackground(look)));
+    showChosenState(button);
+}
+
+// Every change of ButtonOn is followed by a change of the button's look: what assistive
+// technology is told follows with it.
+void Form1::showChosenState(int button)
+{
+    Command4[button]->setChosen(m_model.ButtonOn[button] != 0);
 }
 
 void Form1::Command1_Click()
 {
     melody::ResetNoteGrid(m_model, *this);
     Picture1->clear();
+    showMelodyText();
 }
 
 void Form1::Command4_Click(int index)

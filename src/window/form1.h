@@ -4,7 +4,12 @@
 // the melody is drawn on, and the note grid of 14 columns by 6 rows with the fixed notes and
 // rests of the rhythm standing between its columns as inert markers. The window builds itself
 // from the design's table of controls (design/layout.h) and draws the score through the
-// design's painter interface (design/score.h); resizing the window rearranges nothing.
+// design's painter interface (design/score.h).
+//
+// It shows the whole design at one scale (design/fit.h): as designed where the screen has room
+// for it, frame included, and smaller, never larger, where it has not. It follows the screen it
+// is moved to, and the size it is given: everything, the texts, the pictures and the score
+// included, is drawn at that scale.
 //
 // The window owns the melody model. Its handlers are the program's logic: Load at start-up, and
 // the clicks of Command1 (reset), Command2 and Command3 (play two or four bars), Command4 (a
@@ -19,10 +24,12 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class MelodyFiles;
 class PictureButton;
 class QButtonGroup;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class StaffCanvas;
@@ -60,6 +67,9 @@ public:
     melody::MelodyModel &model() { return m_model; }
     const melody::MelodyModel &model() const { return m_model; }
 
+    // The scale the design is shown at: 1 as designed, less where the room is smaller.
+    double scale() const { return m_scale; }
+
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;
@@ -78,19 +88,39 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setupControls();
     void findControls();
     void connectHandlers();
     void setupFocusOrder();
+    void setupAccessibility();
+
+    void applyScale(double scale);
+    void fitToScreen(QScreen *screen, QPoint place);
+    void followScreen(QScreen *screen);
+    QMargins frameExtents() const;
+    bool moveInGrid(int button, const QKeyEvent &key);
 
     void setPicture(int button, melody::Look look) override;
     void setBackground(int button, melody::Look look) override;
+    void showChosenState(int button);
+    void showMelodyText();
 
+    // The controls in the order of the design's table.
+    std::vector<QWidget *> m_controls;
     QButtonGroup *m_noteButtons = nullptr;
     MelodyFiles *m_files = nullptr;
     melody::MelodyModel m_model;
     QString m_pictureDirectory;
     std::function<void()> m_endProgram;
+    double m_scale = 1;
+    // Until the window is first on the screen its frame is not known, and the design's own
+    // stands in for it.
+    bool m_frameKnown = false;
+    bool m_watchingWindow = false;
+    QScreen *m_screen = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "melodyfiles.h"
 
+#include "designlook.h"
 #include "form1.h"
 
 #include "design/texts.h"
@@ -22,11 +23,6 @@
 #include <QUrl>
 
 namespace {
-
-QString toText(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 QString filter(std::string_view name, const QString &pattern)
 {

@@ -1,8 +1,13 @@
 #include "picturebutton.h"
 
+#include "designlook.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <qdrawutil.h>
+
+#include <cmath>
 
 namespace {
 constexpr int edge = 2; // the raised edge's width
@@ -17,6 +22,7 @@ PictureButton::PictureButton(QWidget *parent)
 void PictureButton::setPicture(const QPixmap &picture)
 {
     m_picture = picture;
+    m_shown = QPixmap();
     update();
 }
 
@@ -24,6 +30,25 @@ void PictureButton::setBackgroundColor(const QColor &color)
 {
     m_background = color;
     update();
+}
+
+void PictureButton::setScale(double scale)
+{
+    m_scale = scale;
+    update();
+}
+
+void PictureButton::setChosen(bool chosen)
+{
+    if (chosen == m_chosen)
+        return;
+    m_chosen = chosen;
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QColor PictureButton::faceColor() const
@@ -34,6 +59,20 @@ QColor PictureButton::faceColor() const
 QSize PictureButton::sizeHint() const
 {
     return m_picture.isNull() ? QSize(75, 25) : m_picture.deviceIndependentSize().toSize();
+}
+
+const QPixmap &PictureButton::shownPicture(double ratio)
+{
+    if (m_scale == 1 && ratio == m_picture.devicePixelRatio())
+        return m_picture;
+    const QSizeF full = m_picture.deviceIndependentSize();
+    const QSize pixels(int(std::lround(full.width() * m_scale * ratio)),
+        int(std::lround(full.height() * m_scale * ratio)));
+    if (m_shown.size() != pixels || m_shown.devicePixelRatio() != ratio) {
+        m_shown = m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_shown.setDevicePixelRatio(ratio);
+    }
+    return m_shown;
 }
 
 void PictureButton::paintEvent(QPaintEvent *)
@@ -48,21 +87,21 @@ void PictureButton::paintEvent(QPaintEvent *)
     const QPoint shift = sunken ? QPoint(1, 1) : QPoint();
     painter.setClipRect(inside);
     if (!m_picture.isNull()) {
-        const QSize size = m_picture.deviceIndependentSize().toSize();
-        const QPoint topLeft((width() - size.width()) / 2, (height() - size.height()) / 2);
-        painter.drawPixmap(topLeft + shift, m_picture);
+        // At the resolution painted at: the painter's own scale.
+        const QPixmap &picture = shownPicture(painter.deviceTransform().m11());
+        const QSizeF size = picture.deviceIndependentSize();
+        const QPointF topLeft((width() - size.width()) / 2, (height() - size.height()) / 2);
+        // On whole pixels, as the platform centres a picture: between them it would blur.
+        painter.drawPixmap(
+            QPointF(std::trunc(topLeft.x()), std::trunc(topLeft.y())) + shift, picture);
     }
     if (!text().isEmpty()) {
         painter.setFont(font());
         painter.setPen(palette().color(QPalette::ButtonText));
         painter.drawText(rect().translated(shift), Qt::AlignCenter, text());
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(
-            rect().adjusted(edge + 2, edge + 2, -edge - 3, -edge - 3).translated(shift));
-    }
+    if (hasFocus())
+        drawFocusRing(painter, inside, m_scale);
 }
 
 // Like the platform's push buttons, Return and Enter press the focused button as Space does.

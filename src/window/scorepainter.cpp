@@ -1,17 +1,13 @@
 #include "scorepainter.h"
 
 #include "artwork.h"
+#include "designlook.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QtMath>
 
 namespace {
-
-QColor toColor(design::Rgb rgb)
-{
-    return QColor(rgb.red, rgb.green, rgb.blue);
-}
 
 QPointF toPoint(design::Point p)
 {

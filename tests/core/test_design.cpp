@@ -297,6 +297,29 @@ INSTANTIATE_TEST_SUITE_P(Areas, FitTest,
         FitCase { "nothing_left_keeps_a_usable_minimum", { 100, 50 }, { 200, 100 }, 0.25 }),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(Fit, ScaledPlacesKeepTheirEdgesTogether)
+{
+    // As designed, nothing moves.
+    EXPECT_EQ(scaled({ 1568, 936, 49, 49 }, 1.0), (Rect { 1568, 936, 49, 49 }));
+    // The far corner note button at 0.66: edges 1034.88, 617.76, 1067.22, 650.1 rounded.
+    EXPECT_EQ(scaled({ 1568, 936, 49, 49 }, 0.66), (Rect { 1035, 618, 32, 32 }));
+    // Columns 0 and 1 share a pixel (256 to 304 and 304 to 352); at half size they still do.
+    EXPECT_EQ(scaled(noteButtonRect(0), 0.5), (Rect { 128, 348, 25, 25 }));
+    EXPECT_EQ(scaled(noteButtonRect(6), 0.5), (Rect { 152, 348, 25, 25 }));
+    EXPECT_EQ(scaledClient(1.0).width, 1904);
+    EXPECT_EQ(scaledClient(1.0).height, 1041);
+    EXPECT_EQ(scaledClient(0.66).width, 1257);
+    EXPECT_EQ(scaledClient(0.66).height, 687);
+}
+
+TEST(Fit, FontsScaleWithTheDesign)
+{
+    EXPECT_EQ(pixelSize(60), 80);
+    EXPECT_EQ(pixelSize(60, 0.66), 53);
+    EXPECT_EQ(pixelSize(14.25, 0.25), 5);
+    EXPECT_EQ(pixelSize(14.25, 0.01), 1);
+}
+
 struct MoveCase {
     const char *name;
     int from;
