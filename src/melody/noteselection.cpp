@@ -52,4 +52,20 @@ void ResetNoteGrid(MelodyModel &model, NoteButtons &buttons)
     model.ColumnChoice.fill(0);
 }
 
+void ChooseMelody(
+    MelodyModel &model, NoteButtons &buttons, const std::array<std::int16_t, ColumnCount> &choices)
+{
+    ResetNoteGrid(model, buttons);
+    for (int c = 0; c < ColumnCount; ++c) {
+        const int choice = choices[std::size_t(c)];
+        if (choice == 0)
+            continue;
+        const int button = buttonAt(c, choice - 1);
+        model.ButtonOn[button] = 1;
+        buttons.setPicture(button, Look::Chosen);
+        buttons.setBackground(button, Look::Chosen);
+        model.ColumnChoice[c] = std::int16_t(choice);
+    }
+}
+
 } // namespace melody
