@@ -23,9 +23,8 @@ constexpr std::string_view frontEndTexts[] = {
     unreadableFileMessage,
     unwritableFileMessage,
     notACodeMessage,
-    // Shown where a browser cannot end the page itself.
-    "終了しました",
-    "もう一度始める",
+    endedText,
+    startAgainText,
 };
 
 } // namespace

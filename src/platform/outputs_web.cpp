@@ -21,10 +21,15 @@ EM_JS(int, webAudioOpen, (), {
 EM_JS(int, webAudioSend, (unsigned word), {
     return Module.audio.send(word >>> 0) ? 1 : 0;
 });
+EM_JS(void, webAudioClose, (), {
+    Module.audio.close();
+});
 // clang-format on
 
 class PageSynthOutput final : public MidiOutput {
 public:
+    // Closing the output silences the page's synthesizer and gives the audio back.
+    ~PageSynthOutput() override { webAudioClose(); }
     bool send(const ShortMessage &message) override { return webAudioSend(message.word()) != 0; }
 };
 
