@@ -235,6 +235,8 @@ void Page::setupControls()
             m_form.call<void>("appendChild", made.at(c.name));
     m_document["body"].call<void>("appendChild", m_form);
     RedrawScore();
+    // The focus starts on the first control of the focus order.
+    made.at(design::focusOrder().front()).call<void>("focus");
 }
 
 void Page::setupMessage()

@@ -10,7 +10,7 @@
 // is suspended again, and the next gesture resumes it before its note.
 
 const silenceBeforeSuspend = 30000;
-// Words held while the audio was not running stop being shifted after this much quiet.
+// Quiet long enough to place the next phrase afresh.
 const quietToRealign = 500;
 const synthFiles = ['synth/libfluidsynth-2.4.6.js', 'synth/js-synthesizer.worklet.min.js', 'synth-processor.js'];
 
@@ -21,8 +21,7 @@ export class PageAudio {
         this.ready = false;
         this.closed = false;
         this.pending = [];
-        this.shift = 0;
-        this.extraLead = 0;
+        this.anchor = null;
         this.sounding = 0;
         this.lastWord = -Infinity;
         this.idleTimer = 0;
@@ -59,7 +58,8 @@ export class PageAudio {
         const response = await fetch('synth/piano.sf2');
         if (!response.ok) throw new Error(`piano.sf2: ${response.status}`);
         const soundfont = await response.arrayBuffer();
-        await this.request({ type: 'soundfont', data: soundfont }, [soundfont]);
+        const loaded = await this.request({ type: 'soundfont', data: soundfont }, [soundfont]);
+        if (loaded.type !== 'ready') throw new Error(loaded.message);
         this.ready = true;
         this.flush();
     }
@@ -73,8 +73,10 @@ export class PageAudio {
     send(word) {
         if (this.closed) return false;
         const now = performance.now();
+        // After a quiet moment the next words are placed afresh: the page's clock and the
+        // audio's drift apart slowly, and only the spacing within a phrase must be kept.
         if (this.sounding === 0 && now - this.lastWord > quietToRealign && this.pending.length === 0)
-            this.shift = 0;
+            this.anchor = null;
         this.lastWord = now;
         this.follow(word);
         this.pending.push({ word, time: now });
@@ -112,34 +114,27 @@ export class PageAudio {
     }
 
     flush() {
-        if (!this.ready || this.closed || this.context.state !== 'running') return;
-        const now = performance.now();
-        for (const { word, time } of this.pending) {
-            // Held while the audio started or woke: the first sounds now, the rest keep their
-            // spacing after it.
-            if (time + this.shift < now - 1) this.shift = now - time;
-            this.node.port.postMessage({ type: 'word', word, frame: this.frameAt(time + this.shift) });
+        if (!this.ready || this.closed || this.context.state !== 'running') {
+            this.anchor = null;
+            return;
         }
+        for (const { word, time } of this.pending)
+            this.node.port.postMessage({ type: 'word', word, frame: this.frameAt(time) });
         this.pending = [];
     }
 
-    // The audio frame at which a word sent at `time` (performance.now()) sounds: the moment
-    // the speakers play `time`, plus the lead. Where the browser cannot say, -1: at once.
+    // The audio frame at which a word sent at `time` (performance.now()) sounds. The first
+    // word of a phrase sounds as soon as the synthesizer can take it for sure: two audio
+    // callbacks after the frame the context is at (audio is rendered a callback's buffer at a
+    // time); the words after it keep their spacing from it. Words held while the audio started
+    // or woke so sound from the moment it runs, spaced as they were sent.
     frameAt(time) {
         const context = this.context;
-        const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
-        if (!stamp || !stamp.performanceTime) return -1;
-        const contextTime = stamp.contextTime + (time - stamp.performanceTime) / 1000;
-        return Math.round((contextTime + this.lead()) * context.sampleRate);
-    }
-
-    // Audio is rendered ahead of the speakers by the output latency and up to a callback's
-    // buffer, in bursts of a callback's size: the lead covers both, and a render quantum more
-    // for the message to arrive. Where that was not enough the worklet says so.
-    lead() {
-        const context = this.context;
-        const callback = context.baseLatency || 0.01;
-        return (context.outputLatency || 0) + 2 * callback + 256 / context.sampleRate + this.extraLead;
+        if (!this.anchor) {
+            const callback = (context.baseLatency || 0.01) * context.sampleRate;
+            this.anchor = { time, frame: Math.round(context.currentTime * context.sampleRate + 2 * callback) };
+        }
+        return this.anchor.frame + Math.round((time - this.anchor.time) / 1000 * context.sampleRate);
     }
 
     armSuspend() {
@@ -160,8 +155,9 @@ export class PageAudio {
     }
 
     message(data) {
+        // A word came after its frame was rendered: the rest of the phrase moves later.
         if (data.type === 'late') {
-            this.extraLead = Math.min(0.1, this.extraLead + data.seconds + 0.001);
+            if (this.anchor) this.anchor.frame += data.frames + 128;
             return;
         }
         const resolve = this.requests.get(data.id);

@@ -37,14 +37,18 @@ class TonveloSynth extends AudioWorkletProcessor {
     }
 
     async load({ id, data }) {
-        const JSSynth = AudioWorkletGlobalScope.JSSynth;
-        await JSSynth.waitForReady();
-        const synth = new JSSynth.Synthesizer();
-        // The desktop's built-in synthesizer plays at the same gain.
-        synth.init(sampleRate, { initialGain: 0.5 });
-        await synth.loadSFont(data);
-        this.synth = synth;
-        this.port.postMessage({ type: 'ready', id });
+        try {
+            const JSSynth = AudioWorkletGlobalScope.JSSynth;
+            await JSSynth.Synthesizer.waitForWasmInitialized();
+            const synth = new JSSynth.Synthesizer();
+            // The desktop's built-in synthesizer plays at the same gain.
+            synth.init(sampleRate, { initialGain: 0.5 });
+            await synth.loadSFont(data);
+            this.synth = synth;
+            this.port.postMessage({ type: 'ready', id });
+        } catch (error) {
+            this.port.postMessage({ type: 'failed', id, message: String(error && error.stack || error) });
+        }
     }
 
     // In frame order; a word sent for no particular frame (-1) goes after those before it.
@@ -91,7 +95,7 @@ class TonveloSynth extends AudioWorkletProcessor {
                 this.words.push({ word, frame: start, target: frame });
                 if (frame >= 0) latest = Math.max(latest, start - frame);
             }
-            if (latest > block) this.port.postMessage({ type: 'late', seconds: latest / sampleRate });
+            if (latest > block) this.port.postMessage({ type: 'late', frames: latest });
             const end = Math.min(at + block, left.length);
             this.synth.render([left.subarray(at, end), right.subarray(at, end)]);
             if (Math.abs(left[at]) > 1e-4 || Math.abs(left[end - 1]) > 1e-4) ++this.soundingBlocks;
