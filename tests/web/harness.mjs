@@ -42,8 +42,8 @@ export async function siteCopy() {
 }
 
 // Chromium with a fresh profile in a folder of its own. As in a pupil's browser, the audio may
-// only start from a gesture unless `autoplay` says otherwise.
-export async function launch({ autoplay = false } = {}) {
+// only start from a gesture unless `autoplay` says otherwise; `touch` gives it a touch screen.
+export async function launch({ autoplay = false, touch = false } = {}) {
     const profile = await mkdtemp(join(tmpdir(), 'tonvelo-chromium-'));
     const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
         '--no-first-run', '--disable-quic', '--mute-audio'];
@@ -51,6 +51,7 @@ export async function launch({ autoplay = false } = {}) {
     if (autoplay) args.push('--autoplay-policy=no-user-gesture-required');
     const context = await chromium.launchPersistentContext(profile, {
         executablePath: chromiumPath(), headless: true, args, viewport: { width: 1366, height: 768 },
+        hasTouch: touch,
     });
     return {
         context,
@@ -62,7 +63,7 @@ export async function launch({ autoplay = false } = {}) {
 }
 
 // Opens the page and waits until the program has built it; page errors are collected.
-export async function open(context, url, { viewport, touch = false } = {}) {
+export async function open(context, url, { viewport } = {}) {
     const page = await context.newPage();
     if (viewport) await page.setViewportSize(viewport);
     page.errors = [];
