@@ -3,7 +3,7 @@
 
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { rm } from 'node:fs/promises';
+import { readFile, rm, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe as named, launch, open, siteCopy, staffPixel, startServer, wordsAtSynth } from './harness.mjs';
 
@@ -112,4 +112,38 @@ test('offline after a first visit: opens and sounds with the server gone', async
     assert.deepEqual(words.map((w) => named(w.word)), ['+74', '-74']);
     assert.ok((await page.evaluate(() => window.tonvelo.audio.log())).soundingBlocks > 0);
     await page.close();
+});
+
+test('a new version of the site replaces the cached one on the next visit', async () => {
+    const copy = await siteCopy();
+    const local = await startServer(copy.dir);
+    const cacheNames = (page) => page.evaluate(() => caches.keys());
+    try {
+        const page = await open(browser.context, local.url);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        const [first] = await cacheNames(page);
+
+        // A new build: another page, so another version of the offline copy.
+        const index = join(copy.dir, 'index.html'), worker = join(copy.dir, 'sw.js');
+        await writeFile(index, (await readFile(index, 'utf8')).replace('<head>', '<head>\n<meta name="build" content="new">'));
+        await writeFile(worker, (await readFile(worker, 'utf8')).replace(/const version = '[0-9a-f]+'/, "const version = 'new'"));
+
+        // The next visit still shows the cached version, and brings the new one in meanwhile.
+        await page.reload();
+        await page.waitForSelector('#Command4-83');
+        assert.equal(await page.$('meta[name=build]'), null);
+        for (let tries = 0; (await cacheNames(page)).join() !== 'tonvelo-new'; ++tries) {
+            assert.ok(tries < 100, `the caches are ${await cacheNames(page)}, from ${first}`);
+            await page.waitForTimeout(100);
+        }
+        // The visit after it shows the new version.
+        await page.reload();
+        await page.waitForSelector('#Command4-83');
+        assert.notEqual(await page.$('meta[name=build]'), null);
+        await page.close();
+    } finally {
+        await local.stop();
+        await copy.remove();
+    }
 });
