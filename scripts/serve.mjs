@@ -25,7 +25,9 @@ const types = {
     '.txt': 'text/plain; charset=utf-8',
 };
 
-export function serve(directory, port = 8080, host = 'localhost') {
+// `isolated` adds the headers that make the page cross-origin isolated, which lets the
+// benchmarks ask the browser for the page's own memory.
+export function serve(directory, port = 8080, host = 'localhost', { isolated = false } = {}) {
     const root = resolve(directory);
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -37,10 +39,15 @@ export function serve(directory, port = 8080, host = 'localhost') {
         try {
             if ((await stat(file)).isDirectory()) file = join(file, 'index.html');
             const body = await readFile(file);
-            response.writeHead(200, {
+            const headers = {
                 'Content-Type': types[extname(file)] || 'application/octet-stream',
                 'Cache-Control': 'no-cache',
-            });
+            };
+            if (isolated) {
+                headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+                headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+            }
+            response.writeHead(200, headers);
             response.end(request.method === 'HEAD' ? undefined : body);
         } catch {
             response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');

@@ -21,6 +21,8 @@ int main()
             "endSession", std::string(design::endedText), std::string(design::startAgainText));
     });
     page->Load();
+    // The page is usable from here on: for the browser's performance tools.
+    emscripten::val::global("performance").call<void>("mark", std::string("tonvelo-ready"));
     pump.run();
     return 0;
 }

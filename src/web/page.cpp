@@ -295,12 +295,25 @@ void Page::handle(const val &event)
         return;
     }
     const std::string id = event["id"].as<std::string>();
+    if (type == "click") {
+        // Each click's handler, from its start to its end, in the browser's performance tools.
+        const val performance = val::global("performance");
+        val span = val::object();
+        span.set("start", performance.call<double>("now"));
+        click(id);
+        span.set("end", performance.call<double>("now"));
+        performance.call<void>("measure", id, span);
+        return;
+    }
     if (type == "key") {
         for (int n = 0; n < melody::ButtonCount; ++n)
             if (id == elementId(design::noteButtonName(n)))
                 moveFocus(n, event["key"].as<std::string>());
-        return;
     }
+}
+
+void Page::click(const std::string &id)
+{
     if (id == "Command1")
         Command1_Click();
     else if (id == "Command2")

@@ -47,6 +47,7 @@ private:
     void setupMessage();
     void setPicture(int button, melody::Look look) override;
     void setBackground(int button, melody::Look look) override;
+    void click(const std::string &id);
     void moveFocus(int button, const std::string &key);
     void melodyChanged();
     // The staff's melody as text, for assistive technology.

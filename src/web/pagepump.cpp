@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -19,12 +20,13 @@ PagePump::PagePump(Handler handler)
     : m_handler(std::move(handler))
     , m_input(emscripten::val::module_property("input"))
 {
+    m_input.call<void>("countInto", reinterpret_cast<std::uintptr_t>(&m_queued));
 }
 
 void PagePump::runPending()
 {
     // One at a time: a handler that waits runs the events after it from inside its wait.
-    while (!m_ending) {
+    while (!m_ending && m_queued > 0) {
         const emscripten::val event = m_input.call<emscripten::val>("next");
         if (event.isNull())
             return;

@@ -29,4 +29,7 @@ private:
     Handler m_handler;
     emscripten::val m_input;
     bool m_ending = false;
+    // How many events the page has queued, kept up to date by the page: the last stretch of a
+    // wait polls it often, and reading it costs nothing.
+    int m_queued = 0;
 };

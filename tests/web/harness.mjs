@@ -21,8 +21,8 @@ function chromiumPath() {
 }
 
 // Serves `directory` (the site, or a changed copy of it) on a free port of localhost.
-export async function startServer(directory = siteDir) {
-    const server = await serve(directory, 0, '127.0.0.1');
+export async function startServer(directory = siteDir, options = {}) {
+    const server = await serve(directory, 0, '127.0.0.1', options);
     const { port } = server.address();
     return {
         url: `http://localhost:${port}/`,

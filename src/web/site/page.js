@@ -8,7 +8,7 @@ import { PageAudio } from './audio.js';
 const gridKeys = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End']);
 // A timer may fire late; a sleep ends this much before its deadline and lets the wait poll
 // the rest, so that a note still ends on its millisecond.
-const timerMargin = 2;
+const timerMargin = 1;
 // Below this a sleep only yields: Chrome clamps nested timers to 4 ms, a message is not.
 const shortestTimer = 6;
 
@@ -19,17 +19,31 @@ yielder.port1.onmessage = () => yielded.shift()();
 const input = {
     queue: [],
     wake: null,
+    counter: 0,
+    module: null,
 
     push(event) {
         // One new viewport is enough, however many resize events came.
         if (event.type === 'resize' && this.queue.some((e) => e.type === 'resize')) return;
         this.queue.push(event);
+        this.count();
         if (this.wake) this.wake();
     },
 
     // For the program's pump: the oldest event, or null.
     next() {
-        return this.queue.length ? this.queue.shift() : null;
+        const event = this.queue.length ? this.queue.shift() : null;
+        this.count();
+        return event;
+    },
+
+    // The program's own count of queued events, at that address of its memory.
+    countInto(address) {
+        this.counter = address;
+        this.count();
+    },
+    count() {
+        if (this.counter && this.module) this.module.HEAP32[this.counter >> 2] = this.queue.length;
     },
 
     // Until the next event or `milliseconds`, whichever comes first.
@@ -131,7 +145,12 @@ async function start() {
     const staffPicture = await loadImage('artwork/staff.png');
     // For a look from the browser's console, and for the tests: the synthesizer's own log.
     window.tonvelo = { audio, input };
-    await createTonvelo({ input, audio, staffPicture });
+    await createTonvelo({
+        input, audio, staffPicture,
+        // The program's memory, for the count of queued events; from the start, as the
+        // program's main runs before the module's promise resolves.
+        preRun: [(module) => { input.module = module; }],
+    });
 }
 
 start();

@@ -6,6 +6,9 @@
 
 const block = 64;
 const logLength = 20000;
+// With no voice left, the reverb's tail has died away after this long: from then on nothing
+// is rendered (silence costs nothing) until the next word.
+const tailSeconds = 3;
 
 class TonveloSynth extends AudioWorkletProcessor {
     constructor() {
@@ -14,6 +17,7 @@ class TonveloSynth extends AudioWorkletProcessor {
         this.queue = [];
         this.words = [];
         this.soundingBlocks = 0;
+        this.quietFrames = 0;
         this.port.onmessage = (event) => this.message(event.data);
     }
 
@@ -41,8 +45,9 @@ class TonveloSynth extends AudioWorkletProcessor {
             const JSSynth = AudioWorkletGlobalScope.JSSynth;
             await JSSynth.Synthesizer.waitForWasmInitialized();
             const synth = new JSSynth.Synthesizer();
-            // The desktop's built-in synthesizer plays at the same gain.
-            synth.init(sampleRate, { initialGain: 0.5 });
+            // The desktop's built-in synthesizer plays at the same gain. Nothing here sends to
+            // the chorus (its level stays 0), so it is not run at all.
+            synth.init(sampleRate, { initialGain: 0.5, chorusActive: false });
             await synth.loadSFont(data);
             this.synth = synth;
             this.port.postMessage({ type: 'ready', id });
@@ -96,6 +101,8 @@ class TonveloSynth extends AudioWorkletProcessor {
                 if (frame >= 0) latest = Math.max(latest, start - frame);
             }
             if (latest > block) this.port.postMessage({ type: 'late', frames: latest });
+            this.quietFrames = this.synth.isPlaying() ? 0 : this.quietFrames + block;
+            if (this.quietFrames > tailSeconds * sampleRate) continue;
             const end = Math.min(at + block, left.length);
             this.synth.render([left.subarray(at, end), right.subarray(at, end)]);
             if (Math.abs(left[at]) > 1e-4 || Math.abs(left[end - 1]) > 1e-4) ++this.soundingBlocks;
