@@ -258,8 +258,10 @@ void Page::setupMessage()
 void Page::fitToViewport()
 {
     const val window = val::global("window");
-    const double width = window["innerWidth"].as<double>();
-    const double height = window["innerHeight"].as<double>();
+    // The layout viewport: on a phone the window's inner size is the zoomed visual viewport.
+    const val viewport = m_document["documentElement"];
+    const double width = viewport["clientWidth"].as<double>();
+    const double height = viewport["clientHeight"].as<double>();
     const design::Rect &client = design::window().client;
     const double scale = design::fitScale({ width, height });
     setStyle(m_form, "transform", "scale(" + std::to_string(scale) + ")");

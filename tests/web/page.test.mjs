@@ -79,15 +79,19 @@ test('the melody in the address: written on every change, opened silently, bad o
     }
 });
 
-test('a missing picture: the built-in picture of the same look stands in', async () => {
+test('a missing or broken picture: the built-in picture of the same look stands in', async () => {
     const copy = await siteCopy();
     await rm(join(copy.dir, '32.jpg'));
+    await writeFile(join(copy.dir, '23.jpg'), 'not a picture');
     const changed = await startServer(copy.dir);
     try {
         const page = await open(browser.context, changed.url);
         await page.click('#Command4-20');
         await page.waitForFunction(() => /chosen2\.png$/.test(document.querySelector('#Command4-20 img').src));
         assert.ok(await page.$eval('#Command4-20 img', (i) => i.complete && i.naturalWidth === 65));
+        await page.click('#Command4-27'); // column 4's ソ, then back: its normal picture is 23.jpg
+        await page.click('#Command4-27');
+        await page.waitForFunction(() => /notename3\.png$/.test(document.querySelector('#Command4-27 img').src));
         // The other pictures are the site's.
         await page.click('#Command4-19');
         await page.waitForFunction(() => /\/31\.jpg$/.test(document.querySelector('#Command4-19 img').src));
