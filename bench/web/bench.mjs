@@ -149,6 +149,27 @@ for (let run = 1; run <= playbacks; ++run) {
 const mean = (k) => all.reduce((a, r) => a + r[k], 0) / all.length;
 console.log(`all  ${mean('mean').toFixed(3).padStart(9)} ${Math.max(...all.map((r) => r.max)).toFixed(3).padStart(9)} ${mean('total').toFixed(2).padStart(9)} ${mean('cpu').toFixed(2).padStart(9)}   (worst for max)`);
 
+// A press to its sound: from the click's event to the moment the speakers play the frame the
+// synthesizer sounded its note at.
+await page.evaluate(() => {
+    window.clicks = [];
+    document.addEventListener('click', (event) => window.clicks.push(event.timeStamp), true);
+});
+const latencies = [];
+for (let i = 0; i < 5; ++i) {
+    const before = (await page.evaluate(() => window.tonvelo.audio.log())).words.length;
+    await page.click(`#Command4-${6 * (i + 1) + 2}`);
+    await page.waitForTimeout(900);
+    latencies.push(await page.evaluate((before) => window.tonvelo.audio.log().then((log) => {
+        const context = window.tonvelo.audio.context;
+        const stamp = context.getOutputTimestamp();
+        const heard = stamp.performanceTime + (log.words[before].frame / log.sampleRate - stamp.contextTime) * 1000;
+        return heard - window.clicks.at(-1);
+    }), before));
+}
+latencies.sort((a, b) => a - b);
+console.log(`\na press to its sound at the speakers: median ${latencies[2].toFixed(1)} ms (${latencies[0].toFixed(1)}-${latencies[4].toFixed(1)}), the browser's output latency ${(await page.evaluate(() => window.tonvelo.audio.context.outputLatency * 1000)).toFixed(1)} ms of it`);
+
 // Idle: 30 s of silence suspend the audio; then ten seconds of nothing.
 await page.waitForFunction(() => window.tonvelo.audio.state() === 'suspended', null, { timeout: 40000 });
 const idle = await cpuShare(pid, 10000);

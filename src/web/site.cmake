@@ -1,8 +1,8 @@
 # Puts the site together: the program, its shell, pictures, icons and synthesizer, and the
 # service worker that caches exactly these files under a version made from their content.
-#   cmake -DSITE=... -DSHELL=a|b|c ... -DPROGRAM=... -DARTWORK=... -DICONS=... -DPICTURES=...
-#         -DSYNTH=... -DWORKER=sw.js.in -P site.cmake
-foreach(group SHELL PROGRAM ARTWORK ICONS PICTURES SYNTH)
+#   cmake -DSITE=DIR -DSHELL=a|b|c -DPROGRAM=... -DARTWORK=... -DICONS=... -DPICTURES=...
+#         -DSYNTH=... -DFONTS=... -DWORKER=sw.js.in -P site.cmake
+foreach(group SHELL PROGRAM ARTWORK ICONS PICTURES SYNTH FONTS)
     string(REPLACE "|" ";" ${group} "${${group}}")
 endforeach()
 file(REMOVE_RECURSE ${SITE})
@@ -12,6 +12,9 @@ file(COPY ${ARTWORK} DESTINATION ${SITE}/artwork)
 file(COPY ${ICONS} DESTINATION ${SITE}/icon)
 file(COPY ${SYNTH} DESTINATION ${SITE}/synth)
 file(RENAME ${SITE}/synth/LICENSE ${SITE}/synth/LICENSE.js-synthesizer.txt)
+if(FONTS)
+    file(COPY ${FONTS} DESTINATION ${SITE}/fonts)
+endif()
 
 file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
 list(SORT files)
@@ -24,8 +27,6 @@ foreach(f IN LISTS files)
     file(SHA256 ${SITE}/${f} hash)
     string(APPEND contents "${f} ${hash}\n")
 endforeach()
-# The fonts the site may be given later are cached too, where they are.
-string(APPEND listed ", 'fonts/ipagp.woff2', 'fonts/ipamp.woff2'")
 string(SHA256 version "${contents}")
 string(SUBSTRING ${version} 0 16 SITE_VERSION)
 set(SITE_FILES ${listed})

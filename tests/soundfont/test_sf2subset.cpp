@@ -354,28 +354,45 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RefusedTest,
 #ifdef TONVELO_WITH_FLUIDSYNTH
 namespace {
 
-// Key `key` played for 300 ms at velocity 127 and let ring 500 ms, rendered offline.
-std::vector<float> render(const std::string &soundfont, int key)
-{
-    fluid_settings_t *settings = new_fluid_settings();
-    fluid_settings_setnum(settings, "synth.sample-rate", 44100);
-    fluid_settings_setint(settings, "synth.reverb.active", 0);
-    fluid_settings_setint(settings, "synth.chorus.active", 0);
-    fluid_synth_t *synth = new_fluid_synth(settings);
-    std::vector<float> left(44100 * 8 / 10), right(left.size());
-    if (fluid_synth_sfload(synth, soundfont.c_str(), 1) != FLUID_FAILED) {
-        fluid_synth_noteon(synth, 0, key, 127);
-        fluid_synth_write_float(synth, 44100 * 3 / 10, left.data(), 0, 1, right.data(), 0, 1);
-        fluid_synth_noteoff(synth, 0, key);
-        const int rest = int(left.size()) - 44100 * 3 / 10;
-        fluid_synth_write_float(
-            synth, rest, left.data() + 44100 * 3 / 10, 0, 1, right.data() + 44100 * 3 / 10, 0, 1);
+// A synthesizer with one soundfont, rendering offline without reverb and chorus.
+class OfflineSynth {
+public:
+    explicit OfflineSynth(const std::string &soundfont)
+        : m_settings(new_fluid_settings())
+    {
+        fluid_settings_setnum(m_settings, "synth.sample-rate", 44100);
+        fluid_settings_setint(m_settings, "synth.reverb.active", 0);
+        fluid_settings_setint(m_settings, "synth.chorus.active", 0);
+        m_synth = new_fluid_synth(m_settings);
+        m_loaded = fluid_synth_sfload(m_synth, soundfont.c_str(), 1) != FLUID_FAILED;
     }
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
-    left.insert(left.end(), right.begin(), right.end());
-    return left;
-}
+    ~OfflineSynth()
+    {
+        delete_fluid_synth(m_synth);
+        delete_fluid_settings(m_settings);
+    }
+    bool loaded() const { return m_loaded; }
+
+    // Key `key` played for 300 ms at velocity 127 and let ring 500 ms.
+    std::vector<float> render(int key)
+    {
+        std::vector<float> left(44100 * 8 / 10), right(left.size());
+        const int held = 44100 * 3 / 10;
+        fluid_synth_noteon(m_synth, 0, key, 127);
+        fluid_synth_write_float(m_synth, held, left.data(), 0, 1, right.data(), 0, 1);
+        fluid_synth_noteoff(m_synth, 0, key);
+        fluid_synth_write_float(
+            m_synth, int(left.size()) - held, left.data() + held, 0, 1, right.data() + held, 0, 1);
+        fluid_synth_system_reset(m_synth);
+        left.insert(left.end(), right.begin(), right.end());
+        return left;
+    }
+
+private:
+    fluid_settings_t *m_settings;
+    fluid_synth_t *m_synth = nullptr;
+    bool m_loaded = false;
+};
 
 } // namespace
 
@@ -392,9 +409,11 @@ TEST(Subset, GmPianoSoundsAsFromTheWholeSoundfont)
     std::ofstream(cutPath, std::ios::binary)
         .write(reinterpret_cast<const char *>(piano.data()), std::streamsize(piano.size()));
     // Every key the program plays, sample for sample.
+    OfflineSynth expectedSynth(whole), actualSynth(cutPath);
+    ASSERT_TRUE(expectedSynth.loaded() && actualSynth.loaded());
     for (int key : { 60, 62, 64, 67, 69, 72, 74 }) {
-        const auto expected = render(whole, key);
-        const auto actual = render(cutPath, key);
+        const auto expected = expectedSynth.render(key);
+        const auto actual = actualSynth.render(key);
         float loudest = 0;
         for (float v : expected)
             loudest = std::max(loudest, std::abs(v));
@@ -402,7 +421,7 @@ TEST(Subset, GmPianoSoundsAsFromTheWholeSoundfont)
         EXPECT_EQ(actual, expected) << "key " << key;
     }
     // Keys the program never plays are gone.
-    const auto outside = render(cutPath, 40);
+    const auto outside = actualSynth.render(40);
     EXPECT_TRUE(std::all_of(outside.begin(), outside.end(), [](float v) { return v == 0; }));
 }
 #endif

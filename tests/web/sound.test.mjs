@@ -135,3 +135,19 @@ test('without WebAssembly: a plain message saying which browsers work', async ()
     assert.match(await message.textContent(), /Chrome、Edge、Safari/);
     await page.close();
 });
+
+test('after 30 s of silence the audio is suspended; the next press wakes it and sounds', async () => {
+    const page = await open(browser.context, server.url);
+    await page.click('#Command4-20');
+    await wordsAtSynth(page, 2, { after: 300 });
+    await page.waitForTimeout(29000);
+    assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running', 'suspended too early');
+    await page.waitForFunction(() => window.tonvelo.audio.state() === 'suspended', null, { timeout: 5000 });
+    await page.click('#Command4-0');
+    const words = await wordsAtSynth(page, 4, { after: 400 });
+    assert.deepEqual(words.map((w) => named(w.word)), ['+69', '-69', '+74', '-74']);
+    const length = words[3].ms - words[2].ms;
+    assert.ok(Math.abs(length - 100) < 3, `the preview after waking lasted ${length} ms`);
+    assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
+    await page.close();
+});
