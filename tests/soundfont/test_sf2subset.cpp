@@ -373,11 +373,12 @@ public:
     }
     bool loaded() const { return m_loaded; }
 
-    // Key `key` played for 300 ms at velocity 127 and let ring 500 ms.
+    // Key `key` played for 300 ms at velocity 127 and let ring 500 ms, in whole blocks of
+    // FluidSynth's 64 frames, so that nothing of one key is left for the next.
     std::vector<float> render(int key)
     {
-        std::vector<float> left(44100 * 8 / 10), right(left.size());
-        const int held = 44100 * 3 / 10;
+        std::vector<float> left(64 * 551), right(left.size());
+        const int held = 64 * 207;
         fluid_synth_noteon(m_synth, 0, key, 127);
         fluid_synth_write_float(m_synth, held, left.data(), 0, 1, right.data(), 0, 1);
         fluid_synth_noteoff(m_synth, 0, key);
