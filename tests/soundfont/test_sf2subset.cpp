@@ -421,8 +421,10 @@ TEST(Subset, GmPianoSoundsAsFromTheWholeSoundfont)
         ASSERT_GT(loudest, 0.01f) << "key " << key << " is silent in the whole soundfont";
         EXPECT_EQ(actual, expected) << "key " << key;
     }
-    // Keys the program never plays are gone.
-    const auto outside = actualSynth.render(40);
+    // Keys the program never plays are gone (on a synthesizer of its own: a reset takes
+    // effect only with the next block, after the key's first).
+    OfflineSynth fresh(cutPath);
+    const auto outside = fresh.render(40);
     EXPECT_TRUE(std::all_of(outside.begin(), outside.end(), [](float v) { return v == 0; }));
 }
 #endif
