@@ -125,7 +125,7 @@ await page.click('#Command4-83'); // the gesture that starts the audio
 await page.waitForFunction(() => window.tonvelo.audio.ready && window.tonvelo.audio.state() === 'running');
 await page.waitForTimeout(600);
 console.log(`\nfour-bar playback at the synthesizer (sample rate ${await page.evaluate(() => window.tonvelo.audio.context.sampleRate)} Hz), ms:`);
-console.log('run   mean err   max err     total   cpu % of a core');
+console.log('run   mean err   max err     total   cpu % of a core   late words');
 const all = [];
 for (let run = 1; run <= playbacks; ++run) {
     const before = (await page.evaluate(() => window.tonvelo.audio.log())).words.length;
@@ -141,9 +141,11 @@ for (let run = 1; run <= playbacks; ++run) {
     // first word's moment on the page.
     const firstSent = await page.evaluate(() => window.tonvelo.audio.anchor?.time);
     const total = span.startTime + span.duration - firstSent;
-    const r = { mean: errors.reduce((a, b) => a + b) / errors.length, max: Math.max(...errors), total, cpu };
+    // Words that came after their frame had been rendered (none, when the lead is enough).
+    const late = words.filter((w) => w.target >= 0 && w.ms - (w.target / log.sampleRate) * 1000 > 1.5).length;
+    const r = { mean: errors.reduce((a, b) => a + b) / errors.length, max: Math.max(...errors), total, cpu, late };
     all.push(r);
-    console.log(`${String(run).padEnd(4)} ${r.mean.toFixed(3).padStart(9)} ${r.max.toFixed(3).padStart(9)} ${r.total.toFixed(2).padStart(9)} ${r.cpu.toFixed(2).padStart(9)}`);
+    console.log(`${String(run).padEnd(4)} ${r.mean.toFixed(3).padStart(9)} ${r.max.toFixed(3).padStart(9)} ${r.total.toFixed(2).padStart(9)} ${r.cpu.toFixed(2).padStart(9)} ${String(r.late).padStart(12)}`);
     await page.waitForTimeout(700);
 }
 const mean = (k) => all.reduce((a, r) => a + r[k], 0) / all.length;

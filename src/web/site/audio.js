@@ -124,15 +124,16 @@ export class PageAudio {
     }
 
     // The audio frame at which a word sent at `time` (performance.now()) sounds. The first
-    // word of a phrase sounds as soon as the synthesizer can take it for sure: two audio
-    // callbacks after the frame the context is at (audio is rendered a callback's buffer at a
-    // time); the words after it keep their spacing from it. Words held while the audio started
-    // or woke so sound from the moment it runs, spaced as they were sent.
+    // word of a phrase sounds as soon as the synthesizer can take it: an audio callback and a
+    // render quantum after the frame the context is at (audio is rendered a callback's buffer
+    // at a time, and the context's time moves on once a buffer is done); the words after it
+    // keep their spacing from it. Words held while the audio started or woke so sound from
+    // the moment it runs, spaced as they were sent.
     frameAt(time) {
         const context = this.context;
         if (!this.anchor) {
             const callback = (context.baseLatency || 0.01) * context.sampleRate;
-            this.anchor = { time, frame: Math.round(context.currentTime * context.sampleRate + 2 * callback) };
+            this.anchor = { time, frame: Math.round(context.currentTime * context.sampleRate + callback + 128) };
         }
         return this.anchor.frame + Math.round((time - this.anchor.time) / 1000 * context.sampleRate);
     }
