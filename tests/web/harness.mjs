@@ -1,6 +1,7 @@
 // What the browser tests share: the built site served from a port of its own, and headless
 // Chromium (the machine's own, found on the PATH) opening it.
 
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import { cp, mkdtemp, rm } from 'node:fs/promises';
@@ -60,6 +61,21 @@ export async function launch({ autoplay = false, touch = false } = {}) {
             await rm(profile, { recursive: true, force: true });
         },
     };
+}
+
+// The site served and a browser, for all the tests of a file: `session.server`,
+// `session.browser` once the file's tests run.
+export function sharedSession() {
+    const session = {};
+    before(async () => {
+        session.server = await startServer();
+        session.browser = await launch();
+    });
+    after(async () => {
+        await session.browser.close();
+        await session.server.stop();
+    });
+    return session;
 }
 
 // Opens the page and waits until the program has built it; page errors are collected.

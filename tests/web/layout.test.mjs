@@ -1,9 +1,9 @@
 // The page as laid out: the design scaled to the viewport, never above 1:1, centred at the top,
 // every control at its scaled place; its ids, title, reading and focus order; the keyboard.
 
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { client, launch, open, startServer } from './harness.mjs';
+import { client, open, sharedSession } from './harness.mjs';
 
 // A few controls where the design puts them, in its pixels.
 const designed = {
@@ -20,20 +20,12 @@ const designed = {
     'Text2-2': [1720, 696, 73, 289],
 };
 
-let server, browser;
-before(async () => {
-    server = await startServer();
-    browser = await launch();
-});
-after(async () => {
-    await browser.close();
-    await server.stop();
-});
+const session = sharedSession();
 
 describe('the design fits the viewport', () => {
     for (const [width, height] of [[1920, 1080], [1366, 768], [1180, 820], [1024, 768]]) {
         test(`${width} x ${height}`, async () => {
-            const page = await open(browser.context, server.url, { viewport: { width, height } });
+            const page = await open(session.browser.context, session.server.url, { viewport: { width, height } });
             const scale = Math.min(1, width / client.width, height / client.height);
             const left = (width - client.width * scale) / 2;
             const boxes = await page.evaluate(() => [...document.querySelectorAll('#Form1 > *')]
@@ -58,7 +50,7 @@ describe('the design fits the viewport', () => {
     }
 
     test('follows a resize, and a phone turned on its side', async () => {
-        const page = await open(browser.context, server.url, { viewport: { width: 1920, height: 1080 } });
+        const page = await open(session.browser.context, session.server.url, { viewport: { width: 1920, height: 1080 } });
         for (const [width, height] of [[1024, 768], [844, 390], [390, 844]]) {
             await page.setViewportSize({ width, height });
             const scale = Math.max(0.25, Math.min(1, width / client.width, height / client.height));
@@ -72,7 +64,7 @@ describe('the design fits the viewport', () => {
 });
 
 test('ids, title, names and states as the desktop window has them', async () => {
-    const page = await open(browser.context, server.url);
+    const page = await open(session.browser.context, session.server.url);
     assert.equal(await page.title(), 'Tonvelo\u3000by Vaskeri');
     const button = page.locator('#Command4-20');
     assert.equal(await button.getAttribute('aria-label'), 'ラ、2小節目 3番目');
@@ -93,7 +85,7 @@ test('ids, title, names and states as the desktop window has them', async () => 
 });
 
 test('the keyboard: focus order, arrows in the grid, Space and Enter press', async () => {
-    const page = await open(browser.context, server.url);
+    const page = await open(session.browser.context, session.server.url);
     const focused = () => page.evaluate(() => document.activeElement.id);
     assert.equal(await focused(), 'Picture1');
     const order = [];

@@ -1,27 +1,19 @@
 // A tap choosing a note and a second tap emptying it; the melody in the address and a fragment
 // that is not one; a missing picture; the page offline after a first visit.
 
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile, rm, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { describe as named, launch, open, siteCopy, staffPixel, startServer, wordsAtSynth } from './harness.mjs';
+import { describe as named, launch, open, sharedSession, siteCopy, staffPixel, startServer, wordsAtSynth } from './harness.mjs';
 
-let server, browser;
-before(async () => {
-    server = await startServer();
-    browser = await launch();
-});
-after(async () => {
-    await browser.close();
-    await server.stop();
-});
+const session = sharedSession();
 
 const background = (page, id) => page.$eval(`#${id}`, (e) => e.style.backgroundColor);
 
 test('a tap chooses a note, and a second tap empties its column', async () => {
     const touch = await launch({ touch: true });
-    const page = await open(touch.context, server.url);
+    const page = await open(touch.context, session.server.url);
     // Column 3, ラ: the head centred at (677, 183) of the staff, the stem up from (690, 183).
     const head = [690 - 13, 183], stem = [690, 183 - 40];
     assert.deepEqual(await staffPixel(page, ...head), [255, 255, 255]);
@@ -44,7 +36,7 @@ test('a tap chooses a note, and a second tap empties its column', async () => {
 });
 
 test('the melody in the address: written on every change, opened silently, bad ones ignored', async () => {
-    const page = await open(browser.context, server.url);
+    const page = await open(session.browser.context, session.server.url);
     assert.equal(await page.evaluate(() => location.hash), '');
     const historyLength = await page.evaluate(() => history.length);
     for (const n of [0, 14, 29, 83]) await page.click(`#Command4-${n}`);
@@ -55,7 +47,7 @@ test('the melody in the address: written on every change, opened silently, bad o
     const address = page.url();
     await page.close();
 
-    const opened = await open(browser.context, address);
+    const opened = await open(session.browser.context, address);
     for (const n of [0, 29, 83]) {
         assert.equal(await opened.locator(`#Command4-${n}`).getAttribute('aria-pressed'), 'true', `button ${n}`);
         assert.equal(await background(opened, `Command4-${n}`), 'rgb(0, 255, 255)');
@@ -70,7 +62,7 @@ test('the melody in the address: written on every change, opened silently, bad o
     await opened.close();
 
     for (const fragment of ['#m=1003000000000', '#m=10030000000007', '#m=1003000000000a', '#x=10030000000006', '#hello']) {
-        const bad = await open(browser.context, server.url + fragment);
+        const bad = await open(session.browser.context, session.server.url + fragment);
         const chosen = await bad.evaluate(() => [...document.querySelectorAll('[aria-pressed=true]')].length);
         assert.equal(chosen, 0, `${fragment} chose notes`);
         assert.equal(await bad.evaluate(() => location.hash), fragment);
@@ -85,7 +77,7 @@ test('a missing or broken picture: the built-in picture of the same look stands 
     await writeFile(join(copy.dir, '23.jpg'), 'not a picture');
     const changed = await startServer(copy.dir);
     try {
-        const page = await open(browser.context, changed.url);
+        const page = await open(session.browser.context, changed.url);
         await page.click('#Command4-20');
         await page.waitForFunction(() => /chosen2\.png$/.test(document.querySelector('#Command4-20 img').src));
         assert.ok(await page.$eval('#Command4-20 img', (i) => i.complete && i.naturalWidth === 65));
@@ -104,7 +96,7 @@ test('a missing or broken picture: the built-in picture of the same look stands 
 
 test('offline after a first visit: opens and sounds with the server gone', async () => {
     const local = await startServer();
-    const page = await open(browser.context, local.url);
+    const page = await open(session.browser.context, local.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 })
         .catch(() => {});
@@ -123,7 +115,7 @@ test('a new version of the site replaces the cached one on the next visit', asyn
     const local = await startServer(copy.dir);
     const cacheNames = (page) => page.evaluate(() => caches.keys());
     try {
-        const page = await open(browser.context, local.url);
+        const page = await open(session.browser.context, local.url);
         await page.evaluate(() => navigator.serviceWorker.ready);
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
         const [first] = await cacheNames(page);

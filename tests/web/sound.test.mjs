@@ -1,24 +1,16 @@
 // What the page sounds, read at the synthesizer's side: the first press after load, a four-bar
-// playback's words and times, a press during a playback, reset and exit; and the page without
-// Web Audio or WebAssembly.
+// playback's words and times, a press during a playback, reset and exit, the audio suspended
+// after 30 s of silence; and the page without Web Audio or WebAssembly.
 
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { describe as named, fourBarOnsets, launch, onsets, open, staffPixel, startServer, wordsAtSynth } from './harness.mjs';
+import { describe as named, fourBarOnsets, onsets, open, sharedSession, staffPixel, wordsAtSynth } from './harness.mjs';
 
 // The words of four bars with every column empty: ラ, C4 in the columns, rests on C4.
 const emptyFourBars = [69, 60, 60, 69, 'r', 69, 60, 60, 69, 'r', 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69, 'r']
     .flatMap((k) => (k === 'r' ? ['-60'] : [`+${k}`, `-${k}`]));
 
-let server, browser;
-before(async () => {
-    server = await startServer();
-    browser = await launch();
-});
-after(async () => {
-    await browser.close();
-    await server.stop();
-});
+const session = sharedSession();
 
 // Every word the program hands to the audio, with the page's clock, from now on.
 function spyOnWords(page) {
@@ -34,7 +26,7 @@ function spyOnWords(page) {
 }
 
 test('the first press after load starts the audio and sounds its note, all of it', async () => {
-    const page = await open(browser.context, server.url);
+    const page = await open(session.browser.context, session.server.url);
     assert.notEqual(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
     await page.click('#Command4-20');
     const words = await wordsAtSynth(page, 2);
@@ -48,7 +40,7 @@ test('the first press after load starts the audio and sounds its note, all of it
 });
 
 test('a four-bar playback: its words, in time, at the synthesizer', async () => {
-    const page = await open(browser.context, server.url);
+    const page = await open(session.browser.context, session.server.url);
     await page.click('#Command3');
     const words = await wordsAtSynth(page, emptyFourBars.length, { after: 6500 });
     assert.deepEqual(words.map((w) => named(w.word)), emptyFourBars);
@@ -61,7 +53,7 @@ test('a four-bar playback: its words, in time, at the synthesizer', async () => 
 });
 
 test('a press during a playback changes what is still to come', async () => {
-    const page = await open(browser.context, server.url);
+    const page = await open(session.browser.context, session.server.url);
     await page.click('#Command3');
     await page.waitForTimeout(1000);
     // Column 4 (bar 3, from 3200 ms), upper レ: key 74.
@@ -78,7 +70,7 @@ test('a press during a playback changes what is still to come', async () => {
 });
 
 test('reset empties the grid, the score and the melody', async () => {
-    const page = await open(browser.context, server.url);
+    const page = await open(session.browser.context, session.server.url);
     for (const id of ['#Command4-0', '#Command4-83']) await page.click(id);
     await page.waitForFunction(() => document.getElementById('Command4-83').getAttribute('aria-pressed') === 'true');
     assert.deepEqual(await staffPixel(page, 286 - 13, 147), [0, 0, 0]);
@@ -96,7 +88,7 @@ test('reset empties the grid, the score and the melody', async () => {
 });
 
 test('exit silences the page and ends the session; it can start again', async () => {
-    const page = await open(browser.context, server.url);
+    const page = await open(session.browser.context, session.server.url);
     await page.click('#Command3');
     await wordsAtSynth(page, 3);
     await spyOnWords(page);
@@ -114,9 +106,9 @@ test('exit silences the page and ends the session; it can start again', async ()
 });
 
 test('without Web Audio: the start-up message, then a usable, silent page', async () => {
-    const page = await browser.context.newPage();
+    const page = await session.browser.context.newPage();
     await page.addInitScript(() => { delete window.AudioWorkletNode; });
-    await page.goto(server.url);
+    await page.goto(session.server.url);
     const message = page.locator('dialog#message');
     await message.waitFor();
     assert.equal(await message.locator('p').textContent(), 'ご使用の環境では、MIDI音源を使用できません。');
@@ -127,9 +119,9 @@ test('without Web Audio: the start-up message, then a usable, silent page', asyn
 });
 
 test('without WebAssembly: a plain message saying which browsers work', async () => {
-    const page = await browser.context.newPage();
+    const page = await session.browser.context.newPage();
     await page.addInitScript(() => { delete window.WebAssembly; });
-    await page.goto(server.url);
+    await page.goto(session.server.url);
     const message = page.locator('#unsupported');
     await message.waitFor();
     assert.match(await message.textContent(), /Chrome、Edge、Safari/);
@@ -137,7 +129,7 @@ test('without WebAssembly: a plain message saying which browsers work', async ()
 });
 
 test('after 30 s of silence the audio is suspended; the next press wakes it and sounds', async () => {
-    const page = await open(browser.context, server.url);
+    const page = await open(session.browser.context, session.server.url);
     await page.click('#Command4-20');
     await wordsAtSynth(page, 2, { after: 300 });
     await page.waitForTimeout(29000);
