@@ -19,8 +19,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s: cannot read\n", argv[1]);
         return 1;
     }
-    const std::vector<std::uint8_t> file(
-        (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    std::vector<std::uint8_t> file(std::size_t(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char *>(file.data()), std::streamsize(file.size()));
     const soundfont::Selection selection { std::atoi(argv[3]), std::atoi(argv[4]),
         std::atoi(argv[5]), std::atoi(argv[6]) };
     const auto result = soundfont::subset(file, selection);

@@ -403,7 +403,10 @@ TEST(Subset, GmPianoSoundsAsFromTheWholeSoundfont)
     std::ifstream in(whole, std::ios::binary);
     if (!in)
         GTEST_SKIP() << whole << " is not installed";
-    const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    Bytes file(std::size_t(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char *>(file.data()), std::streamsize(file.size()));
     const Bytes piano = cut(file, { 0, 0, 60, 74 });
     ASSERT_LT(piano.size(), 2'000'000u);
     const std::string cutPath = ::testing::TempDir() + "tonvelo-piano.sf2";
