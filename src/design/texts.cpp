@@ -39,9 +39,8 @@ constexpr std::string_view frontEndTexts[] = {
     files::pdf,
     files::untitled,
     files::codeLabel,
-    // Shown where a browser cannot end the page itself.
-    "終了しました",
-    "もう一度始める",
+    endedText,
+    startAgainText,
 };
 
 } // namespace

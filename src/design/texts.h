@@ -13,6 +13,10 @@ namespace design {
 // The one message at start-up, when nothing could sound.
 inline constexpr std::string_view noDeviceMessage = "ご使用の環境では、MIDI音源を使用できません。";
 
+// Where a browser cannot close the page itself, the end leaves this, and a button to start again.
+inline constexpr std::string_view endedText = "終了しました";
+inline constexpr std::string_view startAgainText = "もう一度始める";
+
 // What a pupil is told when a melody cannot be opened, saved or pasted; nothing else changes.
 std::string_view messageFor(melody::MidiFileError error);
 inline constexpr std::string_view unreadableFileMessage = "ファイルを開けませんでした。";

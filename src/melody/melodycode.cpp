@@ -41,4 +41,16 @@ std::optional<Choices> parseMelodyCode(std::string_view text)
     return choices;
 }
 
+std::string melodyFragment(const Choices &choices)
+{
+    return std::string(fragment) + melodyCode(choices);
+}
+
+std::optional<Choices> parseMelodyFragment(std::string_view text)
+{
+    if (!text.starts_with(fragment) || text.size() != fragment.size() + std::size_t(ColumnCount))
+        return std::nullopt;
+    return parseMelodyCode(text.substr(fragment.size()));
+}
+
 } // namespace melody

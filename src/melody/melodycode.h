@@ -20,4 +20,10 @@ std::string melodyCode(const Choices &choices);
 // around it are ignored. Empty for anything else.
 std::optional<Choices> parseMelodyCode(std::string_view text);
 
+// The fragment of a page address that carries the melody: "#m=" and the code.
+std::string melodyFragment(const Choices &choices);
+// The melody of a fragment that is exactly "#m=" and the code; empty for any other fragment, so
+// that a page opened with one of its own starts empty.
+std::optional<Choices> parseMelodyFragment(std::string_view fragment);
+
 } // namespace melody

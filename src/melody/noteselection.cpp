@@ -52,7 +52,7 @@ void ResetNoteGrid(MelodyModel &model, NoteButtons &buttons)
     model.ColumnChoice.fill(0);
 }
 
-void SetMelody(
+void ChooseMelody(
     MelodyModel &model, NoteButtons &buttons, const std::array<std::int16_t, ColumnCount> &choices)
 {
     ResetNoteGrid(model, buttons);

@@ -38,9 +38,9 @@ inline constexpr std::int16_t previewMs = 100;
 void PressNoteButton(MelodyModel &model, NoteButtons &buttons, int button);
 // Every button back to normal and every column empty.
 void ResetNoteGrid(MelodyModel &model, NoteButtons &buttons);
-// The grid as if the pupil had pressed `choices` into an empty grid, without a sound: every
-// button back to normal, then each chosen one chosen. The caller redraws the score.
-void SetMelody(
+// The grid emptied, then the notes of `choices` (0 … 6 per column) chosen in it at once and in
+// silence: a melody opened rather than played in.
+void ChooseMelody(
     MelodyModel &model, NoteButtons &buttons, const std::array<std::int16_t, ColumnCount> &choices);
 
 } // namespace melody

@@ -456,7 +456,7 @@ void Form1::Command6_Click()
 
 void Form1::OpenMelody(const melody::Choices &choices)
 {
-    melody::SetMelody(m_model, *this, choices);
+    melody::ChooseMelody(m_model, *this, choices);
     RedrawScore();
 }
 

@@ -70,6 +70,39 @@ TEST(MelodyCode, WrittenAsDigitsAndReadBack)
     EXPECT_EQ(parseMelodyCode(melodyCode(chosen)), chosen);
 }
 
+// A page address's fragment is taken only when it is exactly the melody's: anything else a
+// link may carry leaves the page empty.
+class FragmentTest : public ::testing::TestWithParam<CodeCase> { };
+
+TEST_P(FragmentTest, Parses)
+{
+    EXPECT_EQ(parseMelodyFragment(GetParam().text), GetParam().choices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fragments, FragmentTest,
+    ::testing::Values(CodeCase { "empty_melody", "#m=00000000000000", Choices {} },
+        CodeCase { "every_value", "#m=16253416253416", chosen },
+        CodeCase { "no_fragment", "", std::nullopt }, CodeCase { "bare_hash", "#", std::nullopt },
+        CodeCase { "code_without_key", "#16253416253416", std::nullopt },
+        CodeCase { "another_key", "#n=16253416253416", std::nullopt },
+        CodeCase { "upper_case_key", "#M=16253416253416", std::nullopt },
+        CodeCase { "thirteen_digits", "#m=1625341625341", std::nullopt },
+        CodeCase { "fifteen_digits", "#m=162534162534160", std::nullopt },
+        CodeCase { "choice_seven", "#m=16253416253417", std::nullopt },
+        CodeCase { "space_after", "#m=16253416253416 ", std::nullopt },
+        CodeCase { "escaped_space_before", "#m=%2016253416253416", std::nullopt },
+        CodeCase { "second_key_after", "#m=16253416253416&m=1", std::nullopt },
+        CodeCase { "fragment_inside_fragment", "#x#m=16253416253416", std::nullopt },
+        CodeCase { "non_ascii", "#m=１６２５３４１６２５３４１６", std::nullopt }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MelodyFragment, WrittenAndReadBack)
+{
+    EXPECT_EQ(melodyFragment({}), "#m=00000000000000");
+    EXPECT_EQ(melodyFragment(chosen), "#m=16253416253416");
+    EXPECT_EQ(parseMelodyFragment(melodyFragment(chosen)), chosen);
+}
+
 // The two files, byte for byte: header (format 0, one track, 480 ticks a quarter), the code's
 // text event, tempo 400,000 us a quarter, 4/4, then each note's on and off, a rest's length
 // carried in the next delta, and the last rest before the end of track.

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef __linux__
 #include "platform/systemports_p.h"
 #include "stderrcapture.h"
 #include <cstdlib>
@@ -170,7 +170,7 @@ TEST_F(PlatformTest, TickCountIsTheSystemsOrTheTestsOwn)
 
 TEST_F(PlatformTest, SystemOutputsAnswerTheDeviceCheck)
 {
-#ifndef _WIN32
+#ifdef __linux__
     // No audio server can be reached from here, whatever the machine has.
     setenv("PULSE_SERVER", "unix:/nonexistent/tonvelo-test/native", 1);
     setenv("PIPEWIRE_REMOTE", "/nonexistent/tonvelo-test/pipewire-0", 1);
@@ -186,17 +186,20 @@ TEST_F(PlatformTest, SystemOutputsAnswerTheDeviceCheck)
     std::printf("the system reports %u MIDI output(s); the mapper %s\n", count,
         opened ? "opened" : "did not open");
     EXPECT_EQ(opened, count > 0);
-#ifndef _WIN32
+#ifdef __linux__
     // RtMidi, ALSA and FluidSynth fail quietly on a machine without sound.
     EXPECT_EQ(capture.finish(), std::string());
     if (!std::filesystem::exists("/dev/snd")) {
         // Neither a MIDI port nor an audio output: nothing can sound.
         EXPECT_EQ(count, 0u);
     }
+#elif defined(__EMSCRIPTEN__)
+    // Under node there is no page, so no Web Audio to sound through.
+    EXPECT_EQ(count, 0u);
 #endif
 }
 
-#ifndef _WIN32
+#ifdef __linux__
 struct PortCase {
     const char *name;
     const char *port;

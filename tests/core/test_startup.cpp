@@ -1,6 +1,7 @@
 // Start-up of the melody: the device check, and what is done with a device and without one.
 
 #include "fakeclock.h"
+#include "invariants.h"
 #include "recordedoutputs.h"
 #include "words.h"
 
@@ -22,11 +23,21 @@ namespace {
 // The grid as start-up changes it.
 class Grid final : public NoteButtons {
 public:
-    void setPicture(int, Look) override { ++pictures; }
-    void setBackground(int button, Look look) override { backgrounds.push_back({ button, look }); }
+    void setPicture(int button, Look look) override
+    {
+        ++pictures;
+        shownPicture[std::size_t(button)] = look;
+    }
+    void setBackground(int button, Look look) override
+    {
+        backgrounds.push_back({ button, look });
+        shownBackground[std::size_t(button)] = look;
+    }
 
     int pictures = 0;
     std::vector<std::pair<int, Look>> backgrounds;
+    std::array<Look, ButtonCount> shownPicture {};
+    std::array<Look, ButtonCount> shownBackground {};
 };
 
 // Puts the system's outputs back, and closes what start-up opened, after each test.
@@ -122,6 +133,36 @@ TEST_F(StartUpTest, SystemAnswerLeadsToItsPath)
     EXPECT_NE(hMidiOut, HMIDIOUT {});
     EXPECT_EQ(midiOutShortMsg(hMidiOut, Module1::soundingWord(9)), MMSYSERR_NOERROR);
     EXPECT_EQ(midiOutShortMsg(hMidiOut, Module1::silencingWord(9)), MMSYSERR_NOERROR);
+}
+
+// A melody opened (from a page address) after start-up: chosen in the grid at once, replacing
+// what was there, and nothing sounds.
+TEST_F(StartUpTest, ChosenMelodyShowsWithoutSound)
+{
+    RecordedOutputs outputs;
+    FakeClock clock;
+    ScriptedPump pump(clock);
+    MelodyModel model;
+    Grid grid;
+    StartUp(model, grid);
+    PressNoteButton(model, grid, buttonAt(1, 0));
+    outputs->words.clear();
+    const std::uint64_t before = clock.elapsedMs();
+
+    const std::array<std::int16_t, ColumnCount> choices { 1, 0, 6, 2, 5, 3, 4, 0, 0, 0, 0, 0, 0,
+        6 };
+    ChooseMelody(model, grid, choices);
+    EXPECT_EQ(model.ColumnChoice, choices);
+    EXPECT_EQ(modelViolation(model), "");
+    for (int n = 0; n < ButtonCount; ++n) {
+        const Look expected = model.ButtonOn[n] ? Look::Chosen : Look::Normal;
+        EXPECT_EQ(grid.shownPicture[std::size_t(n)], expected) << "picture of button " << n;
+        EXPECT_EQ(grid.shownBackground[std::size_t(n)], expected) << "background of button " << n;
+    }
+    // The earlier choice in column 1 is gone, and nothing was sent nor waited for.
+    EXPECT_EQ(model.ButtonOn[buttonAt(1, 0)], 0);
+    EXPECT_TRUE(outputs->words.empty());
+    EXPECT_EQ(clock.elapsedMs(), before);
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+// In a web page the one output is the page's own synthesizer: FluidSynth in an AudioWorklet,
+// reached through the page's audio glue (src/web/audio.js), which the page hands to the module
+// as Module.audio. Where the browser has no Web Audio, or outside a page (the tests under
+// node), there is no output. The millisecond counter is the page's monotonic clock.
+
+#include "system_p.h"
+
+#include <emscripten.h>
+
+namespace platform {
+
+namespace {
+
+// clang-format off
+EM_JS(int, webAudioCanSound, (), {
+    return Module.audio && Module.audio.canSound() ? 1 : 0;
+});
+EM_JS(int, webAudioOpen, (), {
+    return Module.audio && Module.audio.open() ? 1 : 0;
+});
+EM_JS(int, webAudioSend, (unsigned word), {
+    return Module.audio.send(word >>> 0) ? 1 : 0;
+});
+EM_JS(void, webAudioClose, (), {
+    Module.audio.close();
+});
+// clang-format on
+
+class PageSynthOutput final : public MidiOutput {
+public:
+    // Closing the output silences the page's synthesizer and gives the audio back.
+    ~PageSynthOutput() override { webAudioClose(); }
+    bool send(const ShortMessage &message) override { return webAudioSend(message.word()) != 0; }
+};
+
+class PageOutputs final : public OutputProvider {
+public:
+    unsigned count() override { return webAudioCanSound() ? 1 : 0; }
+    std::unique_ptr<MidiOutput> open(unsigned) override
+    {
+        if (!webAudioOpen())
+            return nullptr;
+        return std::make_unique<PageSynthOutput>();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<OutputProvider> makeSystemOutputs()
+{
+    return std::make_unique<PageOutputs>();
+}
+
+DWORD systemTickCount()
+{
+    // performance.now(): milliseconds since the page opened, monotonic, finer than a millisecond.
+    return static_cast<DWORD>(static_cast<std::uint64_t>(emscripten_get_now()));
+}
+
+} // namespace platform

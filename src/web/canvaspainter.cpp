@@ -1,0 +1,123 @@
+#include "canvaspainter.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+using emscripten::val;
+
+namespace {
+
+std::string cssColor(design::Rgb rgb)
+{
+    return "rgb(" + std::to_string(rgb.red) + "," + std::to_string(rgb.green) + ","
+        + std::to_string(rgb.blue) + ")";
+}
+
+struct HalfAxes {
+    double across;
+    double down;
+};
+
+// Below 1 the radius is the horizontal half-axis, above 1 the vertical one.
+HalfAxes halfAxes(double radius, double aspect)
+{
+    if (aspect < 1)
+        return { radius, radius * aspect };
+    return { radius / aspect, radius };
+}
+
+} // namespace
+
+CanvasPainter::CanvasPainter(val canvas, val staffPicture)
+    : m_canvas(std::move(canvas))
+    , m_context(m_canvas.call<val>("getContext", std::string("2d")))
+    , m_staffPicture(std::move(staffPicture))
+{
+}
+
+void CanvasPainter::setResolution(double devicePixels)
+{
+    const int width = int(std::lround(design::staffWidth * devicePixels));
+    const int height = int(std::lround(design::staffHeight * devicePixels));
+    // Resizing the backing store resets the context: the drawing is redone at the new size.
+    m_canvas.set("width", width);
+    m_canvas.set("height", height);
+    m_context.call<void>("setTransform", double(width) / design::staffWidth, 0, 0,
+        double(height) / design::staffHeight, 0, 0);
+    // Round ends, as the desktop's wide pens draw them.
+    m_context.set("lineCap", std::string("round"));
+    m_context.set("lineJoin", std::string("round"));
+    m_context.set("imageSmoothingQuality", std::string("high"));
+    paintPicture();
+    for (const auto &operation : m_drawn)
+        operation();
+}
+
+void CanvasPainter::paintPicture()
+{
+    m_context.call<void>(
+        "drawImage", m_staffPicture, 0, 0, design::staffWidth, design::staffHeight);
+}
+
+void CanvasPainter::record(std::function<void()> operation)
+{
+    operation();
+    m_drawn.push_back(std::move(operation));
+}
+
+void CanvasPainter::clear()
+{
+    m_drawn.clear();
+    paintPicture();
+}
+
+void CanvasPainter::setDrawWidth(int width)
+{
+    record([this, width] { m_context.set("lineWidth", width); });
+}
+
+void CanvasPainter::setFillColor(design::Rgb color)
+{
+    record([this, color] { m_context.set("fillStyle", cssColor(color)); });
+}
+
+void CanvasPainter::drawLine(design::Point from, design::Point to, design::Rgb color)
+{
+    record([this, from, to, color] {
+        m_context.set("strokeStyle", cssColor(color));
+        m_context.call<void>("beginPath");
+        m_context.call<void>("moveTo", from.x, from.y);
+        m_context.call<void>("lineTo", to.x, to.y);
+        m_context.call<void>("stroke");
+    });
+}
+
+void CanvasPainter::drawEllipse(
+    design::Point centre, double radius, double aspect, design::Rgb color)
+{
+    record([this, centre, radius, aspect, color] {
+        const HalfAxes axes = halfAxes(radius, aspect);
+        m_context.set("strokeStyle", cssColor(color));
+        m_context.call<void>("beginPath");
+        m_context.call<void>(
+            "ellipse", centre.x, centre.y, axes.across, axes.down, 0, 0, 2 * std::numbers::pi);
+        m_context.call<void>("fill");
+        m_context.call<void>("stroke");
+    });
+}
+
+void CanvasPainter::drawArc(
+    design::Point centre, double radius, double aspect, double start, double end, design::Rgb color)
+{
+    record([this, centre, radius, aspect, start, end, color] {
+        const HalfAxes axes = halfAxes(radius, aspect);
+        m_context.set("strokeStyle", cssColor(color));
+        m_context.call<void>("beginPath");
+        // The canvas counts its angles clockwise, as y grows downwards: counter-clockwise on
+        // the screen is the negative angle, drawn anticlockwise.
+        m_context.call<void>(
+            "ellipse", centre.x, centre.y, axes.across, axes.down, 0, -start, -end, true);
+        m_context.call<void>("stroke");
+    });
+}

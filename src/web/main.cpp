@@ -1,0 +1,28 @@
+// The page's program: built, started up, then run until 終了 ends the session. Everything runs
+// on the page's one thread; the waits hand it back to the browser while they sleep.
+
+#include "page.h"
+#include "pagepump.h"
+
+#include "design/texts.h"
+
+#include <emscripten/val.h>
+
+int main()
+{
+    static Page *page = nullptr;
+    static PagePump pump([](const emscripten::val &event) { page->handle(event); });
+    sound::setEventPump(&pump);
+    static Page thePage;
+    page = &thePage;
+    page->setSessionEnd([] {
+        pump.requestEnd();
+        emscripten::val::module_property("input").call<void>(
+            "endSession", std::string(design::endedText), std::string(design::startAgainText));
+    });
+    page->Load();
+    // The page is usable from here on: for the browser's performance tools.
+    emscripten::val::global("performance").call<void>("mark", std::string("tonvelo-ready"));
+    pump.run();
+    return 0;
+}

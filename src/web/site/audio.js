@@ -1,0 +1,170 @@
+// The page's sound: FluidSynth (js-synthesizer's build of it) in an AudioWorklet, playing the
+// piano of the site's soundfont. The program's MIDI words come here one by one, as the desktop's
+// go to its synthesizer, each stamped with the moment it was sent; the worklet sounds it at
+// that moment plus a fixed lead, so that the rhythm the program's waits keep is the rhythm
+// heard, whatever the size of the audio callbacks.
+//
+// Browsers start audio only from a user gesture: the context is made and the synthesizer
+// loaded at start-up, suspended; the first press or click resumes it, and what the program sent
+// meanwhile sounds as soon as it runs, with its spacing kept. After 30 s of silence the context
+// is suspended again, and the next gesture resumes it before its note.
+
+const silenceBeforeSuspend = 30000;
+// Quiet long enough to place the next phrase afresh.
+const quietToRealign = 500;
+const synthFiles = ['synth/libfluidsynth-2.4.6.js', 'synth/js-synthesizer.worklet.min.js', 'synth-processor.js'];
+
+export class PageAudio {
+    constructor() {
+        this.context = null;
+        this.node = null;
+        this.ready = false;
+        this.closed = false;
+        this.pending = [];
+        this.anchor = null;
+        this.sounding = 0;
+        this.lastWord = -Infinity;
+        this.idleTimer = 0;
+        this.requests = new Map();
+        this.nextRequest = 1;
+    }
+
+    // Whether this browser can sound at all: Web Audio with AudioWorklet, which browsers give
+    // only to secure pages (https, or localhost).
+    canSound() {
+        return typeof AudioContext === 'function' && typeof AudioWorkletNode === 'function'
+            && window.isSecureContext;
+    }
+
+    open() {
+        if (!this.starting) {
+            this.starting = this.start().catch((error) => {
+                console.error('the synthesizer did not start:', error);
+            });
+        }
+        return true;
+    }
+
+    async start() {
+        const context = new AudioContext({ latencyHint: 'interactive' });
+        this.context = context;
+        context.addEventListener('statechange', () => this.flush());
+        for (const file of synthFiles) await context.audioWorklet.addModule(file);
+        const node = new AudioWorkletNode(context, 'tonvelo-synth',
+            { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
+        node.port.onmessage = (event) => this.message(event.data);
+        node.connect(context.destination);
+        this.node = node;
+        const response = await fetch('synth/piano.sf2');
+        if (!response.ok) throw new Error(`piano.sf2: ${response.status}`);
+        const soundfont = await response.arrayBuffer();
+        const loaded = await this.request({ type: 'soundfont', data: soundfont }, [soundfont]);
+        if (loaded.type !== 'ready') throw new Error(loaded.message);
+        this.ready = true;
+        this.flush();
+    }
+
+    // From an input event's listener, while the browser counts it as a user gesture.
+    gesture() {
+        if (this.context && !this.closed && this.context.state !== 'running')
+            this.context.resume().catch(() => {});
+    }
+
+    send(word) {
+        if (this.closed) return false;
+        const now = performance.now();
+        // After a quiet moment the next words are placed afresh: the page's clock and the
+        // audio's drift apart slowly, and only the spacing within a phrase must be kept.
+        if (this.sounding === 0 && now - this.lastWord > quietToRealign && this.pending.length === 0)
+            this.anchor = null;
+        this.lastWord = now;
+        this.follow(word);
+        this.pending.push({ word, time: now });
+        this.flush();
+        this.armSuspend();
+        return true;
+    }
+
+    // 終了: every note silenced, and the audio given back.
+    close() {
+        this.closed = true;
+        this.pending = [];
+        clearTimeout(this.idleTimer);
+        if (!this.node) return;
+        this.node.port.postMessage({ type: 'silence' });
+        const context = this.context;
+        setTimeout(() => context.close().catch(() => {}), 100);
+    }
+
+    // The words the synthesizer sounded, each with the frame it took effect at.
+    log() {
+        return this.node ? this.request({ type: 'log' }) : Promise.resolve(null);
+    }
+
+    state() {
+        return this.context ? this.context.state : 'none';
+    }
+
+    // How many notes the words leave sounding, to know when it is silent.
+    follow(word) {
+        const status = word & 0xf0;
+        const velocity = (word >> 16) & 0x7f;
+        if (status === 0x90 && velocity > 0) ++this.sounding;
+        else if ((status === 0x80 || status === 0x90) && this.sounding > 0) --this.sounding;
+    }
+
+    flush() {
+        if (!this.ready || this.closed || this.context.state !== 'running') {
+            this.anchor = null;
+            return;
+        }
+        for (const { word, time } of this.pending)
+            this.node.port.postMessage({ type: 'word', word, frame: this.frameAt(time) });
+        this.pending = [];
+    }
+
+    // The audio frame at which a word sent at `time` (performance.now()) sounds. The first
+    // word of a phrase sounds as soon as the synthesizer can take it: an audio callback and a
+    // render quantum after the frame the context is at (audio is rendered a callback's buffer
+    // at a time, and the context's time moves on once a buffer is done); the words after it
+    // keep their spacing from it. Words held while the audio started or woke so sound from
+    // the moment it runs, spaced as they were sent.
+    frameAt(time) {
+        const context = this.context;
+        if (!this.anchor) {
+            const callback = (context.baseLatency || 0.01) * context.sampleRate;
+            this.anchor = { time, frame: Math.round(context.currentTime * context.sampleRate + callback + 128) };
+        }
+        return this.anchor.frame + Math.round((time - this.anchor.time) / 1000 * context.sampleRate);
+    }
+
+    armSuspend() {
+        clearTimeout(this.idleTimer);
+        this.idleTimer = setTimeout(() => {
+            if (this.sounding === 0 && this.context && this.context.state === 'running')
+                this.context.suspend().catch(() => {});
+            else this.armSuspend();
+        }, silenceBeforeSuspend);
+    }
+
+    request(message, transfer = []) {
+        const id = this.nextRequest++;
+        return new Promise((resolve) => {
+            this.requests.set(id, resolve);
+            this.node.port.postMessage({ ...message, id }, transfer);
+        });
+    }
+
+    message(data) {
+        // A word came after its frame was rendered: the rest of the phrase moves later.
+        if (data.type === 'late') {
+            if (this.anchor) this.anchor.frame += data.frames + 128;
+            return;
+        }
+        const resolve = this.requests.get(data.id);
+        if (resolve) {
+            this.requests.delete(data.id);
+            resolve(data);
+        }
+    }
+}

@@ -1,0 +1,156 @@
+// The page's shell around the program (tonvelo.js, built from src/web/*.cpp): it queues the
+// input events for the program's pump, lets the program sleep until the next one, shows the
+// note buttons' pictures with their fallback, ends the session, and starts everything up.
+
+import { PageAudio } from './audio.js';
+
+// The keys that move the focus within the note grid (the program says where to).
+const gridKeys = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End']);
+// A timer may fire late; a sleep ends this much before its deadline and lets the wait poll
+// the rest, so that a note still ends on its millisecond.
+const timerMargin = 1;
+// Below this a sleep only yields: Chrome clamps nested timers to 4 ms, a message is not.
+const shortestTimer = 6;
+
+const yielder = new MessageChannel();
+const yielded = [];
+yielder.port1.onmessage = () => yielded.shift()();
+
+const input = {
+    queue: [],
+    wake: null,
+    counter: 0,
+    module: null,
+
+    push(event) {
+        // One new viewport is enough, however many resize events came.
+        if (event.type === 'resize' && this.queue.some((e) => e.type === 'resize')) return;
+        this.queue.push(event);
+        this.count();
+        if (this.wake) this.wake();
+    },
+
+    // For the program's pump: the oldest event, or null.
+    next() {
+        const event = this.queue.length ? this.queue.shift() : null;
+        this.count();
+        return event;
+    },
+
+    // The program's own count of queued events, at that address of its memory.
+    countInto(address) {
+        this.counter = address;
+        this.count();
+    },
+    count() {
+        if (this.counter && this.module) this.module.HEAP32[this.counter >> 2] = this.queue.length;
+    },
+
+    // Until the next event or `milliseconds`, whichever comes first.
+    sleep(milliseconds) {
+        if (this.queue.length) return Promise.resolve();
+        return new Promise((resolve) => {
+            let timer = 0;
+            const done = () => {
+                if (this.wake !== done) return;
+                this.wake = null;
+                clearTimeout(timer);
+                resolve();
+            };
+            this.wake = done;
+            if (milliseconds >= 0x7fffffff) return;
+            if (milliseconds > shortestTimer) {
+                timer = setTimeout(done, milliseconds - timerMargin);
+            } else {
+                yielded.push(done);
+                yielder.port2.postMessage(0);
+            }
+        });
+    },
+
+    // The site's picture, or the built-in one where the file is missing or broken; a file
+    // found broken once is not asked for again.
+    brokenPictures: new Set(),
+    showPicture(img, url, fallback) {
+        if (this.brokenPictures.has(url)) {
+            img.onerror = null;
+            img.src = fallback;
+            return;
+        }
+        img.onerror = () => {
+            this.brokenPictures.add(url);
+            img.onerror = null;
+            img.src = fallback;
+        };
+        img.src = url;
+    },
+
+    // 終了: an installed app's window closes; a tab, which a page may not close, is left
+    // with a short screen that can start the program again.
+    endSession(endedText, startAgainText) {
+        window.close();
+        if (window.closed) return;
+        const screen = document.createElement('div');
+        screen.id = 'ended';
+        const text = document.createElement('p');
+        text.textContent = endedText;
+        const again = document.createElement('button');
+        again.id = 'startAgain';
+        again.type = 'button';
+        again.textContent = startAgainText;
+        again.addEventListener('click', () => location.reload());
+        screen.append(text, again);
+        document.documentElement.removeAttribute('style');
+        document.body.replaceChildren(screen);
+        again.focus();
+    },
+};
+
+function listen(audio) {
+    // Any of these may be the gesture that lets the audio start; each starts it if it can.
+    for (const type of ['pointerdown', 'pointerup', 'keydown', 'click'])
+        document.addEventListener(type, () => audio.gesture(), true);
+    document.addEventListener('click', (event) => {
+        const button = event.target.closest('#Form1 button');
+        if (button) input.push({ type: 'click', id: button.id });
+    });
+    document.addEventListener('keydown', (event) => {
+        const button = event.target.closest('#Form1 button');
+        if (button && button.id.startsWith('Command4-') && gridKeys.has(event.key)) {
+            event.preventDefault();
+            input.push({ type: 'key', id: button.id, key: event.key });
+        }
+    });
+    // No long-press menu on the controls.
+    document.addEventListener('contextmenu', (event) => {
+        if (event.target.closest('#Form1')) event.preventDefault();
+    });
+    window.addEventListener('resize', () => input.push({ type: 'resize' }));
+}
+
+function loadImage(url) {
+    return new Promise((resolve, reject) => {
+        const image = new Image();
+        image.onload = () => resolve(image);
+        image.onerror = () => reject(new Error(`${url} did not load`));
+        image.src = url;
+    });
+}
+
+async function start() {
+    if ('serviceWorker' in navigator && window.isSecureContext)
+        navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy:', error));
+    const audio = new PageAudio();
+    listen(audio);
+    const staffPicture = await loadImage('artwork/staff.png');
+    // For a look from the browser's console, and for the tests: the synthesizer's own log.
+    window.tonvelo = { audio, input };
+    await createTonvelo({
+        input, audio, staffPicture,
+        // The program's memory, for the count of queued events; from the start, as the
+        // program's main runs before the module's promise resolves.
+        preRun: [(module) => { input.module = module; }],
+    });
+}
+
+start();

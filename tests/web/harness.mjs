@@ -1,0 +1,139 @@
+// What the browser tests share: the built site served from a port of its own, and headless
+// Chromium (the machine's own, found on the PATH) opening it.
+
+import { after, before } from 'node:test';
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import { cp, mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { serve } from '../../scripts/serve.mjs';
+
+export const siteDir = resolve(process.env.TONVELO_SITE || 'build/web/site');
+
+// The design's client area, the picture files' row numbers, and the rhythm of four bars.
+export const client = { width: 1904, height: 1041 };
+export const fourBarOnsets = [0, 400, 600, 800, 1200, 1600, 2000, 2200, 2400, 2800, 3200, 3600, 3800,
+    4000, 4400, 4600, 4800, 5000, 5200, 5400, 5600, 6000];
+
+function chromiumPath() {
+    return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'])
+        .toString().trim();
+}
+
+// Serves `directory` (the site, or a changed copy of it) on a free port of localhost.
+export async function startServer(directory = siteDir, options = {}) {
+    const server = await serve(directory, 0, '127.0.0.1', options);
+    const { port } = server.address();
+    return {
+        url: `http://localhost:${port}/`,
+        port,
+        stop: () => new Promise((done) => {
+            server.closeAllConnections();
+            server.close(done);
+        }),
+    };
+}
+
+// A copy of the site to change (a picture taken away), removed with `remove()`.
+export async function siteCopy() {
+    const dir = await mkdtemp(join(tmpdir(), 'tonvelo-site-'));
+    await cp(siteDir, dir, { recursive: true });
+    return { dir, remove: () => rm(dir, { recursive: true, force: true }) };
+}
+
+// Chromium with a fresh profile in a folder of its own. As in a pupil's browser, the audio may
+// only start from a gesture unless `autoplay` says otherwise; `touch` gives it a touch screen.
+export async function launch({ autoplay = false, touch = false } = {}) {
+    const profile = await mkdtemp(join(tmpdir(), 'tonvelo-chromium-'));
+    const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+        '--no-first-run', '--disable-quic', '--mute-audio'];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    if (autoplay) args.push('--autoplay-policy=no-user-gesture-required');
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: chromiumPath(), headless: true, args, viewport: { width: 1366, height: 768 },
+        hasTouch: touch,
+    });
+    return {
+        context,
+        async close() {
+            await context.close();
+            await rm(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// The site served and a browser, for all the tests of a file: `session.server`,
+// `session.browser` once the file's tests run.
+export function sharedSession() {
+    const session = {};
+    before(async () => {
+        session.server = await startServer();
+        session.browser = await launch();
+    });
+    after(async () => {
+        await session.browser.close();
+        await session.server.stop();
+    });
+    return session;
+}
+
+// Opens the page and waits until the program has built it; page errors are collected.
+export async function open(context, url, { viewport } = {}) {
+    const page = await context.newPage();
+    if (viewport) await page.setViewportSize(viewport);
+    page.errors = [];
+    page.on('pageerror', (error) => page.errors.push(error.message));
+    await page.goto(url);
+    await page.waitForSelector('#Command4-83');
+    return page;
+}
+
+// The synthesizer's log, once the audio runs: the words and the frames they took effect at.
+export async function synthLog(page) {
+    await page.waitForFunction(() => window.tonvelo.audio.ready);
+    return page.evaluate(() => window.tonvelo.audio.log());
+}
+
+// Waits until the synthesizer has taken `count` words, and returns them with times in ms. It
+// asks no earlier than `after` ms from now: each question costs the page's thread a moment,
+// which would move a note that is due just then.
+export async function wordsAtSynth(page, count, { after = 0, timeout = 15000 } = {}) {
+    await page.waitForTimeout(after);
+    const deadline = Date.now() + timeout;
+    for (;;) {
+        const log = await synthLog(page);
+        if (log.words.length >= count || Date.now() > deadline) {
+            return log.words.map((w) => ({ word: w.word, ms: (w.frame / log.sampleRate) * 1000 }));
+        }
+        await page.waitForTimeout(100);
+    }
+}
+
+// "+69" sounds key 69, "-60" silences key 60.
+export function describe(word) {
+    return `${(word >> 16) & 0x7f ? '+' : '-'}${(word >> 8) & 0x7f}`;
+}
+
+// The onsets of a four-bar playback among its words: each note's sounding word, each rest's word.
+export function onsets(words) {
+    const result = [];
+    const kinds = 'NNNNRNNNNRNNNNNNNNNNNR';
+    let i = 0;
+    for (const kind of kinds) {
+        result.push(words[i]);
+        // A note's sounding and silencing word; a rest's one word.
+        i += kind === 'N' ? 2 : 1;
+    }
+    return result;
+}
+
+// A canvas pixel of Picture1 at a point of the staff picture, as [r, g, b].
+export function staffPixel(page, x, y) {
+    return page.evaluate(([x, y]) => {
+        const canvas = document.querySelector('#Picture1 canvas');
+        const k = canvas.width / 1848;
+        const data = canvas.getContext('2d').getImageData(Math.round(x * k), Math.round(y * k), 1, 1).data;
+        return [data[0], data[1], data[2]];
+    }, [x, y]);
+}

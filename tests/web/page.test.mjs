@@ -1,0 +1,145 @@
+// A tap choosing a note and a second tap emptying it; the melody in the address and a fragment
+// that is not one; a missing picture; the page offline after a first visit.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile, rm, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { describe as named, launch, open, sharedSession, siteCopy, staffPixel, startServer, wordsAtSynth } from './harness.mjs';
+
+const session = sharedSession();
+
+const background = (page, id) => page.$eval(`#${id}`, (e) => e.style.backgroundColor);
+
+test('a tap chooses a note, and a second tap empties its column', async () => {
+    const touch = await launch({ touch: true });
+    const page = await open(touch.context, session.server.url);
+    // Column 3, ラ: the head centred at (677, 183) of the staff, the stem up from (690, 183).
+    const head = [690 - 13, 183], stem = [690, 183 - 40];
+    assert.deepEqual(await staffPixel(page, ...head), [255, 255, 255]);
+    await page.tap('#Command4-20');
+    await page.waitForFunction(() => document.getElementById('Command4-20').getAttribute('aria-pressed') === 'true');
+    assert.equal(await background(page, 'Command4-20'), 'rgb(0, 255, 255)');
+    assert.match(await page.$eval('#Command4-20 img', (i) => i.src), /\/32\.jpg$/);
+    assert.deepEqual(await staffPixel(page, ...head), [0, 0, 0]);
+    assert.deepEqual(await staffPixel(page, ...stem), [0, 0, 0]);
+    await page.tap('#Command4-20');
+    await page.waitForFunction(() => document.getElementById('Command4-20').getAttribute('aria-pressed') === 'false');
+    assert.equal(await background(page, 'Command4-20'), 'rgb(255, 255, 255)');
+    assert.match(await page.$eval('#Command4-20 img', (i) => i.src), /\/22\.jpg$/);
+    assert.deepEqual(await staffPixel(page, ...head), [255, 255, 255]);
+    assert.deepEqual(await staffPixel(page, ...stem), [255, 255, 255]);
+    // One preview, for the choosing tap only.
+    const words = await wordsAtSynth(page, 2, { after: 300 });
+    assert.deepEqual(words.map((w) => named(w.word)), ['+69', '-69']);
+    await touch.close();
+});
+
+test('the melody in the address: written on every change, opened silently, bad ones ignored', async () => {
+    const page = await open(session.browser.context, session.server.url);
+    assert.equal(await page.evaluate(() => location.hash), '');
+    const historyLength = await page.evaluate(() => history.length);
+    for (const n of [0, 14, 29, 83]) await page.click(`#Command4-${n}`);
+    await page.waitForFunction(() => location.hash === '#m=10306000000006');
+    await page.click('#Command4-14'); // column 2 emptied again
+    await page.waitForFunction(() => location.hash === '#m=10006000000006');
+    assert.equal(await page.evaluate(() => history.length), historyLength, 'the melody filled the history');
+    const address = page.url();
+    await page.close();
+
+    const opened = await open(session.browser.context, address);
+    for (const n of [0, 29, 83]) {
+        assert.equal(await opened.locator(`#Command4-${n}`).getAttribute('aria-pressed'), 'true', `button ${n}`);
+        assert.equal(await background(opened, `Command4-${n}`), 'rgb(0, 255, 255)');
+    }
+    assert.equal(await opened.locator('#Command4-14').getAttribute('aria-pressed'), 'false');
+    // Column 0's D5 and column 13's D4 on the staff.
+    assert.deepEqual(await staffPixel(opened, 286 - 13, 147), [0, 0, 0]);
+    assert.deepEqual(await staffPixel(opened, 1598 - 13, 228), [0, 0, 0]);
+    assert.match(await opened.locator('#Picture1').getAttribute('aria-description'), /1小節目：ラ、レ（高）、空き、ラ、休符。/);
+    await opened.waitForTimeout(300);
+    assert.equal(await opened.evaluate(() => window.tonvelo.audio.lastWord), -Infinity, 'it sounded before a press');
+    await opened.close();
+
+    for (const fragment of ['#m=1003000000000', '#m=10030000000007', '#m=1003000000000a', '#x=10030000000006', '#hello']) {
+        const bad = await open(session.browser.context, session.server.url + fragment);
+        const chosen = await bad.evaluate(() => [...document.querySelectorAll('[aria-pressed=true]')].length);
+        assert.equal(chosen, 0, `${fragment} chose notes`);
+        assert.equal(await bad.evaluate(() => location.hash), fragment);
+        assert.deepEqual(bad.errors, []);
+        await bad.close();
+    }
+});
+
+test('a missing or broken picture: the built-in picture of the same look stands in', async () => {
+    const copy = await siteCopy();
+    await rm(join(copy.dir, '32.jpg'));
+    await writeFile(join(copy.dir, '23.jpg'), 'not a picture');
+    const changed = await startServer(copy.dir);
+    try {
+        const page = await open(session.browser.context, changed.url);
+        await page.click('#Command4-20');
+        await page.waitForFunction(() => /chosen2\.png$/.test(document.querySelector('#Command4-20 img').src));
+        assert.ok(await page.$eval('#Command4-20 img', (i) => i.complete && i.naturalWidth === 65));
+        await page.click('#Command4-27'); // column 4's ソ, then back: its normal picture is 23.jpg
+        await page.click('#Command4-27');
+        await page.waitForFunction(() => /notename3\.png$/.test(document.querySelector('#Command4-27 img').src));
+        // The other pictures are the site's.
+        await page.click('#Command4-19');
+        await page.waitForFunction(() => /\/31\.jpg$/.test(document.querySelector('#Command4-19 img').src));
+        await page.close();
+    } finally {
+        await changed.stop();
+        await copy.remove();
+    }
+});
+
+test('offline after a first visit: opens and sounds with the server gone', async () => {
+    const local = await startServer();
+    const page = await open(session.browser.context, local.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 })
+        .catch(() => {});
+    await local.stop();
+    await page.reload();
+    await page.waitForSelector('#Command4-83');
+    await page.click('#Command4-0');
+    const words = await wordsAtSynth(page, 2, { after: 300 });
+    assert.deepEqual(words.map((w) => named(w.word)), ['+74', '-74']);
+    assert.ok((await page.evaluate(() => window.tonvelo.audio.log())).soundingBlocks > 0);
+    await page.close();
+});
+
+test('a new version of the site replaces the cached one on the next visit', async () => {
+    const copy = await siteCopy();
+    const local = await startServer(copy.dir);
+    const cacheNames = (page) => page.evaluate(() => caches.keys());
+    try {
+        const page = await open(session.browser.context, local.url);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        const [first] = await cacheNames(page);
+
+        // A new build: another page, so another version of the offline copy.
+        const index = join(copy.dir, 'index.html'), worker = join(copy.dir, 'sw.js');
+        await writeFile(index, (await readFile(index, 'utf8')).replace('<head>', '<head>\n<meta name="build" content="new">'));
+        await writeFile(worker, (await readFile(worker, 'utf8')).replace(/const version = '[0-9a-f]+'/, "const version = 'new'"));
+
+        // The next visit still shows the cached version, and brings the new one in meanwhile.
+        await page.reload();
+        await page.waitForSelector('#Command4-83');
+        assert.equal(await page.$('meta[name=build]'), null);
+        for (let tries = 0; (await cacheNames(page)).join() !== 'tonvelo-new'; ++tries) {
+            assert.ok(tries < 100, `the caches are ${await cacheNames(page)}, from ${first}`);
+            await page.waitForTimeout(100);
+        }
+        // The visit after it shows the new version.
+        await page.reload();
+        await page.waitForSelector('#Command4-83');
+        assert.notEqual(await page.$('meta[name=build]'), null);
+        await page.close();
+    } finally {
+        await local.stop();
+        await copy.remove();
+    }
+});
