@@ -10,6 +10,7 @@ const designed = {
     Label1: [24, 16, 1170, 80],
     Command1: [1608, 48, 113, 49],
     Command5: [1752, 16, 137, 81],
+    Command6: [1480, 48, 113, 49],
     Command2: [432, 184, 92, 88],
     Command3: [1104, 160, 132, 112],
     Picture1: [16, 312, 1852, 353],
@@ -30,7 +31,7 @@ describe('the design fits the viewport', () => {
             const left = (width - client.width * scale) / 2;
             const boxes = await page.evaluate(() => [...document.querySelectorAll('#Form1 > *')]
                 .map((e) => { const r = e.getBoundingClientRect(); return [e.id, r.left, r.top, r.right, r.bottom]; }));
-            assert.equal(boxes.length, 7 + 1 + 8 + 84);
+            assert.equal(boxes.length, 8 + 1 + 8 + 84);
             for (const [id, l, t, r, b] of boxes) {
                 assert.ok(l >= -0.01 && t >= -0.01 && r <= width + 0.01 && b <= height + 0.01,
                     `${id} outside the ${width} x ${height} viewport: ${[l, t, r, b]}`);
