@@ -34,6 +34,10 @@ inline constexpr std::string_view copyCode = "旋律コードをコピー";
 inline constexpr std::string_view pasteCode = "旋律コードを貼り付け";
 inline constexpr std::string_view openLast = "前回の旋律を開く";
 inline constexpr std::string_view copyLink = "旋律のリンクをコピー";
+// The web page's exports, an item each.
+inline constexpr std::string_view exportSound = "音を書き出す（WAV）";
+inline constexpr std::string_view exportPicture = "楽譜を画像に書き出す（PNG）";
+inline constexpr std::string_view exportLargePicture = "楽譜を2倍の画像に書き出す（PNG）";
 } // namespace menu
 
 // The kinds of file offered when saving, opening and exporting.

@@ -7,6 +7,7 @@
 // other input without reading outside it.
 
 #include "melodycode.h"
+#include "rhythmtemplate.h"
 
 #include <cstdint>
 #include <span>
@@ -32,5 +33,8 @@ std::variant<Choices, MidiFileError> ReadMidiFile(std::span<const std::uint8_t> 
 inline constexpr std::string_view midiFileCodePrefix = "Tonvelo melody ";
 inline constexpr int ticksPerQuarter = 480;
 inline constexpr int microsecondsPerQuarter = 400000; // 150 quarters a minute
+
+// A melody's sound file runs on for a second after the last note, for its release to die away.
+inline constexpr double soundFileSeconds = lastNoteEndMs() / 1000.0 + 1;
 
 } // namespace melody

@@ -64,6 +64,18 @@ inline constexpr std::array<RhythmEvent, 22> RhythmTemplate { {
     detail::rest(4),
 } };
 
+// When the last note of the four bars ends: the last rest follows it.
+constexpr int lastNoteEndMs()
+{
+    int at = 0, end = 0;
+    for (const RhythmEvent &event : RhythmTemplate) {
+        at += event.milliseconds;
+        if (event.kind != RhythmEvent::Kind::Rest)
+            end = at;
+    }
+    return end;
+}
+
 inline constexpr int TwoBarEvents = 10;
 inline constexpr int FourBarEvents = int(RhythmTemplate.size());
 

@@ -133,6 +133,20 @@ Page::Page()
     setupControls();
     setupMessage();
     fitToViewport();
+    m_files.emplace(PageFiles::Window {
+        [this]() -> const melody::Choices & { return m_model.ColumnChoice; },
+        [this](const melody::Choices &choices) { OpenMelody(choices); },
+        [this](const std::string &message) { tell(message); },
+        [this](double scale) {
+        // A staff of its own, off the page, at `scale` times the design's size.
+        val canvas = m_document.call<val>("createElement", std::string("canvas"));
+        CanvasPainter painter(canvas, val::module_property("staffPicture"));
+        painter.setResolution(scale);
+        design::RedrawScore(m_model.ColumnChoice, painter);
+        return canvas;
+        },
+    });
+    m_files->setup();
 }
 
 val Page::element(const std::string &designerName) const
@@ -244,6 +258,7 @@ void Page::setupMessage()
     val dialog = m_document.call<val>("createElement", std::string("dialog"));
     dialog.set("id", std::string("message"));
     val text = m_document.call<val>("createElement", std::string("p"));
+    text.set("id", std::string("messageText"));
     text.set("textContent", std::string(design::noDeviceMessage));
     val form = m_document.call<val>("createElement", std::string("form"));
     form.set("method", std::string("dialog"));
@@ -277,7 +292,7 @@ void Page::Load()
 {
     if (!Module1::OutputDeviceExists()) {
         // The page stays usable behind the message, and silent.
-        element("message").call<void>("showModal");
+        tell(std::string(design::noDeviceMessage));
     } else {
         melody::StartUp(m_model, *this);
     }
@@ -294,6 +309,22 @@ void Page::handle(const val &event)
     const std::string type = event["type"].as<std::string>();
     if (type == "resize") {
         fitToViewport();
+        return;
+    }
+    if (type == "menu") {
+        m_files->run(event["action"].as<std::string>());
+        return;
+    }
+    if (type == "file") {
+        m_files->openFile(event["name"].as<std::string>(), event["bytes"]);
+        return;
+    }
+    if (type == "paste") {
+        m_files->pasteCode(event["text"].as<std::string>());
+        return;
+    }
+    if (type == "failed") {
+        tell(std::string(design::unwritableFileMessage));
         return;
     }
     const std::string id = event["id"].as<std::string>();
@@ -324,6 +355,8 @@ void Page::click(const std::string &id)
         Command3_Click();
     else if (id == "Command5")
         Command5_Click();
+    else if (id == "Command6")
+        Command6_Click();
     else
         for (int n = 0; n < melody::ButtonCount; ++n)
             if (id == elementId(design::noteButtonName(n)))
@@ -358,6 +391,8 @@ void Page::melodyChanged()
     m_fragment = fragment;
     // In place of the current entry: the melody's steps do not fill the browser's history.
     val::global("history").call<void>("replaceState", val::null(), std::string(), fragment);
+    if (m_files)
+        m_files->melodyChanged();
 }
 
 void Page::setPicture(int button, melody::Look look)
@@ -403,6 +438,28 @@ void Page::Command4_Click(int index)
 
 void Page::Command5_Click()
 {
+    // Nothing is lost by a click: the melody is kept for the menu's "last melody".
+    m_files->keepLastMelody();
     Module1::CloseOutput();
     m_endSession();
+}
+
+void Page::Command6_Click()
+{
+    m_files->showMenuUnder(element("Command6"));
+}
+
+void Page::OpenMelody(const melody::Choices &choices)
+{
+    melody::ChooseMelody(m_model, *this, choices);
+    RedrawScore();
+    melodyChanged();
+}
+
+void Page::tell(const std::string &message)
+{
+    element("messageText").set("textContent", message);
+    val dialog = element("message");
+    if (!dialog["open"].as<bool>())
+        dialog.call<void>("showModal");
 }

@@ -4,10 +4,12 @@
 // (design/layout.h), each with its designer name as id ("Command4(20)" as "Command4-20"), and
 // scaled as a whole to the browser's viewport by the design's fit rule. The page owns the melody
 // model; its handlers are the desktop window's: Load at start-up and the clicks of Command1 to
-// Command5. Input reaches them through the page's pump (pagepump.h), from the page's idle loop
-// or from inside a wait, as on the desktop; the melody is kept in the address's fragment.
+// Command6 (the file menu, pagefiles.h). Input reaches them through the page's pump (pagepump.h),
+// from the page's idle loop or from inside a wait, as on the desktop; the melody is kept in the
+// address's fragment.
 
 #include "canvaspainter.h"
+#include "pagefiles.h"
 
 #include "melody/melodymodel.h"
 #include "melody/noteselection.h"
@@ -31,6 +33,12 @@ public:
     void Command3_Click();
     void Command4_Click(int index);
     void Command5_Click();
+    void Command6_Click();
+
+    // The melody as if the pupil had pressed it into an empty grid, without a sound.
+    void OpenMelody(const melody::Choices &choices);
+    // A message to the pupil, over the page, with an OK button.
+    void tell(const std::string &message);
 
     void RedrawScore();
 
@@ -62,6 +70,7 @@ private:
     std::vector<emscripten::val> m_noteButtons;
     std::vector<emscripten::val> m_notePictures;
     std::optional<CanvasPainter> m_painter;
+    std::optional<PageFiles> m_files;
     std::string m_fragment;
     std::function<void()> m_endSession;
 };

@@ -7,7 +7,6 @@
 #include "design/layout.h"
 #include "design/texts.h"
 #include "melody/midifile.h"
-#include "melody/rhythmtemplate.h"
 #include "sound/offline.h"
 
 #include <QFileInfo>
@@ -39,18 +38,6 @@ bool writeAtomically(const QString &path, const std::function<bool(QIODevice &)>
     return file.commit();
 }
 
-// The sound runs on for a second after the last note, for its release to die away.
-double soundSeconds()
-{
-    int lastNoteEndMs = 0, at = 0;
-    for (const melody::RhythmEvent &event : melody::RhythmTemplate) {
-        at += event.milliseconds;
-        if (event.kind != melody::RhythmEvent::Kind::Rest)
-            lastNoteEndMs = at;
-    }
-    return lastNoteEndMs / 1000.0 + 1;
-}
-
 // The synthesizer writes its sound file by name, so into a temporary file first; a second of
 // CD sound is only 176 KB.
 bool renderSound(QIODevice &file, const melody::Choices &choices)
@@ -60,7 +47,7 @@ bool renderSound(QIODevice &file, const melody::Choices &choices)
         return false;
     rendered.close();
     if (!sound::RenderWaveFile(melody::WriteMidiFile(choices),
-            QFile::encodeName(rendered.fileName()).toStdString(), soundSeconds())
+            QFile::encodeName(rendered.fileName()).toStdString(), melody::soundFileSeconds)
         || !rendered.open())
         return false;
     const QByteArray bytes = rendered.readAll();

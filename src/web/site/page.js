@@ -3,6 +3,7 @@
 // note buttons' pictures with their fallback, ends the session, and starts everything up.
 
 import { PageAudio } from './audio.js';
+import { PageFiles } from './files.js';
 
 // The keys that move the focus within the note grid (the program says where to).
 const gridKeys = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End']);
@@ -106,6 +107,8 @@ const input = {
     },
 };
 
+let files = null;
+
 function listen(audio) {
     // Any of these may be the gesture that lets the audio start; each starts it if it can.
     for (const type of ['pointerdown', 'pointerup', 'keydown', 'click'])
@@ -121,9 +124,13 @@ function listen(audio) {
             input.push({ type: 'key', id: button.id, key: event.key });
         }
     });
-    // No long-press menu on the controls.
+    // No long-press menu on the controls; a right-click on the window's background opens the
+    // file menu, as on the desktop.
     document.addEventListener('contextmenu', (event) => {
-        if (event.target.closest('#Form1')) event.preventDefault();
+        if (!event.target.closest('#Form1')) return;
+        event.preventDefault();
+        const mouse = (event.pointerType || 'mouse') === 'mouse';
+        if (mouse && event.target.id === 'Form1' && files) files.open(event.clientX, event.clientY);
     });
     window.addEventListener('resize', () => input.push({ type: 'resize' }));
 }
@@ -141,12 +148,13 @@ async function start() {
     if ('serviceWorker' in navigator && window.isSecureContext)
         navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy:', error));
     const audio = new PageAudio();
+    files = new PageFiles(input);
     listen(audio);
     const staffPicture = await loadImage('artwork/staff.png');
     // For a look from the browser's console, and for the tests: the synthesizer's own log.
-    window.tonvelo = { audio, input };
+    window.tonvelo = { audio, input, files };
     await createTonvelo({
-        input, audio, staffPicture,
+        input, audio, files, staffPicture,
         // The program's memory, for the count of queued events; from the start, as the
         // program's main runs before the module's promise resolves.
         preRun: [(module) => { input.module = module; }],

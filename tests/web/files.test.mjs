@@ -1,0 +1,159 @@
+// The page's file menu: opened from the ファイル button and the background, each action as a
+// pupil uses it (downloads, the file picker, a dropped file, the clipboard), bad files told
+// about with nothing changed, and the melody kept for the next visit.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { open, sharedSession, staffPixel, synthLog } from './harness.mjs';
+
+const session = sharedSession();
+
+const pressed = (page, n) => page.locator(`#Command4-${n}`).getAttribute('aria-pressed');
+
+async function choose(page, buttons) {
+    for (const n of buttons) await page.click(`#Command4-${n}`);
+    await page.waitForFunction((n) => document.getElementById(`Command4-${n}`).getAttribute('aria-pressed') === 'true', buttons.at(-1));
+}
+
+async function menu(page, item) {
+    await page.click('#Command6');
+    await page.waitForSelector('#menu:not([hidden])');
+    await page.click(`#menu-${item}`);
+}
+
+async function download(page, item) {
+    const [file] = await Promise.all([page.waitForEvent('download'), menu(page, item)]);
+    return { name: file.suggestedFilename(), bytes: await readFile(await file.path()) };
+}
+
+// Column 0 on row 0 (D5), column 4 on row 5 (D4), column 13 on row 2 (A4).
+const melody = [0, 29, 80];
+const code = '10006000000003';
+
+test('the menu opens under its button and at a right-click, and goes with Escape', async () => {
+    const page = await open(session.browser.context, session.server.url);
+    await page.click('#Command6');
+    const menu = page.locator('#menu');
+    await menu.waitFor({ state: 'visible' });
+    const items = await page.$$eval('#menu button', (b) => b.map((e) => e.firstChild.textContent));
+    assert.deepEqual(items, ['開く…', '保存…', '音を書き出す（WAV）', '楽譜を画像に書き出す（PNG）',
+        '楽譜を2倍の画像に書き出す（PNG）', '印刷…', '旋律コードをコピー', '旋律コードを貼り付け',
+        '旋律のリンクをコピー', '前回の旋律を開く']);
+    const button = await page.locator('#Command6').boundingBox();
+    const box = await menu.boundingBox();
+    assert.ok(Math.abs(box.x - button.x) < 1 && Math.abs(box.y - (button.y + button.height)) < 1, `menu at ${box.x},${box.y}`);
+    // The keyboard moves within it; Escape closes it and gives the focus back.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'menu-open');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'menu-save');
+    await page.keyboard.press('Escape');
+    await menu.waitFor({ state: 'hidden' });
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'Command6');
+    // A right-click on the window's background, not on a control.
+    await page.mouse.click(900 * (1366 / 1904), 140 * (1366 / 1904), { button: 'right' });
+    await menu.waitFor({ state: 'visible' });
+    await page.mouse.click(10, 700);
+    await menu.waitFor({ state: 'hidden' });
+    assert.deepEqual(page.errors, []);
+});
+
+test('saved, then opened again from the file picker, silently', async () => {
+    const page = await open(session.browser.context, session.server.url);
+    await choose(page, melody);
+    const saved = await download(page, 'save');
+    assert.equal(saved.name, '旋律.mid');
+    assert.equal(saved.bytes.subarray(0, 4).toString(), 'MThd');
+    assert.ok(saved.bytes.includes(Buffer.from(`Tonvelo melody ${code}`)));
+
+    await page.click('#Command1');
+    await page.waitForFunction(() => location.hash === '#m=00000000000000');
+    const words = (await synthLog(page)).words.length;
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), menu(page, 'open')]);
+    await chooser.setFiles({ name: 'hanako.mid', mimeType: 'audio/midi', buffer: saved.bytes });
+    await page.waitForFunction((c) => location.hash === `#m=${c}`, code);
+    for (const n of melody) assert.equal(await pressed(page, n), 'true', `button ${n}`);
+    assert.deepEqual(await staffPixel(page, 286 - 13, 147), [0, 0, 0]);
+    await page.waitForTimeout(300);
+    assert.equal((await synthLog(page)).words.length, words, 'opening sounded');
+    // The files made from it now carry its name.
+    assert.equal((await download(page, 'save')).name, 'hanako.mid');
+});
+
+test('a dropped file opens; a bad one is told about and changes nothing', async () => {
+    const page = await open(session.browser.context, session.server.url);
+    await choose(page, [3]);
+    const drop = async (name, bytes) => {
+        const transfer = await page.evaluateHandle(([n, b]) => {
+            const t = new DataTransfer();
+            t.items.add(new File([new Uint8Array(b)], n, { type: 'audio/midi' }));
+            return t;
+        }, [name, [...bytes]]);
+        await page.dispatchEvent('#Picture1', 'drop', { dataTransfer: transfer });
+    };
+    await drop('text.mid', Buffer.from('hello'));
+    await page.locator('#message').waitFor({ state: 'visible' });
+    assert.equal(await page.locator('#messageText').textContent(), 'このファイルはMIDIファイルではありません。');
+    await page.click('#message button');
+    assert.equal(await pressed(page, 3), 'true');
+
+    const good = Buffer.from('4D546864000000060000000101E04D54726B0000002500FF011D546F6E76656C6F206D656C6F647920333030303030303030303030303600FF2F00', 'hex');
+    await drop('taro.mid', good);
+    await page.waitForFunction(() => location.hash === '#m=30000000000006');
+    assert.equal(await pressed(page, 2), 'true');
+    assert.equal(await pressed(page, 3), 'false');
+});
+
+test('the sound and the pictures download', async () => {
+    const page = await open(session.browser.context, session.server.url);
+    await choose(page, melody);
+    const sound = await download(page, 'sound');
+    assert.equal(sound.name, '旋律.wav');
+    assert.equal(sound.bytes.subarray(0, 4).toString(), 'RIFF');
+    // 44.1 kHz stereo 16-bit, a second past the last note at 6 s.
+    assert.equal(sound.bytes.readUInt32LE(24), 44100);
+    assert.equal(sound.bytes.length, 44 + 7 * 44100 * 4);
+    const rms = (from, to) => {
+        let sum = 0;
+        for (let i = from; i < to; ++i) sum += (sound.bytes.readInt16LE(44 + 4 * i) / 32768) ** 2;
+        return Math.sqrt(sum / (to - from));
+    };
+    assert.ok(rms(0, 8820) > 0.01, 'the first note is silent');
+    const at = (ms) => Math.round(ms * 44.1);
+    assert.ok(rms(at(1552), at(1592)) < rms(at(1605), at(1645)) / 10, 'no rest before bar 2');
+
+    for (const [item, width] of [['picture', 1848], ['largePicture', 3696]]) {
+        const picture = await download(page, item);
+        assert.equal(picture.bytes.subarray(1, 4).toString(), 'PNG');
+        assert.equal(picture.bytes.readUInt32BE(16), width, item);
+    }
+});
+
+test('the code and the link on the clipboard; the last melody after 終了', async () => {
+    await session.browser.context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await open(session.browser.context, session.server.url);
+    await choose(page, melody);
+    await menu(page, 'copyCode');
+    await page.waitForFunction((c) => navigator.clipboard.readText().then((t) => t === c), code);
+    await menu(page, 'copyLink');
+    await page.waitForFunction((c) => navigator.clipboard.readText().then((t) => t.endsWith(`#m=${c}`)), code);
+
+    // Pasting a code, and something that is not one.
+    await page.evaluate(() => navigator.clipboard.writeText('00000000000001'));
+    await menu(page, 'pasteCode');
+    await page.waitForFunction(() => location.hash === '#m=00000000000001');
+    await page.evaluate(() => navigator.clipboard.writeText('hello'));
+    await menu(page, 'pasteCode');
+    await page.locator('#message').waitFor({ state: 'visible' });
+    assert.match(await page.locator('#messageText').textContent(), /^旋律コードではありません。/);
+    await page.click('#message button');
+
+    // 終了 keeps the melody; a new visit starts empty and the menu brings it back.
+    await page.click('#Command5');
+    await page.waitForSelector('#ended');
+    const next = await open(session.browser.context, session.server.url);
+    assert.equal(await pressed(next, 83), 'false');
+    await menu(next, 'openLast');
+    await next.waitForFunction(() => location.hash === '#m=00000000000001');
+    assert.equal(await pressed(next, 78), 'true');
+});
