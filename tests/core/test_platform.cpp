@@ -1,6 +1,7 @@
 // The midiOut* and GetTickCount calls: decoding, handles, result codes, the counter, and the
 // system's own outputs as this machine answers.
 
+#include "platform/frameclock_p.h"
 #include "platform/outputs.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,61 @@ TEST_F(PlatformTest, DefaultResetEndsEveryChannelsNotes)
     ASSERT_EQ(output.words.size(), 16u);
     for (DWORD channel = 0; channel < 16; ++channel)
         EXPECT_EQ(output.words[channel], 0xB0u + channel + (123u << 8)) << "channel " << channel;
+}
+
+// A server at 48 kHz that plays frame `played` at moment `at` of the system's clock, and asks
+// for frames whenever 96 have played, to keep 384 buffered.
+struct Server {
+    double rate = 48000;
+    std::chrono::steady_clock::time_point start
+        = std::chrono::steady_clock::time_point {} + std::chrono::hours(100);
+
+    std::chrono::steady_clock::time_point at(double frames) const
+    {
+        return start
+            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(frames / rate));
+    }
+};
+
+TEST(FrameClock, LateRequestsDoNotMoveWordsLater)
+{
+    Server server;
+    FrameClock clock(server.rate);
+    constexpr std::int64_t buffered = 384;
+    // The first request fills the buffer at once, the others top it up; most arrive late by up
+    // to 0.9 ms, every tenth on time.
+    clock.observe(buffered, server.at(0));
+    for (std::int64_t played = 96; played <= 96 * 1000; played += 96) {
+        const double late = played % 960 == 0 ? 0 : 43.2 * double((played / 96 * 7) % 10);
+        clock.observe(played + buffered, server.at(double(played) + late));
+        // A word sent at any moment maps to the frame that is `buffered` ahead of the one
+        // playing then: every word the same time before its sound, to within 10 µs.
+        const double sent = double(played) + 17.5;
+        EXPECT_NEAR(clock.frameAt(server.at(sent)), sent + buffered, 0.5) << "at frame " << played;
+    }
+}
+
+TEST(FrameClock, FollowsADriftingCardAndStartsAfresh)
+{
+    Server server;
+    // The card plays 100 parts per million slow against the system's clock.
+    server.rate = 48000 * (1 - 100e-6);
+    FrameClock clock(48000);
+    constexpr std::int64_t buffered = 384;
+    for (std::int64_t played = 0; played <= 48000 * 60; played += 96)
+        clock.observe(played + buffered, server.at(double(played)));
+    const double sent = 48000.0 * 60;
+    EXPECT_NEAR(clock.frameAt(server.at(sent)), sent + buffered, 1.0);
+
+    // Corked for a second: the relation is taken afresh from the next request.
+    clock.restart();
+    EXPECT_FALSE(clock.ready());
+    const double resumed = sent + server.rate;
+    clock.observe(std::int64_t(sent) + buffered + 96, server.at(resumed));
+    EXPECT_TRUE(clock.ready());
+    EXPECT_NEAR(clock.frameAt(server.at(resumed + 50)),
+        sent + buffered + 96 + 50 * 48000 / server.rate, 0.01);
 }
 
 TEST_F(PlatformTest, SystemOutputsAnswerTheDeviceCheck)
