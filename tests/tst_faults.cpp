@@ -1,7 +1,8 @@
-// Sound output going away while the program runs: the audio server under the built-in
-// synthesizer dies in the middle of a playback. Run inside with-pulse.sh, whose server may be
-// killed.
+// The audio server under the built-in synthesizer misbehaving: stopped at start-up, killed in
+// the middle of a playback. Run inside with-pulse.sh, whose server may be stopped and killed.
 
+#include "monitorrecorder.h"
+#include "pitch.h"
 #include "stderrcapture.h"
 
 #include "platform/outputs.h"
@@ -23,6 +24,8 @@ class tst_Faults : public QObject {
 
 private slots:
     void initTestCase();
+    void init() { setOutputProvider(nullptr); }
+    void stoppedServerAtStartUp();
     void audioServerGoesAwayDuringPlayback();
 };
 
@@ -30,6 +33,45 @@ void tst_Faults::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("TONVELO_TEST_PULSE_PID"))
         QSKIP("needs the private audio server of with-pulse.sh");
+}
+
+void tst_Faults::stoppedServerAtStartUp()
+{
+    const pid_t server = pid_t(qEnvironmentVariableIntValue("TONVELO_TEST_PULSE_PID"));
+    StderrCapture capture;
+    QtEventPump pump;
+    sound::setEventPump(&pump);
+
+    // A server that takes connections and never answers them.
+    ::kill(server, SIGSTOP);
+    QElapsedTimer startUp;
+    startUp.start();
+    Form1 form;
+    form.Load();
+    form.show();
+    const qint64 tookToShow = startUp.elapsed();
+    qInfo("window shown %lld ms after start-up began, with the audio server stopped", tookToShow);
+    QVERIFY2(tookToShow < 1500, qPrintable(QString("%1 ms").arg(tookToShow)));
+    QVERIFY2(Module1::hMidiOut != HMIDIOUT {}, "the built-in synthesizer did not count");
+
+    // A press meanwhile takes its own time only, in silence.
+    QElapsedTimer press;
+    press.start();
+    form.Command4[20]->click();
+    QVERIFY2(press.elapsed() < 100 + 300, qPrintable(QString("press %1 ms").arg(press.elapsed())));
+
+    // The server goes on: the next press sounds.
+    ::kill(server, SIGCONT);
+    MonitorRecorder recorder;
+    QVERIFY(recorder.waitUntilRecording());
+    QTest::qWait(300);
+    form.Command4[21]->click();
+    QTest::qWait(500);
+    const auto samples = recorder.stop();
+    QVERIFY2(rms(samples) > 0.002, qPrintable(QString("rms %1").arg(rms(samples))));
+    Module1::CloseOutput();
+    sound::setEventPump(nullptr);
+    QCOMPARE(capture.finish(), std::string());
 }
 
 void tst_Faults::audioServerGoesAwayDuringPlayback()

@@ -78,12 +78,16 @@ private:
 
     void fill(float *samples, int frames, Clock::time_point now) override
     {
-        const std::int64_t first = m_synth->renderedFrames();
-        m_clock.observe(first + frames, now);
+        m_clock.observe(m_synth->renderedFrames() + frames, now);
         dropStale(now - staleAfter);
-        for (const Word &word : take()) {
-            const auto frame = std::int64_t(std::floor(m_clock.frameAt(word.sent))) + delayFrames;
-            m_synth->play(word.message, frame);
+        // Until the relation is known (the first request of a stream that starts playing), the
+        // words wait for the next request.
+        if (m_clock.ready()) {
+            for (const Word &word : take()) {
+                const auto frame
+                    = std::int64_t(std::floor(m_clock.frameAt(word.sent))) + delayFrames;
+                m_synth->play(word.message, frame);
+            }
         }
         m_synth->render(samples, frames);
         m_quietFrames = m_synth->quiet() ? m_quietFrames + frames : 0;
@@ -114,7 +118,7 @@ private:
         m_stream->connectNow();
     }
 
-    void resumed() override { m_clock.restart(); }
+    void resumed(bool refilled) override { m_clock.restart(refilled); }
 
     std::vector<Word> take()
     {

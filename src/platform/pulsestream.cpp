@@ -35,6 +35,7 @@ struct PulseStream::State {
     pa_context *context = nullptr;
     pa_stream *stream = nullptr;
     bool corked = true;
+    bool empty = true; // nothing written since the stream was made or ran dry
     Clock::time_point lastAttempt;
 
     State(Source &s, const Format &f)
@@ -112,7 +113,6 @@ struct PulseStream::State {
         State &s = of(data);
         switch (pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
-            s.source.resumed();
             s.source.woken();
             break;
         case PA_STREAM_FAILED:
@@ -138,11 +138,17 @@ struct PulseStream::State {
             s.source.fill(static_cast<float *>(buffer), int(size / frameBytes), now);
             if (pa_stream_write(stream, buffer, size, nullptr, 0, PA_SEEK_RELATIVE) < 0)
                 return;
+            s.empty = false;
             bytes -= size;
         }
     }
 
-    static void ranDry(pa_stream *, void *data) { of(data).source.resumed(); }
+    static void ranDry(pa_stream *, void *data)
+    {
+        State &s = of(data);
+        s.empty = true;
+        s.source.resumed(true);
+    }
 
     void connect()
     {
@@ -187,6 +193,7 @@ struct PulseStream::State {
         // The latency asked for is the whole of it, the server's own buffer included.
         const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
         corked = true;
+        empty = true;
         if (pa_stream_connect_playback(stream, nullptr, &buffering, flags, nullptr, nullptr) < 0)
             lost();
     }
@@ -287,7 +294,7 @@ void PulseStream::setCorked(bool corked)
     if (pa_operation *operation = pa_stream_cork(m_state->stream, corked, nullptr, nullptr))
         pa_operation_unref(operation);
     if (!corked)
-        m_state->source.resumed();
+        m_state->source.resumed(m_state->empty);
 }
 
 void PulseStream::connectNow()

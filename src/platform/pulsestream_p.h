@@ -29,8 +29,10 @@ public:
         virtual void fill(float *samples, int frames, Clock::time_point now) = 0;
         // After wake(), and whenever the stream has become ready or has gone.
         virtual void woken() = 0;
-        // The frames asked for next follow a pause: the stream was uncorked, ran dry, or is new.
-        virtual void resumed() = 0;
+        // The frames asked for next follow a pause: the stream was uncorked, or ran dry. When
+        // its buffer is `refilled` from empty (a new stream, one that ran dry), the server
+        // starts playing only once the first request has been filled.
+        virtual void resumed(bool refilled) = 0;
     };
 
     struct Format {

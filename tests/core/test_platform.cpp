@@ -248,17 +248,32 @@ TEST(FrameClock, FollowsADriftingCardAndStartsAfresh)
     constexpr std::int64_t buffered = 384;
     for (std::int64_t played = 0; played <= 48000 * 60; played += 96)
         clock.observe(played + buffered, server.at(double(played)));
+    // Behind by no more than the drift of the half second the clock remembers.
     const double sent = 48000.0 * 60;
-    EXPECT_NEAR(clock.frameAt(server.at(sent)), sent + buffered, 1.0);
+    EXPECT_NEAR(clock.frameAt(server.at(sent)), sent + buffered, 100e-6 * 24000 + 0.1);
 
     // Corked for a second: the relation is taken afresh from the next request.
-    clock.restart();
+    clock.restart(false);
     EXPECT_FALSE(clock.ready());
     const double resumed = sent + server.rate;
     clock.observe(std::int64_t(sent) + buffered + 96, server.at(resumed));
     EXPECT_TRUE(clock.ready());
     EXPECT_NEAR(clock.frameAt(server.at(resumed + 50)),
         sent + buffered + 96 + 50 * 48000 / server.rate, 0.01);
+}
+
+TEST(FrameClock, FillingAnEmptyBufferTellsNothing)
+{
+    Server server;
+    FrameClock clock(server.rate);
+    constexpr std::int64_t buffered = 384;
+    // A new stream: the buffer is filled 10 ms before the server starts to play it.
+    clock.restart(true);
+    clock.observe(buffered, server.at(-480));
+    EXPECT_FALSE(clock.ready());
+    for (std::int64_t played = 96; played <= 960; played += 96)
+        clock.observe(played + buffered, server.at(double(played)));
+    EXPECT_NEAR(clock.frameAt(server.at(1000)), 1000 + buffered, 0.01);
 }
 
 TEST_F(PlatformTest, SystemOutputsAnswerTheDeviceCheck)
