@@ -77,6 +77,7 @@ class tst_BuiltInSynth : public QObject {
 private slots:
     void pitch_data();
     void pitch();
+    void percussionOnChannelTen();
     void notesStartAtTheirOwnFrame_data();
     void notesStartAtTheirOwnFrame();
     void soundfontChoice_data();
@@ -129,6 +130,24 @@ void tst_BuiltInSynth::pitch()
     const auto after = renderMono(*synth, 0.2);
     QVERIFY2(rms(after) < 1e-4, qPrintable(QString("still sounding, rms %1").arg(rms(after))));
     QVERIFY(synth->quiet());
+}
+
+void tst_BuiltInSynth::percussionOnChannelTen()
+{
+    // Channel 10 gets its drum kit when first used (only the piano is read at start-up); key 38
+    // is a snare there, a low D on channel 1.
+    const auto snare = renderScore({ { 0, 0x7F2699 } }, 0.3);
+    const auto piano = renderScore({ { 0, 0x7F2690 } }, 0.3);
+    QVERIFY2(rms(snare) > 0.005, qPrintable(QString("rms %1").arg(rms(snare))));
+    double both = 0, snareEnergy = 0, pianoEnergy = 0;
+    for (std::size_t i = 0; i < snare.size(); ++i) {
+        both += double(snare[i]) * piano[i];
+        snareEnergy += double(snare[i]) * snare[i];
+        pianoEnergy += double(piano[i]) * piano[i];
+    }
+    const double alike = both / std::sqrt(snareEnergy * pianoEnergy);
+    QVERIFY2(
+        std::abs(alike) < 0.5, qPrintable(QString("correlation with the piano %1").arg(alike)));
 }
 
 void tst_BuiltInSynth::notesStartAtTheirOwnFrame_data()

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 namespace platform {
@@ -90,7 +89,9 @@ struct BuiltInSynth::Engine {
 
     std::int64_t rendered = 0;
     std::uint64_t nextOrder = 0;
-    std::deque<Action> pending;
+    // In the order they are applied; a vector, so that rendering allocates nothing once it has
+    // grown to the few a moment needs.
+    std::vector<Action> pending;
     std::array<Lane, lanes> lane;
     std::array<std::array<Key, 128>, midiChannels> keys;
     std::array<bool, midiChannels> activated {};
@@ -342,10 +343,10 @@ struct BuiltInSynth::Engine {
     {
         const std::int64_t end = rendered + frames;
         while (rendered < end) {
-            while (!pending.empty() && pending.front().frame <= rendered) {
-                apply(pending.front());
-                pending.pop_front();
-            }
+            std::size_t due = 0;
+            while (due < pending.size() && pending[due].frame <= rendered)
+                apply(pending[due++]);
+            pending.erase(pending.begin(), pending.begin() + long(due));
             std::int64_t until = end;
             if (!pending.empty())
                 until = std::min(until, pending.front().frame);
@@ -389,14 +390,18 @@ std::unique_ptr<BuiltInSynth> BuiltInSynth::load(const std::string &soundfont)
     fluid_settings_setint(settings, "synth.threadsafe-api", 0);
     // The default 0.2 is quiet next to other programs; two notes at most overlap here.
     fluid_settings_setnum(settings, "synth.gain", 0.5);
+    // The pianos of TimGM6mb and FluidR3 send nothing to the chorus: it would only cost time.
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
     engine->synth.reset(new_fluid_synth(settings));
     fluid_synth_t *synth = engine->synth.get();
     if (!synth)
         return nullptr;
     // Every channel a piano while the soundfont loads, the percussion channel too: loading
     // chooses each channel's instrument, and reads its samples.
-    for (int c = 0; c < midiChannels * lanes; ++c)
+    for (int c = 0; c < midiChannels * lanes; ++c) {
         fluid_synth_set_channel_type(synth, c, CHANNEL_TYPE_MELODIC);
+        fluid_synth_bank_select(synth, c, 0);
+    }
     engine->soundfontId = fluid_synth_sfload(synth, soundfont.c_str(), 1);
     if (engine->soundfontId == FLUID_FAILED)
         return nullptr;
