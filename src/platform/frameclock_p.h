@@ -9,9 +9,10 @@
 // program late, never early: the earliest relation seen lately is the true one. "Lately" is the
 // last half second, so that a sound card's clock may drift from the system's.
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 
 namespace platform {
 
@@ -29,7 +30,7 @@ public:
     // the server starts playing, and tells nothing of the relation.
     void restart(bool refilled)
     {
-        m_earliest.clear();
+        m_first = m_end = 0;
         m_skip = refilled;
     }
 
@@ -43,18 +44,20 @@ public:
         const double seen = framesAt(now) - double(endFrame);
         // The earliest relation of the last half second stays in front; any later one that
         // could still become the earliest stays behind it.
-        while (!m_earliest.empty() && m_earliest.back().offset >= seen)
-            m_earliest.pop_back();
-        m_earliest.push_back({ now, seen });
-        while (now - m_earliest.front().at > memory)
-            m_earliest.pop_front();
+        while (m_end > m_first && at(m_end - 1).offset >= seen)
+            --m_end;
+        if (m_end - m_first == m_seen.size())
+            ++m_first;
+        at(m_end++) = { now, seen };
+        while (now - at(m_first).at > memory)
+            ++m_first;
     }
 
-    bool ready() const { return !m_earliest.empty(); }
+    bool ready() const { return m_end > m_first; }
 
     // The frame that, by the relation, ends the request made on time at moment `t`: the first
     // frame not yet asked for then. Only when ready().
-    double frameAt(Clock::time_point t) const { return framesAt(t) - m_earliest.front().offset; }
+    double frameAt(Clock::time_point t) const { return framesAt(t) - at(m_first).offset; }
 
 private:
     static constexpr auto memory = std::chrono::milliseconds(500);
@@ -69,8 +72,15 @@ private:
         return std::chrono::duration<double>(t.time_since_epoch()).count() * m_rate;
     }
 
+    // A ring of what was seen, from m_first to m_end; requests come no more often than a few
+    // hundred times in the half second.
+    Seen &at(std::size_t i) { return m_seen[i % m_seen.size()]; }
+    const Seen &at(std::size_t i) const { return m_seen[i % m_seen.size()]; }
+
     double m_rate;
-    std::deque<Seen> m_earliest;
+    std::array<Seen, 1024> m_seen {};
+    std::size_t m_first = 0;
+    std::size_t m_end = 0;
     bool m_skip = false;
 };
 

@@ -16,9 +16,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The server's buffer, its own part included, and what it asks for at a time: 8 ms in all
-// and a request every 2 ms.
-constexpr PulseStream::Format streamFormat { "Tonvelo", BuiltInSynth::sampleRate, 8000us, 2000us };
+// The server's buffer, its own part included, and what it asks for at a time: 10 ms in all,
+// and a request every 4 ms (each request wakes both processes, so fewer cost less).
+constexpr PulseStream::Format streamFormat { "Tonvelo", BuiltInSynth::sampleRate, 10000us, 4000us };
 // A word is applied this long after the frame its moment stands for: a lane's delay, and a
 // margin for requests that come unevenly.
 constexpr int delayFrames = BuiltInSynth::lookahead + BuiltInSynth::sampleRate / 2000;
@@ -120,12 +120,14 @@ private:
 
     void resumed(bool refilled) override { m_clock.restart(refilled); }
 
-    std::vector<Word> take()
+    // The words sent so far, into m_taken; the two vectors swap, keeping what they have grown
+    // to, so that the stream's thread allocates nothing for them.
+    const std::vector<Word> &take()
     {
-        std::vector<Word> words;
+        m_taken.clear();
         std::lock_guard lock(m_mutex);
-        words.swap(m_words);
-        return words;
+        m_taken.swap(m_words);
+        return m_taken;
     }
 
     // Words sent before `before` are too late: their notes are dropped, and everything else is
@@ -172,6 +174,7 @@ private:
     std::unique_ptr<BuiltInSynth> m_synth;
     FrameClock m_clock { BuiltInSynth::sampleRate };
     std::int64_t m_quietFrames = 0;
+    std::vector<Word> m_taken;
 
     // Last, so that it goes first: its thread stops before anything it uses is freed.
     std::unique_ptr<PulseStream> m_stream;
