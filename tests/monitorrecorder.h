@@ -1,14 +1,16 @@
 #pragma once
 
 // What the private PulseAudio server of with-pulse.sh plays, recorded from its null sink's
-// monitor by parec, and a look at its stream list through pactl. The recording runs without a
+// monitor by parec, and a look at its stream list through pactl. For the tests and the
+// benchmarks. The recording runs without a
 // break, so a sample's index stands for a moment, give or take an offset that stays the same.
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <cstring>
@@ -41,7 +43,7 @@ public:
         QElapsedTimer waited;
         waited.start();
         while (QFileInfo(path()).size() == 0 && waited.elapsed() < 5000)
-            QTest::qWait(20);
+            QThread::msleep(20);
         return QFileInfo(path()).size() > 0;
     }
 
