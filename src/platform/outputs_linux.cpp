@@ -48,7 +48,10 @@ public:
         const std::string &wanted = outputChoice().midiPort;
         std::string text = "Tonvelo plays through the output marked *.\n";
         bool chosen = false;
-        for (const SystemPort &port : m_portSystem->ports()) {
+        const std::vector<SystemPort> ports = m_portSystem->ports();
+        if (ports.empty())
+            text += "  (no system MIDI ports: the ALSA sequencer is not there, or has none)\n";
+        for (const SystemPort &port : ports) {
             const PortVerdict verdict = judgePort(port, wanted);
             if (!acceptsNotes(port))
                 continue;
