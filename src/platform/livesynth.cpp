@@ -99,8 +99,11 @@ private:
 
     void woken() override
     {
-        if (!m_synth)
+        // Without a soundfont that loads nothing will ever sound: the words are dropped.
+        if (!m_synth) {
+            take();
             return;
+        }
         if (m_stream->ready()) {
             if (m_stream->corked() && wakeUp())
                 m_stream->setCorked(false);
