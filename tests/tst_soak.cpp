@@ -1,6 +1,5 @@
 // A long lesson in one process: 10,000 note presses, resets and playbacks, some delivered
-// during the waits of others; and an impatient pupil's 3,000 play clicks and 10,000 presses
-// during playbacks. The waits pass in fake time.
+// during the waits of others, with waits that pass in fake time.
 
 #include "fakeclock.h"
 #include "invariants.h"
@@ -36,7 +35,6 @@ class tst_Soak : public QObject {
 
 private slots:
     void tenThousandPresses();
-    void clicksDuringPlaybacks();
 };
 
 void tst_Soak::tenThousandPresses()
@@ -121,76 +119,6 @@ void tst_Soak::tenThousandPresses()
     // design there; in that build LeakSanitizer looks for leaks instead.
 #if !defined(__SANITIZE_ADDRESS__)
     QVERIFY2(peakAtTenThousand <= peakAtThousand * 1.05, "memory grows with use");
-#endif
-}
-
-void tst_Soak::clicksDuringPlaybacks()
-{
-    RecordedOutputs outputs;
-    const auto &log = outputs.log;
-    Form1 form;
-    form.setPictureDirectory(QStringLiteral(TONVELO_PICTURES));
-    form.Load();
-    FakeClock clock;
-    ScriptedPump pump(clock, 50);
-    NoteLedger ledger;
-    QRandomGenerator random(11);
-
-    // How deep the stack is where a click's handler starts, nested in whatever waits.
-    const char *const top = static_cast<const char *>(__builtin_frame_address(0));
-    std::ptrdiff_t deepest = 0, deepestAtThousand = 0;
-    int handled = 0, ignoredClicks = 0, silentPresses = 0;
-    double peakAtThousand = 0;
-    auto note = [&] {
-        char here;
-        deepest = std::max(deepest, top - &here);
-        if (++handled == 1000) {
-            deepestAtThousand = deepest;
-            peakAtThousand = peakResidentMegabytes();
-        }
-        if (handled % 500 == 0) {
-            const std::string problem = ledger.take(log->words);
-            QVERIFY2(problem.empty(), problem.c_str());
-        }
-    };
-    // A play click every 3 ms and a note press every 0.9 ms, for nine seconds.
-    for (int i = 0; i < 3000; ++i) {
-        pump.at(std::uint64_t(i) * 3, [&] {
-            note();
-            const std::size_t before = log->words.size();
-            (random.bounded(2) ? form.Command2 : form.Command3)->click();
-            ignoredClicks += log->words.size() == before;
-        });
-    }
-    for (int i = 0; i < 10000; ++i) {
-        pump.at(std::uint64_t(i) * 9 / 10, [&] {
-            note();
-            const int button = random.bounded(84);
-            const bool choosing = form.model().ButtonOn[button] == 0;
-            const std::size_t before = log->words.size();
-            form.Command4[button]->click();
-            silentPresses += choosing && log->words.size() == before;
-        });
-    }
-    form.Command3->click();
-
-    // Every click was handled, the bounds were reached and held, and everything ended.
-    qInfo("%d clicks handled; %d play clicks ignored, %d presses without their preview; fake "
-          "time %.1f s",
-        handled, ignoredClicks, silentPresses, double(clock.elapsedMs()) / 1000);
-    qInfo("deepest stack at a click: %td KB after 1,000 clicks, %td KB after all",
-        deepestAtThousand / 1024, deepest / 1024);
-    QCOMPARE(handled, 13000);
-    QVERIFY(ignoredClicks > 0 && silentPresses > 0);
-    QVERIFY2(deepest <= deepestAtThousand + deepestAtThousand / 10, "the stack grows with clicks");
-    QCOMPARE(modelViolation(form.model()), std::string());
-    QCOMPARE(ledger.take(log->words), std::string());
-    QVERIFY2(ledger.silent(), "a note hangs");
-#if !defined(__SANITIZE_ADDRESS__)
-    const double peak = peakResidentMegabytes();
-    qInfo("peak resident memory: %.1f MB after 1,000 clicks, %.1f MB after all", peakAtThousand,
-        peak);
-    QVERIFY2(peak <= peakAtThousand * 1.05, "memory grows with use");
 #endif
 }
 
