@@ -112,6 +112,11 @@ private:
             dropStale(Clock::now() - staleAfter);
             return;
         }
+        // Until the stream is there again, every word must wake this thread.
+        {
+            std::lock_guard lock(m_mutex);
+            m_asleep = true;
+        }
         if (m_stream->connecting()) {
             dropStale(Clock::now() - staleAfter);
             return;
