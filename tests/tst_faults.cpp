@@ -12,12 +12,41 @@
 #include "window/qteventpump.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
 
 using namespace platform;
+
+namespace {
+
+// A private server like with-pulse.sh's, on the same socket, once that one is gone.
+bool startServerLikeTheOld(QProcess &server)
+{
+    const QString socket = qEnvironmentVariable("PULSE_SERVER").remove(QStringLiteral("unix:"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(
+        QStringLiteral("HOME"), qEnvironmentVariable("XDG_RUNTIME_DIR") + "/../home");
+    server.setProcessEnvironment(environment);
+    server.setProgram(QStringLiteral("pulseaudio"));
+    server.setArguments({ "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+        "--log-level=error", "--load=module-null-sink sink_name=tonvelo_test rate=48000",
+        "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket });
+    QFile::remove(socket);
+    server.start();
+    if (!server.waitForStarted())
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(socket) && waited.elapsed() < 5000)
+        QTest::qWait(50);
+    return QFileInfo::exists(socket);
+}
+
+} // namespace
 
 class tst_Faults : public QObject {
     Q_OBJECT
@@ -112,6 +141,18 @@ void tst_Faults::audioServerGoesAwayDuringPlayback()
     QVERIFY2(
         preview.elapsed() < 100 + 300, qPrintable(QString("preview %1 ms").arg(preview.elapsed())));
     QCOMPARE(form.model().ColumnChoice[0], 1);
+
+    // A server comes up again where the old one was: without a restart, a press sounds.
+    QProcess newServer;
+    QVERIFY(startServerLikeTheOld(newServer));
+    MonitorRecorder recorder;
+    QVERIFY(recorder.waitUntilRecording());
+    QTest::qWait(1500);
+    form.Command4[1]->click();
+    QTest::qWait(500);
+    const auto samples = recorder.stop();
+    QVERIFY2(rms(samples) > 0.002, qPrintable(QString("rms %1").arg(rms(samples))));
+
     QElapsedTimer close;
     close.start();
     Module1::CloseOutput();
