@@ -5,6 +5,7 @@
 // benchmarks. The recording runs without a
 // break, so a sample's index stands for a moment, give or take an offset that stays the same.
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -12,8 +13,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 class MonitorRecorder {
@@ -59,6 +62,32 @@ public:
         std::vector<float> samples(std::size_t(raw.size()) / sizeof(float));
         std::memcpy(samples.data(), raw.constData(), samples.size() * sizeof(float));
         return samples;
+    }
+
+    // How loud what `press` makes the server play is, as root mean square: recorded from
+    // `settleMs` after the recording starts until half a second after the press. -1 when the
+    // recording did not start.
+    static double levelOf(int settleMs, const std::function<void()> &press)
+    {
+        MonitorRecorder recorder;
+        if (!recorder.waitUntilRecording())
+            return -1;
+        runEventsFor(settleMs);
+        press();
+        runEventsFor(500);
+        const std::vector<float> samples = recorder.stop();
+        double sum = 0;
+        for (float v : samples)
+            sum += double(v) * v;
+        return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+    }
+
+    static void runEventsFor(int milliseconds)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < milliseconds)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
     // The server's list of playback streams, as pactl prints it.

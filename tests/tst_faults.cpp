@@ -2,7 +2,6 @@
 // the middle of a playback. Run inside with-pulse.sh, whose server may be stopped and killed.
 
 #include "monitorrecorder.h"
-#include "pitch.h"
 #include "stderrcapture.h"
 
 #include "platform/outputs.h"
@@ -91,13 +90,8 @@ void tst_Faults::stoppedServerAtStartUp()
 
     // The server goes on: the next press sounds.
     ::kill(server, SIGCONT);
-    MonitorRecorder recorder;
-    QVERIFY(recorder.waitUntilRecording());
-    QTest::qWait(300);
-    form.Command4[21]->click();
-    QTest::qWait(500);
-    const auto samples = recorder.stop();
-    QVERIFY2(rms(samples) > 0.002, qPrintable(QString("rms %1").arg(rms(samples))));
+    const double level = MonitorRecorder::levelOf(300, [&] { form.Command4[21]->click(); });
+    QVERIFY2(level > 0.002, qPrintable(QString("rms %1").arg(level)));
     Module1::CloseOutput();
     sound::setEventPump(nullptr);
     QCOMPARE(capture.finish(), std::string());
@@ -145,13 +139,8 @@ void tst_Faults::audioServerGoesAwayDuringPlayback()
     // A server comes up again where the old one was: without a restart, a press sounds.
     QProcess newServer;
     QVERIFY(startServerLikeTheOld(newServer));
-    MonitorRecorder recorder;
-    QVERIFY(recorder.waitUntilRecording());
-    QTest::qWait(1500);
-    form.Command4[1]->click();
-    QTest::qWait(500);
-    const auto samples = recorder.stop();
-    QVERIFY2(rms(samples) > 0.002, qPrintable(QString("rms %1").arg(rms(samples))));
+    const double level = MonitorRecorder::levelOf(1500, [&] { form.Command4[1]->click(); });
+    QVERIFY2(level > 0.002, qPrintable(QString("rms %1").arg(level)));
 
     QElapsedTimer close;
     close.start();

@@ -4,7 +4,6 @@
 // samples that no instrument uses. Run inside with-pulse.sh, so that the note is heard.
 
 #include "monitorrecorder.h"
-#include "pitch.h"
 #include "stderrcapture.h"
 
 #include "platform/builtinsynth_p.h"
@@ -113,12 +112,7 @@ void tst_LargeSoundfont::startsAndPlaysAsWithASmallOne()
     QVERIFY2(Module1::hMidiOut != platform::HMIDIOUT {}, "the built-in synthesizer did not count");
 
     // A note sounds: the soundfont was read.
-    MonitorRecorder recorder;
-    QVERIFY(recorder.waitUntilRecording());
-    QTest::qWait(300);
-    form.Command4[20]->click();
-    QTest::qWait(400);
-    const auto samples = recorder.stop();
+    const double level = MonitorRecorder::levelOf(300, [&] { form.Command4[20]->click(); });
     const double grown = peakResidentMegabytes() - before;
     Module1::CloseOutput();
     Module1::ChooseOutput({}, {});
@@ -127,7 +121,7 @@ void tst_LargeSoundfont::startsAndPlaysAsWithASmallOne()
 
     qInfo("a soundfont of %.0f MB: window shown after %lld ms; peak memory grew by %.1f MB",
         double(QFileInfo(large).size()) / (1 << 20), tookToShow, grown);
-    QVERIFY2(rms(samples) > 0.002, qPrintable(QString("rms %1").arg(rms(samples))));
+    QVERIFY2(level > 0.002, qPrintable(QString("rms %1").arg(level)));
     QVERIFY2(tookToShow < 300, qPrintable(QString("%1 ms").arg(tookToShow)));
     // Reading every sample would cost the whole 150 MB and more. (AddressSanitizer's own
     // bookkeeping grows memory by design: there the figure says nothing.)
