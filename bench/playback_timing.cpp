@@ -1,15 +1,25 @@
 // A four-bar playback in a real Qt event loop, through the recording output: how close each
 // note starts to the ideal schedule, how long the whole takes, and how busy the processor is
 // meanwhile.
+//
+// Then, when an audio server is at hand (tests/with-pulse.sh), the built-in synthesizer as a
+// recording of the server's output hears it: whether every note of a playback sounds the same
+// time after its word (the spread of onset minus word time), what the server buffers, and how
+// the first note after the idle stop compares with a note while the stream runs.
 
+#include "monitorrecorder.h"
 #include "recordedoutputs.h"
 
 #include "melody/playback.h"
 #include "melody/rhythmtemplate.h"
+#include "platform/builtinsynth_p.h"
+#include "platform/livesynth_p.h"
+#include "platform/outputs.h"
 #include "sound/module1.h"
 #include "window/qteventpump.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -80,6 +90,198 @@ Run playOnce(melody::MelodyModel &model)
     return run;
 }
 
+using Clock = std::chrono::steady_clock;
+
+struct Sent {
+    Clock::time_point at;
+    platform::DWORD word;
+};
+
+// The system's outputs, with every word noted as it goes out.
+class LoggingOutput final : public platform::MidiOutput {
+public:
+    LoggingOutput(std::unique_ptr<platform::MidiOutput> output, std::vector<Sent> &log)
+        : m_output(std::move(output))
+        , m_log(log)
+    {
+    }
+    bool send(const platform::ShortMessage &message) override
+    {
+        m_log.push_back({ Clock::now(), message.word() });
+        return m_output->send(message);
+    }
+    void reset() override { m_output->reset(); }
+
+private:
+    std::unique_ptr<platform::MidiOutput> m_output;
+    std::vector<Sent> &m_log;
+};
+
+class LoggingOutputs final : public platform::OutputProvider {
+public:
+    explicit LoggingOutputs(std::vector<Sent> &log)
+        : m_log(log)
+    {
+    }
+    unsigned count() override { return m_outputs->count(); }
+    std::unique_ptr<platform::MidiOutput> open(unsigned id) override
+    {
+        auto output = m_outputs->open(id);
+        return output ? std::make_unique<LoggingOutput>(std::move(output), m_log) : nullptr;
+    }
+
+private:
+    std::unique_ptr<platform::OutputProvider> m_outputs = platform::makeSystemOutputs();
+    std::vector<Sent> &m_log;
+};
+
+bool sounding(platform::DWORD word)
+{
+    return ((word >> 16) & 0x7F) != 0;
+}
+
+double correlation(
+    const std::vector<float> &a, long atA, const std::vector<float> &b, long atB, long n)
+{
+    double ab = 0, aa = 0, bb = 0;
+    for (long i = 0; i < n; ++i) {
+        const double x = a[std::size_t(atA + i)], y = b[std::size_t(atB + i)];
+        ab += x * y;
+        aa += x * x;
+        bb += y * y;
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// The shift, in frames and to a fraction of one, that best lines `recording` up with
+// `reference` over the 30 ms from `at` in the reference, within `within` frames of `guess`.
+double bestShift(const std::vector<float> &recording, const std::vector<float> &reference, long at,
+    long guess, long within)
+{
+    constexpr long window = 1440;
+    std::vector<double> scores;
+    for (long shift = guess - within; shift <= guess + within; ++shift) {
+        const bool inside = at + shift >= 0 && at + shift + window < long(recording.size());
+        scores.push_back(inside ? correlation(recording, at + shift, reference, at, window) : -1);
+    }
+    const auto best = std::max_element(scores.begin() + 1, scores.end() - 1);
+    const double a = *(best - 1), b = *best, c = *(best + 1);
+    const double curve = a - 2 * b + c;
+    return double(guess - within + (best - scores.begin()))
+        + (curve != 0 ? 0.5 * (a - c) / curve : 0);
+}
+
+// The buffer latency and the sink latency the server reports for the stream, in ms.
+std::pair<double, double> serverLatency()
+{
+    const QString streams = MonitorRecorder::streams();
+    const auto buffer = QRegularExpression("Buffer Latency: (\\d+) usec").match(streams);
+    const auto sink = QRegularExpression("Sink Latency: (\\d+) usec").match(streams);
+    return { buffer.captured(1).toDouble() / 1000, sink.captured(1).toDouble() / 1000 };
+}
+
+void builtInSynthesizer(melody::MelodyModel &model)
+{
+    constexpr int rate = platform::BuiltInSynth::sampleRate;
+    std::printf("\nthe built-in synthesizer, recorded from the audio server's output\n");
+    MonitorRecorder recorder;
+    if (!recorder.waitUntilRecording()) {
+        std::printf("  the recording did not start\n");
+        return;
+    }
+    std::vector<Sent> log;
+    platform::setOutputProvider(std::make_unique<LoggingOutputs>(log));
+    Module1::OpenOutput();
+
+    // A rest's word starts the stream; a note while it runs, its buffering meanwhile.
+    Module1::PlayRest(0, 500);
+    const std::size_t running = log.size();
+    Module1::PlayNote(9, 300);
+    double bufferMs = 0, sinkMs = 0;
+    for (int i = 0; i < 10; ++i) {
+        const auto [buffer, sink] = serverLatency();
+        bufferMs = std::max(bufferMs, buffer);
+        sinkMs += sink / 10;
+        Module1::WaitMilliseconds(100);
+    }
+    // A four-bar playback of the empty melody.
+    const std::size_t playbackFirst = log.size();
+    melody::PlayFourBars(model);
+    const std::size_t playbackEnd = log.size();
+    // When the stream has rested, the first note after the idle stop.
+    QElapsedTimer waited;
+    waited.start();
+    while (!MonitorRecorder::streams().contains("Corked: yes") && waited.elapsed() < 10000)
+        Module1::WaitMilliseconds(100);
+    Module1::WaitMilliseconds(500);
+    const std::size_t resumed = log.size();
+    Module1::PlayNote(9, 300);
+    Module1::WaitMilliseconds(1500);
+    Module1::CloseOutput();
+    platform::setOutputProvider(nullptr);
+    const std::vector<float> recording = recorder.stop();
+
+    // The session as it should sound: every word at its own frame, the same time after it was
+    // sent, rendered offline.
+    const auto t0 = log[running].at;
+    auto frameOf = [&](std::size_t i) {
+        return long(std::lround(std::chrono::duration<double>(log[i].at - t0).count() * rate))
+            + rate;
+    };
+    auto synth = platform::BuiltInSynth::load(platform::chooseSoundfont({}));
+    for (std::size_t i = running; i < playbackEnd; ++i)
+        synth->play(*platform::decodeShortMessage(log[i].word), frameOf(i));
+    std::vector<float> stereo(2 * std::size_t(frameOf(playbackEnd - 1) + 2 * rate));
+    synth->render(stereo.data(), int(stereo.size() / 2));
+    std::vector<float> reference(stereo.size() / 2);
+    for (std::size_t i = 0; i < reference.size(); ++i)
+        reference[i] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);
+
+    // Where the running note's sound begins in both, roughly; then, for every note of the
+    // playback, how far the recording is off from the reference there.
+    float peak = 0;
+    for (float v : recording)
+        peak = std::max(peak, std::abs(v));
+    auto firstAbove = [&](const std::vector<float> &samples, float level) {
+        return long(std::find_if(samples.begin(), samples.end(), [&](float v) {
+            return std::abs(v) > level;
+        }) - samples.begin());
+    };
+    const long offset = firstAbove(recording, peak / 100) - firstAbove(reference, peak / 100);
+    const long runningStart = frameOf(running);
+    const double runningShift = bestShift(recording, reference, runningStart, offset, 96);
+    std::vector<double> shifts;
+    for (std::size_t i = playbackFirst; i < playbackEnd; ++i)
+        if (sounding(log[i].word))
+            shifts.push_back(
+                bestShift(recording, reference, frameOf(i), long(std::lround(runningShift)), 96)
+                - runningShift);
+    const auto [least, most] = std::minmax_element(shifts.begin(), shifts.end());
+    std::printf("  onset minus word time over a four-bar playback (%zu notes): spread %.3f ms "
+                "(%.2f to %.2f ms against a note before it)\n",
+        shifts.size(), 1000 * (*most - *least) / rate, 1000 * *least / rate, 1000 * *most / rate);
+
+    // The first note after the idle stop against the running one, both from silence.
+    const long expected = long(std::lround(runningShift)) + runningStart
+        + long(std::lround(std::chrono::duration<double>(log[resumed].at - t0).count() * rate));
+    auto from = [&](long at) { return long(std::max(0l, at)); };
+    long found = from(expected - rate / 50);
+    while (found < long(recording.size()) && std::abs(recording[std::size_t(found)]) <= peak / 100)
+        ++found;
+    const long runningFound = firstAbove(recording, peak / 100);
+    const double resumedLater = 1000.0
+        * double(
+            (found - expected) - (runningFound - (long(std::lround(runningShift)) + runningStart)))
+        / rate;
+    const double delayMs = platform::liveSynthDelayMilliseconds();
+    std::printf("  the server buffers %.1f ms (%.1f ms its client buffer at most, %.1f ms its sink "
+                "on average); the synthesizer adds %.2f ms\n",
+        bufferMs + sinkMs, bufferMs, sinkMs, delayMs);
+    std::printf("  word to sound, the stream running: %.1f ms; the first note after an idle stop: "
+                "%+.2f ms more, %.1f ms\n",
+        bufferMs + sinkMs + delayMs, resumedLater, bufferMs + sinkMs + delayMs + resumedLater);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -124,6 +326,8 @@ int main(int argc, char *argv[])
         std::printf("all  %9.3f %9.3f %10.3f %10.3f %10.3f %8.3f   (ms; worst for max)\n",
             mean(&Run::meanError), worst(&Run::maxError), mean(&Run::meanGridError),
             worst(&Run::maxGridError), mean(&Run::totalMs), 100 * mean(&Run::cpuShare));
+        if (!qEnvironmentVariableIsEmpty("TONVELO_TEST_PULSE_PID"))
+            builtInSynthesizer(model);
         app.quit();
     });
     return app.exec();

@@ -1,6 +1,7 @@
 // The program as it runs, with a script of clicks instead of a pupil, for the tests that watch
 // how the process ends. It prints, as they happen, every MIDI word sent ("W <ms> <word>") and
-// every scripted step ("E <ms> <step>"), in milliseconds of the monotonic clock, and flushes
+// every reset of the output ("R <ms> reset") and every scripted step ("E <ms> <step>"), in
+// milliseconds of the monotonic clock, and flushes
 // each line, so that what a process sent before it died is known.
 //
 //   exitprobe <scenario> [--built-in]
@@ -34,6 +35,11 @@ public:
         std::printf("W %.3f %06x\n", monotonicMs(), unsigned(m.word()));
         std::fflush(stdout);
         return true;
+    }
+    void reset() override
+    {
+        std::printf("R %.3f reset\n", monotonicMs());
+        std::fflush(stdout);
     }
 };
 

@@ -1,30 +1,70 @@
 // The built-in synthesizer through a real audio server: the private PulseAudio server that
 // with-pulse.sh starts, recorded from its null sink's monitor.
 
+#include "monitorrecorder.h"
 #include "pitch.h"
 #include "stderrcapture.h"
 
-#include "platform/builtinsynth_p.h"
 #include "platform/outputs.h"
 #include "sound/module1.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
 
-#include <csignal>
-#include <cstring>
+#include <chrono>
+#include <cmath>
+#include <ctime>
 
 using namespace platform;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double processSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The first sample louder than `level` that follows `quiet` samples of quiet, from `from` on.
+std::size_t onsetAfterQuiet(
+    const std::vector<float> &samples, std::size_t from, float level, std::size_t needed)
+{
+    std::size_t quiet = 0;
+    for (std::size_t i = from; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) > level) {
+            if (quiet >= needed)
+                return i;
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return samples.size();
+}
+
+double correlation(const std::vector<float> &samples, std::size_t a, std::size_t b, std::size_t n)
+{
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        ab += double(samples[a + i]) * samples[b + i];
+        aa += double(samples[a + i]) * samples[a + i];
+        bb += double(samples[b + i]) * samples[b + i];
+    }
+    return ab / std::sqrt(aa * bb);
+}
+
+} // namespace
 
 class tst_AudioOutput : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void init() { setOutputProvider(nullptr); }
     void builtInSynthSoundsThroughTheServer();
+    void restsWhenIdleAndResumesInTime();
 };
 
 void tst_AudioOutput::initTestCase()
@@ -35,16 +75,9 @@ void tst_AudioOutput::initTestCase()
 
 void tst_AudioOutput::builtInSynthSoundsThroughTheServer()
 {
-    constexpr int rate = 48000;
-    QTemporaryDir dir;
-    const QString recording = dir.filePath("recording.raw");
-    QProcess recorder;
-    // To a file: a pipe would fill up while the test sleeps through the note.
-    recorder.setStandardOutputFile(recording);
-    recorder.start("parec",
-        { "--raw", "--format=float32le", "--channels=1", QString("--rate=%1").arg(rate),
-            "--latency-msec=20", "-d", "tonvelo_test.monitor" });
-    QVERIFY(recorder.waitForStarted());
+    constexpr int rate = MonitorRecorder::rate;
+    MonitorRecorder recorder;
+    QVERIFY(recorder.waitUntilRecording());
 
     StderrCapture capture;
     // Without a sound card the system MIDI ports are none, so the mapper is the built-in
@@ -53,25 +86,21 @@ void tst_AudioOutput::builtInSynthSoundsThroughTheServer()
     QVERIFY(devices >= 1);
     QCOMPARE(midiOutOpen(&Module1::hMidiOut, MIDI_MAPPER, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
 
-    // Once the recording runs, A4 for 800 ms and a second and a half of silence.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recording).size() > 0, 5000);
+    // A4 for 800 ms and a second and a half of silence.
     Module1::WaitMilliseconds(300);
     Module1::PlayNote(9, 800);
+    // The desktop's mixer shows the stream under the program's name.
+    const QString streams = MonitorRecorder::streams();
+    QVERIFY2(streams.contains("media.name = \"Tonvelo\"")
+            && streams.contains("application.name = \"Tonvelo\""),
+        qPrintable(streams));
     Module1::WaitMilliseconds(1500);
     Module1::CloseOutput();
     QCOMPARE(capture.finish(), std::string());
 
-    // parec writes what it still holds when interrupted, not when terminated.
-    ::kill(pid_t(recorder.processId()), SIGINT);
-    QVERIFY(recorder.waitForFinished());
-    QFile file(recording);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray raw = file.readAll();
-    std::vector<float> samples(std::size_t(raw.size()) / sizeof(float));
-    std::memcpy(samples.data(), raw.constData(), samples.size() * sizeof(float));
+    const auto samples = recorder.stop();
     QVERIFY2(samples.size() > std::size_t(rate), qPrintable(QString::number(samples.size())));
-
-    // The loudest 400 ms stretch is the note, at 440 Hz.
+    // The loudest 400 ms stretch is the note, at 440 Hz (give or take a piano's tuning).
     const std::size_t window = rate * 4 / 10;
     std::size_t loudest = 0;
     double loudestRms = 0;
@@ -86,11 +115,78 @@ void tst_AudioOutput::builtInSynthSoundsThroughTheServer()
     const std::vector<float> note(
         samples.begin() + long(loudest), samples.begin() + long(loudest + window));
     const double pitch = estimatePitch(note, rate);
-    QVERIFY2(std::abs(pitch - 440) < 4.4, qPrintable(QString("pitch %1 Hz").arg(pitch)));
+    QVERIFY2(std::abs(1200 * std::log2(pitch / 440)) < 30,
+        qPrintable(QString("pitch %1 Hz").arg(pitch)));
 
     // The tail of the recording, well after the note's release, is silent.
     const double tail = rms(samples, samples.size() - rate / 2, rate / 4);
     QVERIFY2(tail < loudestRms / 100, qPrintable(QString("tail rms %1").arg(tail)));
+}
+
+void tst_AudioOutput::restsWhenIdleAndResumesInTime()
+{
+    constexpr int rate = MonitorRecorder::rate;
+    MonitorRecorder recorder;
+    QVERIFY(recorder.waitUntilRecording());
+    StderrCapture capture;
+    QVERIFY(Module1::OutputDeviceExists());
+    Module1::OpenOutput();
+
+    // A rest's word starts the stream without a sound; half a second later, A4 while it runs.
+    Module1::PlayRest(0, 500);
+    const auto runningSent = Clock::now();
+    Module1::PlayNote(9, 300);
+
+    // Once the note has died away and the tail has passed, the stream is corked.
+    QElapsedTimer waited;
+    waited.start();
+    while (!MonitorRecorder::streams().contains("Corked: yes") && waited.elapsed() < 10000)
+        Module1::WaitMilliseconds(100);
+    qInfo("stream corked %.1f s after the note's end", double(waited.elapsed()) / 1000);
+    QVERIFY2(
+        MonitorRecorder::streams().contains("Corked: yes"), qPrintable(MonitorRecorder::streams()));
+
+    // Then the process rests: no processor time to speak of for ten seconds.
+    const double before = processSeconds();
+    Module1::WaitMilliseconds(10000);
+    const double busy = processSeconds() - before;
+    qInfo("processor time over 10 s idle: %.2f ms (%.4f %% of a core)", 1000 * busy, busy * 10);
+    QVERIFY2(busy < 0.010, qPrintable(QString("%1 ms of processor time").arg(1000 * busy)));
+
+    // The next note starts the stream again, in time for itself.
+    const auto resumedSent = Clock::now();
+    Module1::PlayNote(9, 300);
+    Module1::WaitMilliseconds(1500);
+    Module1::CloseOutput();
+    QCOMPARE(capture.finish(), std::string());
+
+    const auto samples = recorder.stop();
+    float peak = 0;
+    for (float s : samples)
+        peak = std::max(peak, std::abs(s));
+    QVERIFY2(peak > 0.01f, "nothing was heard");
+    const std::size_t running = onsetAfterQuiet(samples, 0, peak / 100, 0);
+    const std::size_t resumed = onsetAfterQuiet(samples, running + 1, peak / 100, rate);
+    QVERIFY2(resumed + rate / 10 < samples.size(), "the note after the idle stop was not heard");
+
+    // Its sound came as long after its word as the running note's did.
+    const double sentApart
+        = std::chrono::duration<double, std::milli>(resumedSent - runningSent).count();
+    const double heardApart = 1000.0 * double(resumed - running) / rate;
+    qInfo("the note after the idle stop sounded %.2f ms later after its word than the note "
+          "while the stream ran",
+        heardApart - sentApart);
+    QVERIFY2(std::abs(heardApart - sentApart) <= 3,
+        qPrintable(QString("%1 ms later").arg(heardApart - sentApart)));
+    // And it is whole: its attack is the running note's. (Aligned to the sample: the onsets
+    // are found by a level, which the reverberation's first echoes can reach a little early.)
+    const std::size_t attack = rate * 3 / 100;
+    double alike = 0;
+    for (std::size_t lag = 0; lag <= 96; ++lag)
+        alike = std::max(alike, correlation(samples, running, resumed + lag - 48, attack));
+    const double louder = rms(samples, resumed, attack) / rms(samples, running, attack);
+    QVERIFY2(alike > 0.98 && louder > 0.9 && louder < 1.1,
+        qPrintable(QString("attack correlation %1, level ratio %2").arg(alike).arg(louder)));
 }
 
 QTEST_GUILESS_MAIN(tst_AudioOutput)

@@ -26,6 +26,13 @@ struct Run {
                 return line.at;
         return -1;
     }
+    bool resetAfter(double at) const
+    {
+        for (const Line &line : lines)
+            if (line.kind == 'R' && line.at >= at)
+                return true;
+        return false;
+    }
     QStringList wordsAfter(double at) const
     {
         QStringList words;
@@ -76,20 +83,22 @@ void tst_Exit::ends_data()
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QString>("trigger");
     QTest::addColumn<QStringList>("wordsAfter"); // sent once the trigger happened
+    QTest::addColumn<bool>("resets"); // the output was reset once the trigger happened
     QTest::addColumn<bool>("returnsFromLoop"); // the normal end, through the event loop
     QTest::newRow("exit button, nothing playing") << "exit-idle"
-                                                  << "exit" << QStringList {} << false;
-    // Column 1 sounds key 60; the exit closes the output without silencing it.
+                                                  << "exit" << QStringList {} << true << false;
+    // Column 1 sounds key 60; the exit resets the output, which silences it, and closes it.
     QTest::newRow("exit button during a playback") << "exit-during-playback"
-                                                   << "exit" << QStringList {} << false;
+                                                   << "exit" << QStringList {} << true << false;
     QTest::newRow("window closed, nothing playing") << "close-idle"
-                                                    << "close" << QStringList {} << true;
+                                                    << "close" << QStringList {} << false << true;
     // The note that sounds is silenced, and the playback goes no further.
-    QTest::newRow("window closed during a playback") << "close-during-playback"
-                                                     << "close" << QStringList { "003c90" } << true;
+    QTest::newRow("window closed during a playback")
+        << "close-during-playback"
+        << "close" << QStringList { "003c90" } << false << true;
     QTest::newRow("window closed during a preview over a playback")
         << "close-during-preview"
-        << "close" << QStringList { "004590", "003c90" } << true;
+        << "close" << QStringList { "004590", "003c90" } << false << true;
 }
 
 void tst_Exit::ends()
@@ -97,6 +106,7 @@ void tst_Exit::ends()
     QFETCH(QString, scenario);
     QFETCH(QString, trigger);
     QFETCH(QStringList, wordsAfter);
+    QFETCH(bool, resets);
     QFETCH(bool, returnsFromLoop);
     const Run run = runProbe({ scenario });
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
@@ -104,6 +114,7 @@ void tst_Exit::ends()
     const double triggeredAt = run.stepAt(trigger);
     QVERIFY2(triggeredAt > 0, "the scripted step never came");
     QCOMPARE(run.wordsAfter(triggeredAt), wordsAfter);
+    QCOMPARE(run.resetAfter(triggeredAt), resets);
     QCOMPARE(run.stepAt("exit returned"), -1.0);
     QCOMPARE(run.stepAt("ended") > 0, returnsFromLoop);
     if (scenario.contains("during")) {

@@ -1,7 +1,7 @@
-// Sound output going away while the program runs: the audio server under the built-in
-// synthesizer dies in the middle of a playback. Run inside with-pulse.sh, whose server may be
-// killed.
+// The audio server under the built-in synthesizer misbehaving: stopped at start-up, killed in
+// the middle of a playback. Run inside with-pulse.sh, whose server may be stopped and killed.
 
+#include "monitorrecorder.h"
 #include "stderrcapture.h"
 
 #include "platform/outputs.h"
@@ -11,6 +11,8 @@
 #include "window/qteventpump.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -18,11 +20,40 @@
 
 using namespace platform;
 
+namespace {
+
+// A private server like with-pulse.sh's, on the same socket, once that one is gone.
+bool startServerLikeTheOld(QProcess &server)
+{
+    const QString socket = qEnvironmentVariable("PULSE_SERVER").remove(QStringLiteral("unix:"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(
+        QStringLiteral("HOME"), qEnvironmentVariable("XDG_RUNTIME_DIR") + "/../home");
+    server.setProcessEnvironment(environment);
+    server.setProgram(QStringLiteral("pulseaudio"));
+    server.setArguments({ "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+        "--log-level=error", "--load=module-null-sink sink_name=tonvelo_test rate=48000",
+        "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket });
+    QFile::remove(socket);
+    server.start();
+    if (!server.waitForStarted())
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(socket) && waited.elapsed() < 5000)
+        QTest::qWait(50);
+    return QFileInfo::exists(socket);
+}
+
+} // namespace
+
 class tst_Faults : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void init() { setOutputProvider(nullptr); }
+    void stoppedServerAtStartUp();
     void audioServerGoesAwayDuringPlayback();
 };
 
@@ -30,6 +61,40 @@ void tst_Faults::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("TONVELO_TEST_PULSE_PID"))
         QSKIP("needs the private audio server of with-pulse.sh");
+}
+
+void tst_Faults::stoppedServerAtStartUp()
+{
+    const pid_t server = pid_t(qEnvironmentVariableIntValue("TONVELO_TEST_PULSE_PID"));
+    StderrCapture capture;
+    QtEventPump pump;
+    sound::setEventPump(&pump);
+
+    // A server that takes connections and never answers them.
+    ::kill(server, SIGSTOP);
+    QElapsedTimer startUp;
+    startUp.start();
+    Form1 form;
+    form.Load();
+    form.show();
+    const qint64 tookToShow = startUp.elapsed();
+    qInfo("window shown %lld ms after start-up began, with the audio server stopped", tookToShow);
+    QVERIFY2(tookToShow < 1500, qPrintable(QString("%1 ms").arg(tookToShow)));
+    QVERIFY2(Module1::hMidiOut != HMIDIOUT {}, "the built-in synthesizer did not count");
+
+    // A press meanwhile takes its own time only, in silence.
+    QElapsedTimer press;
+    press.start();
+    form.Command4[20]->click();
+    QVERIFY2(press.elapsed() < 100 + 300, qPrintable(QString("press %1 ms").arg(press.elapsed())));
+
+    // The server goes on: the next press sounds.
+    ::kill(server, SIGCONT);
+    const double level = MonitorRecorder::levelOf(300, [&] { form.Command4[21]->click(); });
+    QVERIFY2(level > 0.002, qPrintable(QString("rms %1").arg(level)));
+    Module1::CloseOutput();
+    sound::setEventPump(nullptr);
+    QCOMPARE(capture.finish(), std::string());
 }
 
 void tst_Faults::audioServerGoesAwayDuringPlayback()
@@ -70,6 +135,13 @@ void tst_Faults::audioServerGoesAwayDuringPlayback()
     QVERIFY2(
         preview.elapsed() < 100 + 300, qPrintable(QString("preview %1 ms").arg(preview.elapsed())));
     QCOMPARE(form.model().ColumnChoice[0], 1);
+
+    // A server comes up again where the old one was: without a restart, a press sounds.
+    QProcess newServer;
+    QVERIFY(startServerLikeTheOld(newServer));
+    const double level = MonitorRecorder::levelOf(1500, [&] { form.Command4[1]->click(); });
+    QVERIFY2(level > 0.002, qPrintable(QString("rms %1").arg(level)));
+
     QElapsedTimer close;
     close.start();
     Module1::CloseOutput();

@@ -6,6 +6,17 @@ namespace melody {
 
 namespace {
 
+int previewsUnderWay = 0;
+
+void preview(int row)
+{
+    if (previewsUnderWay >= MaxNestedPreviews)
+        return;
+    ++previewsUnderWay;
+    Module1::PlayNote(previewOffsets[std::size_t(row)], previewMs);
+    --previewsUnderWay;
+}
+
 void showNormal(MelodyModel &model, NoteButtons &buttons, int button)
 {
     buttons.setPicture(button, Look::Normal);
@@ -29,7 +40,7 @@ void PressNoteButton(MelodyModel &model, NoteButtons &buttons, int button)
         model.ButtonOn[button] = 1;
         // The chosen picture shows while the note sounds; the background follows after it.
         buttons.setPicture(button, Look::Chosen);
-        Module1::PlayNote(previewOffsets[r], previewMs);
+        preview(r);
         // A press handled during the preview may have taken this button off again (another row
         // of the column, this button once more, or the reset); then it stays as that left it.
         if (model.ButtonOn[button] == 1) {

@@ -33,6 +33,9 @@ inline constexpr std::array<std::int16_t, RowCount> previewOffsets = [] {
     return offsets;
 }();
 inline constexpr std::int16_t previewMs = 100;
+// Presses nest in each other's previews. A press while this many previews are under way is
+// handled without its own, so that the stack stays bounded however fast the clicks come.
+inline constexpr int MaxNestedPreviews = 64;
 
 // A press on note button `button`; the caller redraws the score afterwards.
 void PressNoteButton(MelodyModel &model, NoteButtons &buttons, int button);

@@ -5,8 +5,15 @@
 
 namespace melody {
 
+namespace {
+int playbacksUnderWay = 0;
+} // namespace
+
 void PlayEvents(const MelodyModel &model, int eventCount)
 {
+    if (playbacksUnderWay >= MaxNestedPlaybacks)
+        return;
+    ++playbacksUnderWay;
     for (int i = 0; i < eventCount; ++i) {
         const RhythmEvent &event = RhythmTemplate[i];
         const std::int16_t offset = pitchOffsetOf(event, model);
@@ -15,6 +22,7 @@ void PlayEvents(const MelodyModel &model, int eventCount)
         else
             Module1::PlayNote(offset, event.milliseconds);
     }
+    --playbacksUnderWay;
 }
 
 void PlayTwoBars(const MelodyModel &model)

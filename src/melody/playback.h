@@ -4,6 +4,11 @@
 
 namespace melody {
 
+// A playback started during another's wait plays nested in it, and the outer one goes on only
+// when it has ended. A click while this many are under way is ignored: each holds its part of
+// the stack, and the pupil would hear them one after the other for minutes.
+inline constexpr int MaxNestedPlaybacks = 8;
+
 // Plays the first `eventCount` events of the rhythm, each through PlayNote or PlayRest. A column
 // is read when its event starts, so a choice changed during the playback is heard.
 void PlayEvents(const MelodyModel &model, int eventCount);

@@ -11,6 +11,7 @@ struct State {
     std::map<HMIDIOUT, std::unique_ptr<MidiOutput>> open;
     HMIDIOUT lastHandle = 0;
     std::function<DWORD()> tickSource;
+    OutputChoice choice;
 
     OutputProvider &outputs()
     {
@@ -41,6 +42,27 @@ State &state()
 void setOutputProvider(std::unique_ptr<OutputProvider> provider)
 {
     state().provider = std::move(provider);
+}
+
+void setOutputChoice(OutputChoice choice)
+{
+    state().choice = std::move(choice);
+}
+
+const OutputChoice &outputChoice()
+{
+    return state().choice;
+}
+
+std::string describeOutputs()
+{
+    return state().outputs().describe();
+}
+
+void MidiOutput::reset()
+{
+    for (std::uint8_t channel = 0; channel < 16; ++channel)
+        send({ std::uint8_t(0xB0 | channel), 123, 0, 3 });
 }
 
 void setTickSource(std::function<DWORD()> source)
@@ -88,6 +110,16 @@ MMRESULT midiOutShortMsg(HMIDIOUT handle, DWORD message)
     if (!decoded)
         return MMSYSERR_INVALPARAM;
     return found->second->send(*decoded) ? MMSYSERR_NOERROR : MMSYSERR_ERROR;
+}
+
+MMRESULT midiOutReset(HMIDIOUT handle)
+{
+    auto &s = state();
+    const auto found = s.open.find(handle);
+    if (found == s.open.end())
+        return MMSYSERR_INVALHANDLE;
+    found->second->reset();
+    return MMSYSERR_NOERROR;
 }
 
 MMRESULT midiOutClose(HMIDIOUT handle)

@@ -40,6 +40,8 @@ MMRESULT midiOutOpen(
     LPHMIDIOUT handle, UINT deviceId, DWORD_PTR callback, DWORD_PTR instance, DWORD flags);
 // `message` is a MIDI 1.0 short message packed low byte first: status, data 1, data 2.
 MMRESULT midiOutShortMsg(HMIDIOUT handle, DWORD message);
+// Ends every note still sounding on the output, on every channel.
+MMRESULT midiOutReset(HMIDIOUT handle);
 MMRESULT midiOutClose(HMIDIOUT handle);
 
 // Milliseconds from a monotonic clock, in 32 bits: it wraps every 2^32 ms.

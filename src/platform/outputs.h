@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -44,6 +45,8 @@ public:
     virtual ~MidiOutput() = default;
     // False when the message did not reach the output (it has gone away, for example).
     virtual bool send(const ShortMessage &message) = 0;
+    // Silences every note still sounding. By default an All Notes Off on every channel.
+    virtual void reset();
 };
 
 class OutputProvider {
@@ -53,11 +56,25 @@ public:
     virtual unsigned count() = 0;
     // `id` is below count(), or MIDI_MAPPER for the provider's own choice. Null when it fails.
     virtual std::unique_ptr<MidiOutput> open(unsigned id) = 0;
+    // For a person: what the mapper would choose from and why, one output a line.
+    virtual std::string describe() { return {}; }
 };
 
 // Null puts the system provider back.
 void setOutputProvider(std::unique_ptr<OutputProvider> provider);
 std::unique_ptr<OutputProvider> makeSystemOutputs();
+// The installed provider's describe().
+std::string describeOutputs();
+
+// What the user asked for, which the system provider follows: a MIDI port by part of its name,
+// another soundfont for the built-in synthesizer. Empty fields leave the choice to the
+// provider. Set before the first device check.
+struct OutputChoice {
+    std::string midiPort;
+    std::string soundfont;
+};
+void setOutputChoice(OutputChoice choice);
+const OutputChoice &outputChoice();
 
 // An empty function puts the monotonic clock back.
 void setTickSource(std::function<DWORD()> source);
@@ -73,6 +90,7 @@ struct SentWord {
 struct MidiLog {
     std::vector<SentWord> words;
     int opens = 0;
+    int resets = 0;
     int closes = 0;
 };
 

@@ -20,6 +20,8 @@ public:
         return true;
     }
 
+    void reset() override { ++m_log->resets; }
+
 private:
     std::shared_ptr<MidiLog> m_log;
 };

@@ -2,6 +2,8 @@
 
 #include "eventpump.h"
 
+#include "platform/outputs.h"
+
 namespace Module1 {
 
 using platform::GetTickCount;
@@ -21,8 +23,20 @@ void OpenOutput()
 
 void CloseOutput()
 {
+    // An external synthesizer would otherwise go on sounding the notes still on.
+    platform::midiOutReset(hMidiOut);
     platform::midiOutClose(hMidiOut);
     hMidiOut = {};
+}
+
+void ChooseOutput(const std::string &midiPort, const std::string &soundfont)
+{
+    platform::setOutputChoice({ midiPort, soundfont });
+}
+
+std::string DescribeOutputs()
+{
+    return platform::describeOutputs();
 }
 
 namespace {

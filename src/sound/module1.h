@@ -11,6 +11,7 @@
 #include "platform/midiout.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Module1 {
 
@@ -24,8 +25,14 @@ extern platform::HMIDIOUT hMidiOut;
 bool OutputDeviceExists();
 // Opens the output the system chooses (the mapper) into hMidiOut; its result is not examined.
 void OpenOutput();
-// Closes hMidiOut and sets it back to 0.
+// Silences what still sounds, closes hMidiOut and sets it back to 0.
 void CloseOutput();
+
+// What the user asked for, before the device check: a MIDI port by part of its name, another
+// soundfont for the built-in synthesizer; empty for the system's own choice.
+void ChooseOutput(const std::string &midiPort, const std::string &soundfont);
+// The outputs the device check chooses from, and why, for a person to read.
+std::string DescribeOutputs();
 
 // Note On, channel 1, key 60 + offset: velocity 127 sounds it, velocity 0 silences it.
 constexpr DWORD soundingWord(std::int16_t offset)

@@ -107,8 +107,17 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("The format of the files written into an OUTPUT folder: mid, wav, png or "
                        "pdf (default pdf)."),
         QStringLiteral("FORMAT"), QStringLiteral("pdf"));
-    parser.addOption(exportTo);
-    parser.addOption(format);
+    const QCommandLineOption midiPort(QStringLiteral("midi-port"),
+        QStringLiteral("Play through the MIDI port whose name contains NAME "
+                       "(or TONVELO_MIDI_PORT)."),
+        QStringLiteral("NAME"), qEnvironmentVariable("TONVELO_MIDI_PORT"));
+    const QCommandLineOption soundfont(QStringLiteral("soundfont"),
+        QStringLiteral("Let the built-in synthesizer play with the soundfont FILE "
+                       "(or TONVELO_SOUNDFONT)."),
+        QStringLiteral("FILE"), qEnvironmentVariable("TONVELO_SOUNDFONT"));
+    const QCommandLineOption listOutputs(QStringLiteral("list-outputs"),
+        QStringLiteral("List the outputs Tonvelo chooses from, and why, then exit."));
+    parser.addOptions({ exportTo, format, midiPort, soundfont, listOutputs });
     parser.addPositionalArgument(QStringLiteral("FILE"),
         QStringLiteral("A melody file to open; with --export, the inputs."),
         QStringLiteral("[FILE...]"));
@@ -132,6 +141,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return line;
     }
     const QStringList positional = parser.positionalArguments();
+    line.midiPort = parser.value(midiPort);
+    line.soundfont = parser.value(soundfont);
+    if (parser.isSet(listOutputs)) {
+        line.run = CommandLine::Run::ListOutputs;
+        return line;
+    }
     if (parser.isSet(exportTo)) {
         line.output = parser.value(exportTo);
         line.inputs = positional;

@@ -4,14 +4,18 @@
 // open at start-up), or, for teachers, to write melody files out without a window or a sound
 // device:
 //
-//     tonvelo [FILE]
+//     tonvelo [--midi-port NAME] [--soundfont FILE] [FILE]
+//     tonvelo --list-outputs
 //     tonvelo --export OUTPUT INPUT...     (OUTPUT's extension: .mid, .wav, .png or .pdf)
+//
+// An environment variable stands in for an option not given: TONVELO_MIDI_PORT,
+// TONVELO_SOUNDFONT.
 
 #include <QString>
 #include <QStringList>
 
 struct CommandLine {
-    enum class Run { Window, Export, Finished };
+    enum class Run { Window, Export, ListOutputs, Finished };
     Run run = Run::Window;
     // For Finished: the exit status, after the help, the version or a usage error was printed.
     int exitStatus = 0;
@@ -21,6 +25,10 @@ struct CommandLine {
     QStringList inputs;
     // Of each file written into an OUTPUT folder.
     QString format;
+    // The output chosen by the user: a part of a MIDI port's name, the built-in synthesizer's
+    // soundfont (for exported sound too). Empty for the program's own choice.
+    QString midiPort;
+    QString soundfont;
 };
 
 // Prints what --help and --version ask for, and usage errors, on the way.
