@@ -62,6 +62,8 @@ private slots:
     void oneMelodyEachFormat();
     void classIntoOnePdf();
     void classIntoAFolder();
+    void soundWithAnotherSoundfont();
+    void outputsListedWithoutADisplay();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -160,6 +162,29 @@ void tst_CommandLine::classIntoAFolder()
     QVERIFY2(result.err.contains("class/missing.mid"), qPrintable(result.err));
     QCOMPARE(QDir(m_dir->filePath("pictures")).entryList(QDir::Files),
         QStringList({ "jiro.png", "taro.png" }));
+}
+
+void tst_CommandLine::soundWithAnotherSoundfont()
+{
+    // A file that is no soundfont: said once, and the default one plays.
+    QVERIFY(writeFile(m_dir->filePath("fake.sf2"), "not a soundfont"));
+    const Result result = tonvelo(
+        { "--export", "out.wav", "--soundfont", "fake.sf2", "class/hanako.mid" }, m_dir->path());
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.err.startsWith("tonvelo: fake.sf2 is not a soundfont; using "),
+        qPrintable(result.err));
+    QCOMPARE(result.err.count('\n'), 1);
+    const QByteArray wav = readAll(m_dir->filePath("out.wav"));
+    QVERIFY(wav.startsWith("RIFF"));
+    QVERIFY2(wav.size() > 44100 * 4 * 6, qPrintable(QString::number(wav.size())));
+}
+
+void tst_CommandLine::outputsListedWithoutADisplay()
+{
+    const Result result = tonvelo({ "--list-outputs" }, m_dir->path());
+    QCOMPARE(result.status, 0);
+    QVERIFY2(
+        result.out.contains("built-in synthesizer", Qt::CaseInsensitive), qPrintable(result.out));
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)
