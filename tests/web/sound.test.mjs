@@ -97,9 +97,11 @@ test('exit silences the page and ends the session; it can start again', async ()
     assert.equal(await page.locator('#ended p').textContent(), '終了しました');
     assert.equal(await page.locator('#startAgain').textContent(), 'もう一度始める');
     assert.equal(await page.evaluate(() => window.tonvelo.audio.closed), true);
-    // The playback whose wait let the press through never goes on.
+    // Every note silenced (All Notes Off on each channel, as at the desktop's exit), and the
+    // playback whose wait let the press through never goes on.
     await page.waitForTimeout(1000);
-    assert.deepEqual(await page.evaluate(() => window.sentWords), []);
+    const allNotesOff = Array.from({ length: 16 }, (_, channel) => 0xb0 | channel | (123 << 8));
+    assert.deepEqual(await page.evaluate(() => window.sentWords.map(([word]) => word)), allNotesOff);
     await page.click('#startAgain');
     await page.waitForSelector('#Command4-83');
     await page.close();
