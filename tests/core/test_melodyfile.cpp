@@ -119,11 +119,7 @@ const char *emptyFile = "4D546864 00000006 0000 0001 01E0 4D54726B 000000E2"
 
 TEST(MidiFile, EmptyMelodyBytes)
 {
-    std::string hex;
-    for (const char ch : std::string_view(emptyFile))
-        if (ch != ' ')
-            hex += ch;
-    EXPECT_EQ(WriteMidiFile({}), fromHex(hex));
+    EXPECT_EQ(WriteMidiFile({}), fromHex(emptyFile));
 }
 
 TEST(MidiFile, ChosenMelodyBytes)
@@ -192,15 +188,6 @@ std::vector<std::uint8_t> withByte(std::size_t at, std::uint8_t value)
     return bytes;
 }
 
-std::vector<std::uint8_t> compact(const char *hex)
-{
-    std::string h;
-    for (const char *p = hex; *p; ++p)
-        if (*p != ' ')
-            h += *p;
-    return fromHex(h);
-}
-
 INSTANTIATE_TEST_SUITE_P(Inputs, RefusedTest,
     ::testing::Values(RefusedCase { "empty_file", {}, MidiFileError::NotMidi },
         RefusedCase { "text_file", { 'h', 'e', 'l', 'l', 'o' }, MidiFileError::NotMidi },
@@ -212,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RefusedTest,
         // A variable-length quantity of five bytes.
         RefusedCase { "endless_delta", withByte(22, 0xFF), MidiFileError::Damaged },
         RefusedCase { "code_with_a_seven", withByte(54, '7'), MidiFileError::NoMelody },
-        RefusedCase { "foreign_midi_file", compact(foreignFile), MidiFileError::NoMelody },
+        RefusedCase { "foreign_midi_file", fromHex(foreignFile), MidiFileError::NoMelody },
         RefusedCase { "over_64_kilobytes", std::vector<std::uint8_t>(64 * 1024 + 1),
             MidiFileError::TooLarge }),
     [](const auto &info) { return std::string(info.param.name); });
