@@ -1,18 +1,13 @@
 #include "canvaspainter.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
 using emscripten::val;
 
 namespace {
-
-std::string cssColor(design::Rgb rgb)
-{
-    return "rgb(" + std::to_string(rgb.red) + "," + std::to_string(rgb.green) + ","
-        + std::to_string(rgb.blue) + ")";
-}
 
 struct HalfAxes {
     double across;
@@ -28,6 +23,13 @@ HalfAxes halfAxes(double radius, double aspect)
 }
 
 } // namespace
+
+std::string cssColor(design::Rgb rgb)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
+    return text;
+}
 
 CanvasPainter::CanvasPainter(val canvas, val staffPicture)
     : m_canvas(std::move(canvas))

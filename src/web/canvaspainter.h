@@ -5,7 +5,11 @@
 #include <emscripten/val.h>
 
 #include <functional>
+#include <string>
 #include <vector>
+
+// A colour of the design as CSS writes it, for the page's styles and the canvas.
+std::string cssColor(design::Rgb rgb);
 
 // Picture1's drawing on a canvas: the staff picture and the design's drawing calls, in staff
 // pixels, on a backing store at the device's resolution. What was drawn since the last clear is

@@ -35,13 +35,6 @@ std::string px(double value)
     return text;
 }
 
-std::string cssColor(design::Rgb rgb)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
-    return text;
-}
-
 // The design's typeface where the device has it (Windows, under either of its names), the
 // metric-compatible IPA fonts where they are installed, and last the IPA subsets the site
 // carries as web fonts (declared in tonvelo.css).

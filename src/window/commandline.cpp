@@ -37,29 +37,16 @@ struct Input {
 Input readInput(const QString &argument, const QString &path)
 {
     Input input { argument, { QFileInfo(path).completeBaseName(), {} }, {} };
-    QFile file(path);
-    if (!file.exists()) {
-        // Not a file: perhaps a melody code, or a page address holding one.
+    // Not a file: perhaps a melody code, or a page address holding one.
+    if (!QFileInfo::exists(path)) {
         if (const auto choices = melody::parseMelodyCode(argument.toStdString())) {
             const QString code = QString::fromStdString(melody::melodyCode(*choices));
             return { argument, { code, *choices }, {} };
         }
-        input.error = toText(design::unreadableFileMessage);
-        return input;
     }
-    if (file.size() > qint64(melody::maxMidiFileBytes)) {
-        input.error = toText(design::messageFor(melody::MidiFileError::TooLarge));
-        return input;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        input.error = toText(design::unreadableFileMessage);
-        return input;
-    }
-    const QByteArray bytes = file.readAll();
-    const auto read = melody::ReadMidiFile(std::span(
-        reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())));
-    if (const auto *error = std::get_if<melody::MidiFileError>(&read))
-        input.error = toText(design::messageFor(*error));
+    const auto read = exports::readMelodyFile(path);
+    if (const auto *message = std::get_if<QString>(&read))
+        input.error = *message;
     else
         input.melody.choices = std::get<melody::Choices>(read);
     return input;

@@ -1,5 +1,7 @@
 #include "designfonts.h"
 
+#include "designlook.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -7,8 +9,7 @@ namespace {
 
 QString family(design::Face face)
 {
-    const std::string_view name = design::familyOf(face);
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+    return toText(design::familyOf(face));
 }
 
 struct Face {

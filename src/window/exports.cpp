@@ -56,6 +56,22 @@ bool renderSound(QIODevice &file, const melody::Choices &choices)
 
 } // namespace
 
+std::variant<melody::Choices, QString> readMelodyFile(const QString &path)
+{
+    QFile file(path);
+    // A file far too large to be a melody is refused before it is read.
+    if (file.size() > qint64(melody::maxMidiFileBytes))
+        return toText(design::messageFor(melody::MidiFileError::TooLarge));
+    if (!file.open(QIODevice::ReadOnly))
+        return toText(design::unreadableFileMessage);
+    const QByteArray bytes = file.read(qint64(melody::maxMidiFileBytes) + 1);
+    const auto read = melody::ReadMidiFile(std::span(
+        reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())));
+    if (const auto *error = std::get_if<melody::MidiFileError>(&read))
+        return toText(design::messageFor(*error));
+    return std::get<melody::Choices>(read);
+}
+
 std::optional<Format> formatFor(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 class QPainter;
 class QRectF;
@@ -30,6 +31,10 @@ struct Melody {
     QString title;
     melody::Choices choices {};
 };
+
+// The melody of a Standard MIDI File Tonvelo wrote, or what to tell the user about the file
+// (unreadable, too large, not MIDI, damaged, another program's).
+std::variant<melody::Choices, QString> readMelodyFile(const QString &path);
 
 // Writes `melodies` (one, unless the format is PDF) to `path`. Empty when it worked, else what
 // to tell the user.

@@ -116,21 +116,9 @@ void MelodyFiles::openWithDialog()
 
 bool MelodyFiles::openPath(const QString &path)
 {
-    QFile file(path);
-    // A file far too large to be a melody is refused before it is read.
-    if (file.size() > qint64(melody::maxMidiFileBytes)) {
-        m_tell(toText(design::messageFor(melody::MidiFileError::TooLarge)));
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_tell(toText(design::unreadableFileMessage));
-        return false;
-    }
-    const QByteArray bytes = file.read(qint64(melody::maxMidiFileBytes) + 1);
-    const auto read = melody::ReadMidiFile(std::span(
-        reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())));
-    if (const auto *error = std::get_if<melody::MidiFileError>(&read)) {
-        m_tell(toText(design::messageFor(*error)));
+    const auto read = exports::readMelodyFile(path);
+    if (const auto *message = std::get_if<QString>(&read)) {
+        m_tell(*message);
         return false;
     }
     m_window.OpenMelody(std::get<melody::Choices>(read));
