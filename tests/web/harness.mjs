@@ -78,12 +78,19 @@ export function sharedSession() {
     return session;
 }
 
-// Opens the page and waits until the program has built it; page errors are collected.
+// Opens the page and waits until the program has built it; page errors are collected, and the
+// console's warnings and errors (the page's, its workers' and, through the page, the audio
+// worklet's).
 export async function open(context, url, { viewport } = {}) {
     const page = await context.newPage();
     if (viewport) await page.setViewportSize(viewport);
     page.errors = [];
     page.on('pageerror', (error) => page.errors.push(error.message));
+    page.problems = [];
+    page.on('console', (message) => {
+        if (message.type() === 'warning' || message.type() === 'error')
+            page.problems.push(`${message.type()}: ${message.text()}`);
+    });
     await page.goto(url);
     await page.waitForSelector('#Command4-83');
     return page;

@@ -1,6 +1,6 @@
-// What the page sounds, read at the synthesizer's side: the first press after load, a four-bar
-// playback's words and times, a press during a playback, reset and exit, the audio suspended
-// after 30 s of silence; and the page without Web Audio or WebAssembly.
+// What the page sounds, read at the synthesizer's side: the first press after load, a clean
+// console, a four-bar playback's words and times, a press during a playback, reset and exit,
+// the audio suspended after 30 s of silence; and the page without Web Audio or WebAssembly.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -36,6 +36,19 @@ test('the first press after load starts the audio and sounds its note, all of it
     const log = await page.evaluate(() => window.tonvelo.audio.log());
     assert.ok(log.soundingBlocks > 0, 'the synthesizer rendered no sound');
     assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
+    await page.close();
+});
+
+test('loading, pressing, playing and writing the sound file log nothing', async () => {
+    const page = await open(session.browser.context, session.server.url);
+    await page.click('#Command4-20');
+    await page.click('#Command2');
+    await wordsAtSynth(page, 2 + 18, { after: 3300 });
+    const download = page.waitForEvent('download');
+    await page.evaluate(() => window.tonvelo.input.push({ type: 'menu', action: 'sound' }));
+    await download;
+    assert.deepEqual(page.problems, []);
+    assert.deepEqual(page.errors, []);
     await page.close();
 });
 

@@ -12,7 +12,8 @@
 const silenceBeforeSuspend = 30000;
 // Quiet long enough to place the next phrase afresh.
 const quietToRealign = 500;
-const synthFiles = ['synth/libfluidsynth-2.4.6.js', 'synth/js-synthesizer.worklet.min.js', 'synth-processor.js'];
+const synthFiles = ['synth-console.js', 'synth/libfluidsynth-2.4.6.js', 'synth/js-synthesizer.worklet.min.js',
+    'synth-setup.js', 'synth-processor.js'];
 
 export class PageAudio {
     constructor() {
@@ -156,6 +157,10 @@ export class PageAudio {
     }
 
     message(data) {
+        if (data.type === 'console') {
+            console[data.level](`synthesizer: ${data.text}`);
+            return;
+        }
         // A word came after its frame was rendered: the rest of the phrase moves later.
         if (data.type === 'late') {
             if (this.anchor) this.anchor.frame += data.frames + 128;

@@ -2,7 +2,7 @@
 // site's piano at the live synthesizer's gain plays the melody's MIDI file, rendered faster
 // than it sounds and written out as 44.1 kHz 16-bit stereo WAV.
 
-importScripts('synth/libfluidsynth-2.4.6.js', 'synth/js-synthesizer.min.js');
+importScripts('synth/libfluidsynth-2.4.6.js', 'synth/js-synthesizer.min.js', 'synth-setup.js');
 
 const rate = 44100;
 const block = 128;
@@ -38,11 +38,9 @@ self.onmessage = async ({ data: { midi, seconds } }) => {
     try {
         JSSynth.Synthesizer.initializeWithFluidSynthModule(Module);
         await JSSynth.Synthesizer.waitForWasmInitialized();
-        const synth = new JSSynth.Synthesizer();
-        synth.init(rate, { initialGain: 0.5, chorusActive: false });
         const soundfont = await fetch('synth/piano.sf2');
         if (!soundfont.ok) throw new Error(`piano.sf2: ${soundfont.status}`);
-        await synth.loadSFont(await soundfont.arrayBuffer());
+        const synth = await makeSynthesizer(JSSynth, rate, await soundfont.arrayBuffer());
         await synth.addSMFDataToPlayer(midi.buffer.slice(midi.byteOffset, midi.byteOffset + midi.byteLength));
         await synth.playPlayer();
         const frames = Math.round(seconds * rate);

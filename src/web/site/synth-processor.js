@@ -1,6 +1,6 @@
 // The synthesizer's side of the page's sound, in the AudioWorklet: FluidSynth (js-synthesizer,
-// loaded into this scope before this file) renders the piano, and each word arriving from the
-// page takes effect at the frame it was sent for. FluidSynth renders in blocks of 64 frames and
+// loaded into this scope before this file, with synth-console.js and synth-setup.js) renders
+// the piano, and each word arriving from the page takes effect at the frame it was sent for. FluidSynth renders in blocks of 64 frames and
 // a word acts from the start of a block, so the output is rendered block by block and a word
 // applied before the block nearest its frame.
 
@@ -19,6 +19,7 @@ class TonveloSynth extends AudioWorkletProcessor {
         this.soundingBlocks = 0;
         this.quietFrames = 0;
         this.port.onmessage = (event) => this.message(event.data);
+        pageConsole.connect(this.port);
     }
 
     message(data) {
@@ -44,11 +45,7 @@ class TonveloSynth extends AudioWorkletProcessor {
         try {
             const JSSynth = AudioWorkletGlobalScope.JSSynth;
             await JSSynth.Synthesizer.waitForWasmInitialized();
-            const synth = new JSSynth.Synthesizer();
-            // The desktop's built-in synthesizer plays at the same gain. Nothing here sends to
-            // the chorus (its level stays 0), so it is not run at all.
-            synth.init(sampleRate, { initialGain: 0.5, chorusActive: false });
-            await synth.loadSFont(data);
+            const synth = await makeSynthesizer(JSSynth, sampleRate, data);
             this.synth = synth;
             this.port.postMessage({ type: 'ready', id });
         } catch (error) {
