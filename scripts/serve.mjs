@@ -5,7 +5,7 @@
 
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
-import { extname, join, normalize, resolve } from 'node:path';
+import { extname, isAbsolute, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const types = {
@@ -25,22 +25,42 @@ const types = {
     '.txt': 'text/plain; charset=utf-8',
 };
 
+// The file of the site a request's path names, or the status that refuses it: 400 for a path
+// badly encoded or holding a NUL, 403 for one that leads out of the site (by "..", encoded or
+// not).
+export function fileFor(root, url) {
+    let path;
+    try {
+        path = decodeURIComponent(new URL(url, 'http://x').pathname);
+    } catch {
+        return { status: 400 };
+    }
+    if (path.includes('\0')) return { status: 400 };
+    const file = join(root, path);
+    const inside = relative(root, file);
+    if (inside.split(/[\\/]/).includes('..') || isAbsolute(inside)) return { status: 403 };
+    return { file };
+}
+
 // `isolated` adds the headers that make the page cross-origin isolated, which lets the
 // benchmarks ask the browser for the page's own memory.
 export function serve(directory, port = 8080, host = 'localhost', { isolated = false } = {}) {
     const root = resolve(directory);
     const server = createServer(async (request, response) => {
-        const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-        let file = normalize(join(root, path));
-        if (!file.startsWith(root)) {
-            response.writeHead(403).end();
+        if (request.method !== 'GET' && request.method !== 'HEAD') {
+            response.writeHead(405, { Allow: 'GET, HEAD' }).end();
+            return;
+        }
+        const { file, status } = fileFor(root, request.url);
+        if (!file) {
+            response.writeHead(status).end();
             return;
         }
         try {
-            if ((await stat(file)).isDirectory()) file = join(file, 'index.html');
-            const body = await readFile(file);
+            const path = (await stat(file)).isDirectory() ? join(file, 'index.html') : file;
+            const body = await readFile(path);
             const headers = {
-                'Content-Type': types[extname(file)] || 'application/octet-stream',
+                'Content-Type': types[extname(path)] || 'application/octet-stream',
                 'Cache-Control': 'no-cache',
             };
             if (isolated) {
