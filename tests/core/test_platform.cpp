@@ -1,7 +1,7 @@
 // The midiOut* and GetTickCount calls: decoding, handles, result codes, the counter, and the
 // system's own outputs as this machine answers.
 
-#include "platform/frameclock_p.h"
+#include "platform/fluidsynth/frameclock_p.h"
 #include "platform/outputs.h"
 
 #include <gtest/gtest.h>
