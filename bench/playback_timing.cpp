@@ -12,8 +12,8 @@
 
 #include "melody/playback.h"
 #include "melody/rhythmtemplate.h"
-#include "platform/builtinsynth_p.h"
-#include "platform/livesynth_p.h"
+#include "platform/fluidsynth/builtinsynth_p.h"
+#include "platform/fluidsynth/livesynth_p.h"
 #include "platform/outputs.h"
 #include "sound/module1.h"
 #include "window/qteventpump.h"

@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$1"
 command -v clang-format >/dev/null || { echo "clang-format is not installed"; exit 77; }
-find src tests bench assets/generator assets/fonts -name '*.cpp' -o -name '*.h' | sort |
+find src tests bench tools -name '*.cpp' -o -name '*.h' | sort |
     xargs clang-format --dry-run -Werror
 echo "every source is formatted"

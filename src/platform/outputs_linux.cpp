@@ -1,6 +1,7 @@
-#include "livesynth_p.h"
 #include "system_p.h"
 #include "systemoutputs_p.h"
+
+#include "platform/fluidsynth/livesynth_p.h"
 
 #include <chrono>
 #include <cstdio>

@@ -5,7 +5,8 @@
 // connected wins over the built-in one; when it fails to open, the built-in one plays.
 
 #include "outputs.h"
-#include "systemports_p.h"
+
+#include "platform/alsa/systemports_p.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,8 @@
 #include "scorepainter.h"
 
-#include "artwork.h"
 #include "designlook.h"
+
+#include "engraving/staff.h"
 
 #include <QFile>
 #include <QPainter>
@@ -33,10 +34,10 @@ void ScorePainter::clear()
 {
     static const QList<QPainterPath> outlines = [] {
         QFile file(QStringLiteral(":/artwork/staff-outlines.bin"));
-        return file.open(QIODevice::ReadOnly) ? artwork::readStaffOutlines(file.readAll())
+        return file.open(QIODevice::ReadOnly) ? engraving::readStaffOutlines(file.readAll())
                                               : QList<QPainterPath>();
     }();
-    artwork::paintStaff(m_painter, outlines);
+    engraving::paintStaff(m_painter, outlines);
 }
 
 void ScorePainter::drawLine(design::Point from, design::Point to, design::Rgb color)

@@ -1,6 +1,8 @@
 // The design as data: the table of controls against the window as designed, written out here
 // independently, and the score drawn through the painter interface, call by call.
 
+#include "namedcase.h"
+
 #include "design/access.h"
 #include "design/fit.h"
 #include "design/layout.h"
@@ -20,8 +22,7 @@ using namespace design;
 
 namespace {
 
-struct ControlCase {
-    const char *name;
+struct ControlCase : table::NamedCase {
     Kind kind;
     Rect rect;
     const char *text;
@@ -30,11 +31,6 @@ struct ControlCase {
     std::optional<Rgb> background;
     std::optional<Rgb> foreground;
 };
-
-void PrintTo(const ControlCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class ControlTest : public ::testing::TestWithParam<ControlCase> { };
 
@@ -75,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, ControlTest,
             std::nullopt, std::nullopt },
         ControlCase { "Picture1", Kind::PictureBox, { 16, 312, 1852, 353 }, "", Face::None, 0,
             Rgb { 255, 255, 255 }, std::nullopt }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
 TEST(Layout, Window)
 {
@@ -220,16 +216,10 @@ private:
     }
 };
 
-struct DrawingCase {
-    const char *name;
+struct DrawingCase : table::NamedCase {
     std::array<std::int16_t, 14> choices;
     std::vector<std::string> calls;
 };
-
-void PrintTo(const DrawingCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class DrawingTest : public ::testing::TestWithParam<DrawingCase> { };
 
@@ -266,19 +256,13 @@ INSTANTIATE_TEST_SUITE_P(Melodies, DrawingTest,
         // Quarter column 7: head and stem only.
         DrawingCase { "quarter_column", { 0, 0, 0, 0, 0, 0, 0, 4 },
             with({ "line 1174,193 1174,113 black", "ellipse 1161,193 r13 a0.7 black" }) }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
-struct FitCase {
-    const char *name;
+struct FitCase : table::NamedCase {
     Size available;
     Size frame;
     double scale;
 };
-
-void PrintTo(const FitCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class FitTest : public ::testing::TestWithParam<FitCase> { };
 
@@ -295,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Areas, FitTest,
         FitCase { "laptop_panel_height_decides", { 1366, 744 }, { 8, 30 }, 714.0 / 1041 },
         FitCase { "portrait_width_decides", { 820, 1180 }, {}, 820.0 / 1904 },
         FitCase { "nothing_left_keeps_a_usable_minimum", { 100, 50 }, { 200, 100 }, 0.25 }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
 TEST(Fit, ScaledPlacesKeepTheirEdgesTogether)
 {
@@ -320,17 +304,11 @@ TEST(Fit, FontsScaleWithTheDesign)
     EXPECT_EQ(pixelSize(14.25, 0.01), 1);
 }
 
-struct MoveCase {
-    const char *name;
+struct MoveCase : table::NamedCase {
     int from;
     GridMove move;
     int to;
 };
-
-void PrintTo(const MoveCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class GridMoveTest : public ::testing::TestWithParam<MoveCase> { };
 
@@ -351,25 +329,20 @@ INSTANTIATE_TEST_SUITE_P(Moves, GridMoveTest,
         MoveCase { "right_at_the_last_column_stays", 83, GridMove::Right, 83 },
         MoveCase { "first_column_of_the_row", 47, GridMove::First, 5 },
         MoveCase { "last_column_of_the_row", 2, GridMove::Last, 80 }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
-struct NameCase {
-    const char *control;
-    const char *name;
+// Named after the control.
+struct NameCase : table::NamedCase {
+    const char *accessibleName;
     const char *description;
 };
-
-void PrintTo(const NameCase &c, std::ostream *out)
-{
-    *out << c.control;
-}
 
 class AccessibleTest : public ::testing::TestWithParam<NameCase> { };
 
 TEST_P(AccessibleTest, NamesInJapanese)
 {
-    const Accessible a = accessibleFor(GetParam().control);
-    EXPECT_EQ(a.name, GetParam().name);
+    const Accessible a = accessibleFor(GetParam().name);
+    EXPECT_EQ(a.name, GetParam().accessibleName);
     EXPECT_EQ(a.description, GetParam().description);
 }
 
@@ -383,13 +356,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, AccessibleTest,
         NameCase { "Command3", "4小節再生", "4小節すべてを再生します" },
         NameCase { "Command1", "初期画面", "旋律を消して、最初の画面に戻します" },
         NameCase { "Text2(1)", "休符", "4分休符" }),
-    [](const auto &info) {
-    std::string name = info.param.control;
-    for (char &ch : name)
-        if (ch == '(' || ch == ')')
-            ch = '_';
-    return name;
-});
+    table::caseName);
 
 TEST(Accessible, StaffSaysTheMelodyBarByBar)
 {

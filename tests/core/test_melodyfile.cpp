@@ -1,6 +1,8 @@
 // The melody code and the melody's Standard MIDI File: writing, reading back, and refusing
 // everything else without reading outside the input.
 
+#include "namedcase.h"
+
 #include "melody/melodycode.h"
 #include "melody/midifile.h"
 
@@ -29,16 +31,10 @@ std::vector<std::uint8_t> fromHex(std::string_view hex)
 
 const Choices chosen { 1, 6, 2, 5, 3, 4, 1, 6, 2, 5, 3, 4, 1, 6 };
 
-struct CodeCase {
-    const char *name;
+struct CodeCase : table::NamedCase {
     const char *text;
     std::optional<Choices> choices;
 };
-
-void PrintTo(const CodeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class CodeTest : public ::testing::TestWithParam<CodeCase> { };
 
@@ -61,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, CodeTest,
         CodeCase { "address_with_another_fragment", "http://x/#n=16253416253416", std::nullopt },
         CodeCase { "address_with_more_after", "http://x/#m=16253416253416&x", std::nullopt },
         CodeCase { "nothing", "", std::nullopt }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
 TEST(MelodyCode, WrittenAsDigitsAndReadBack)
 {
@@ -94,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Fragments, FragmentTest,
         CodeCase { "second_key_after", "#m=16253416253416&m=1", std::nullopt },
         CodeCase { "fragment_inside_fragment", "#x#m=16253416253416", std::nullopt },
         CodeCase { "non_ascii", "#m=１６２５３４１６２５３４１６", std::nullopt }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
 TEST(MelodyFragment, WrittenAndReadBack)
 {
@@ -154,16 +150,10 @@ const char *foreignFile = "4D546864 00000006 0001 0002 0060"
                           "4D54726B 00000011 00FF0203 414243 00F003 7E7F09 00FF2F00"
                           "4D54726B 0000000F 00903C40 10 3E40 10 803C00 00FF2F00";
 
-struct RefusedCase {
-    const char *name;
+struct RefusedCase : table::NamedCase {
     std::vector<std::uint8_t> bytes;
     MidiFileError error;
 };
-
-void PrintTo(const RefusedCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class RefusedTest : public ::testing::TestWithParam<RefusedCase> { };
 
@@ -202,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RefusedTest,
         RefusedCase { "foreign_midi_file", fromHex(foreignFile), MidiFileError::NoMelody },
         RefusedCase { "over_64_kilobytes", std::vector<std::uint8_t>(64 * 1024 + 1),
             MidiFileError::TooLarge }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
 // Random damage to a good file and random bytes behind a good header: every input gets an
 // answer, and (under the sanitizers) nothing is read outside it.

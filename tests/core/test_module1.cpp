@@ -1,6 +1,7 @@
 // Notes, rests and the event-pumping wait, through the recording output and a fake counter.
 
 #include "fakeclock.h"
+#include "namedcase.h"
 #include "recordedoutputs.h"
 #include "words.h"
 
@@ -26,17 +27,11 @@ protected:
     const std::shared_ptr<MidiLog> log = outputs.log;
 };
 
-struct OffsetCase {
-    const char *name;
+struct OffsetCase : table::NamedCase {
     std::int16_t offset;
     DWORD sounding;
     DWORD silencing;
 };
-
-void PrintTo(const OffsetCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class WordsTest : public Module1Test, public ::testing::WithParamInterface<OffsetCase> { };
 
@@ -69,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, WordsTest,
         OffsetCase { "D4", 2, 0x7F3E90, 0x003E90 }, OffsetCase { "E4", 4, 0x7F4090, 0x004090 },
         OffsetCase { "G4", 7, 0x7F4390, 0x004390 }, OffsetCase { "A4", 9, 0x7F4590, 0x004590 },
         OffsetCase { "C5", 12, 0x7F4890, 0x004890 }, OffsetCase { "D5", 14, 0x7F4A90, 0x004A90 }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
 TEST_F(Module1Test, NotesAndRestsLastExactlyTheirTicks)
 {
@@ -87,16 +82,10 @@ TEST_F(Module1Test, NotesAndRestsLastExactlyTheirTicks)
     EXPECT_EQ(clock.elapsedMs(), 1000u);
 }
 
-struct WrapCase {
-    const char *name;
+struct WrapCase : table::NamedCase {
     DWORD startTick;
     std::int16_t duration;
 };
-
-void PrintTo(const WrapCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class CounterWrapTest : public Module1Test, public ::testing::WithParamInterface<WrapCase> { };
 
@@ -116,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Wraps, CounterWrapTest,
         WrapCase { "wraps_on_the_last_tick", 0u - 200u, 200 },
         WrapCase { "starts_at_the_top_value", 0xFFFFFFFFu, 100 },
         WrapCase { "starts_at_the_signed_boundary", 0x7FFFFFF0u, 400 }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
 class ShortDurationTest : public Module1Test,
                           public ::testing::WithParamInterface<std::int16_t> { };

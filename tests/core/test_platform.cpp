@@ -1,7 +1,9 @@
 // The midiOut* and GetTickCount calls: decoding, handles, result codes, the counter, and the
 // system's own outputs as this machine answers.
 
-#include "platform/frameclock_p.h"
+#include "namedcase.h"
+
+#include "platform/fluidsynth/frameclock_p.h"
 #include "platform/outputs.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +36,7 @@ protected:
     }
 };
 
-struct DecodeCase {
-    const char *name;
+struct DecodeCase : table::NamedCase {
     DWORD word;
     bool valid;
     int length;
@@ -43,11 +44,6 @@ struct DecodeCase {
     bool endsNote;
     int key;
 };
-
-void PrintTo(const DecodeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> { };
 
@@ -76,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Words, DecodeTest,
         DecodeCase { "running_status_is_refused", 0x7F45, false, 0, false, false, 0 },
         DecodeCase { "data_byte_over_127_is_refused", 0x7FC590, false, 0, false, false, 0 },
         DecodeCase { "system_exclusive_is_refused", 0x0000F0, false, 0, false, false, 0 }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
 TEST_F(PlatformTest, HandlesOpenSendAndClose)
 {
@@ -108,18 +104,12 @@ TEST_F(PlatformTest, HandlesOpenSendAndClose)
     EXPECT_EQ(midiOutClose(second), MMSYSERR_NOERROR);
 }
 
-struct OpenErrorCase {
-    const char *name;
+struct OpenErrorCase : table::NamedCase {
     UINT device;
     DWORD flags;
     bool nullHandle;
     MMRESULT result;
 };
-
-void PrintTo(const OpenErrorCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class OpenErrorTest : public PlatformTest, public ::testing::WithParamInterface<OpenErrorCase> { };
 
@@ -141,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorTest,
         OpenErrorCase { "callback_requested", MIDI_MAPPER, 0x30000, false, MMSYSERR_INVALFLAG },
         OpenErrorCase {
             "no_handle_to_fill", MIDI_MAPPER, CALLBACK_NULL, true, MMSYSERR_INVALPARAM }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
 TEST_F(PlatformTest, MapperWithoutDevices)
 {
@@ -348,17 +338,11 @@ const SystemPort keyboardOutputOnly { 36, 0, "Keystation 49", "Keystation 49 MID
 const SystemPort ownPort { 131, 0, "Tonvelo", "Tonvelo", takesNotes,
     SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION };
 
-struct PortCase {
-    const char *name;
+struct PortCase : table::NamedCase {
     SystemPort port;
     const char *wanted;
     bool used;
 };
-
-void PrintTo(const PortCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class PortRuleTest : public ::testing::TestWithParam<PortCase> { };
 
@@ -390,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(AlsaPorts, PortRuleTest,
         PortCase { "synth_not_the_one_asked_for", fluidSynth, "nanoKEY", false },
         PortCase { "own_port_even_when_asked_for", ownPort, "Tonvelo", false },
         PortCase { "output_only_even_when_asked_for", keyboardOutputOnly, "Keystation", false }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
 // The ports a test says the system has; opening one succeeds or fails as told.
 class FakePorts final : public PortSystem {
@@ -414,8 +398,7 @@ private:
     std::vector<std::string> *m_opened;
 };
 
-struct ChoiceCase {
-    const char *name;
+struct ChoiceCase : table::NamedCase {
     std::vector<SystemPort> ports;
     const char *wanted;
     bool portsOpen;
@@ -423,11 +406,6 @@ struct ChoiceCase {
     const char *attempted; // the port the mapper tries, "" for none
     bool builtIn; // the mapper ends on the built-in synthesizer
 };
-
-void PrintTo(const ChoiceCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class OutputChoiceTest : public ::testing::TestWithParam<ChoiceCase> {
 protected:
@@ -477,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(Ports, OutputChoiceTest,
         ChoiceCase { "port_asked_for_fails_to_open", { nanoKey }, "nanoKEY2", false, 2,
             "nanoKEY2:nanoKEY2 MIDI 1 20:0", true },
         ChoiceCase { "name_that_matches_nothing", { fluidSynth }, "UM-ONE", true, 1, "", true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
 TEST_F(PlatformTest, OutputListSaysWhatIsChosenAndWhy)
 {

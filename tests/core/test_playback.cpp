@@ -1,6 +1,7 @@
 // The melody model, the fixed rhythm, and the two- and four-bar playbacks.
 
 #include "fakeclock.h"
+#include "namedcase.h"
 #include "recordedoutputs.h"
 #include "words.h"
 
@@ -102,17 +103,11 @@ TEST(RhythmTemplate, FourBarsOfSixteenHundredMilliseconds)
     EXPECT_EQ(RhythmTemplate[TwoBarEvents].bar, 3);
 }
 
-struct PlaybackCase {
-    const char *name;
+struct PlaybackCase : table::NamedCase {
     bool fourBars;
     std::vector<int> choices;
     std::vector<int> keys; // every key sounded, in order
 };
-
-void PrintTo(const PlaybackCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class PlaybackWordsTest : public PlaybackTest,
                           public ::testing::WithParamInterface<PlaybackCase> { };
@@ -149,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Melodies, PlaybackWordsTest,
         PlaybackCase { "two_bars_chosen", false, chosenMelody, { 69, 74, 62, 69, 69, 72, 64, 69 } },
         PlaybackCase { "four_bars_chosen", true, chosenMelody,
             { 69, 74, 62, 69, 69, 72, 64, 69, 69, 67, 74, 62, 72, 64, 69, 67, 74, 62, 69 } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
 TEST_F(PlaybackTest, TwoBarsNeverReadLaterColumns)
 {

@@ -2,6 +2,7 @@
 
 #include "fakeclock.h"
 #include "invariants.h"
+#include "namedcase.h"
 #include "recordedoutputs.h"
 #include "words.h"
 
@@ -50,16 +51,10 @@ protected:
     }
 };
 
-struct CountCase {
-    const char *name;
+struct CountCase : table::NamedCase {
     unsigned devices;
     bool exists;
 };
-
-void PrintTo(const CountCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class DeviceCheckTest : public StartUpTest, public ::testing::WithParamInterface<CountCase> { };
 
@@ -73,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, DeviceCheckTest,
     ::testing::Values(CountCase { "none", 0, false }, CountCase { "one", 1, true },
         CountCase { "three", 3, true }, CountCase { "low_bits_negative", 0x8000, true },
         CountCase { "low_bits_zero", 0x10000, false }, CountCase { "low_bits_one", 0x10001, true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
 TEST_F(StartUpTest, WithDeviceOpensOnceAndEmptiesTheMelody)
 {

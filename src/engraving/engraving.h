@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QPointF>
 
-namespace artwork {
+namespace engraving {
 
 // A point a pen passes through, and how wide its line is there.
 struct InkPoint {
@@ -33,4 +33,4 @@ QPainterPath noteHead(QPointF centre, qreal width);
 // the artwork.
 QPainterPath outlineOf(const QPainterPath &ink);
 
-} // namespace artwork
+} // namespace engraving

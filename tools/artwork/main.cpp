@@ -5,6 +5,7 @@
 #include "artwork.h"
 
 #include "design/pictures.h"
+#include "engraving/staff.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +74,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    bool written = write(artwork::drawStaff(), directory, QStringLiteral("staff.png"))
+    bool written = write(engraving::drawStaff(), directory, QStringLiteral("staff.png"))
         && write(artwork::drawPlayPicture(), directory, QStringLiteral("play.png"));
     for (int row = 0; row < 6 && written; ++row) {
         const QImage normal = artwork::drawNoteName(row, Qt::white);
@@ -92,7 +93,7 @@ int main(int argc, char *argv[])
     }
     written = written && write(artwork::iconSvg(), directory, QStringLiteral("icon/tonvelo.svg"));
     written = written
-        && write(artwork::staffOutlinesFile(artwork::staffOutlines()), directory,
+        && write(engraving::staffOutlinesFile(engraving::staffOutlines()), directory,
             QStringLiteral("staff-outlines.bin"));
     return written ? 0 : 1;
 }

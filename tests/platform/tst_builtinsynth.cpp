@@ -4,8 +4,8 @@
 #include "pitch.h"
 #include "stderrcapture.h"
 
-#include "platform/builtinsynth_p.h"
-#include "platform/livesynth_p.h"
+#include "platform/fluidsynth/builtinsynth_p.h"
+#include "platform/fluidsynth/livesynth_p.h"
 #include "sound/module1.h"
 
 #include <QFile>

@@ -1,8 +1,9 @@
 #include "builtinsynth_p.h"
 
-#include "alsaquiet_p.h"
 #include "livesynth_p.h"
-#include "render.h"
+
+#include "platform/alsa/alsaquiet_p.h"
+#include "platform/render.h"
 
 #include <fluidsynth.h>
 

@@ -1,4 +1,4 @@
-#include "render.h"
+#include "platform/render.h"
 
 namespace platform {
 

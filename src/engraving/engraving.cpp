@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace artwork {
+namespace engraving {
 
 namespace {
 
@@ -223,4 +223,4 @@ QPainterPath noteHead(QPointF centre, qreal width)
     return transform.map(head);
 }
 
-} // namespace artwork
+} // namespace engraving

@@ -2,6 +2,7 @@
 // what it refuses; and, where FluidSynth and the GM soundfont are on the machine, that the cut
 // piano sounds exactly as the whole soundfont's.
 
+#include "namedcase.h"
 #include "sf2subset.h"
 
 #include <gtest/gtest.h>
@@ -314,8 +315,7 @@ TEST(Subset, KeysOfOneZoneOnly)
     EXPECT_EQ(c["smpl"].size(), (sampleLength + 46u) * 2);
 }
 
-struct RefusedCase {
-    const char *name;
+struct RefusedCase : table::NamedCase {
     std::function<void(Bytes &)> damage;
     soundfont::Selection selection;
     const char *error;
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RefusedTest,
     f[end + 2] = 0x7F;
                      },
             { 0, 0, 60, 74 }, "a sample lies outside the sample data" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    table::caseName);
 
 #ifdef TONVELO_WITH_FLUIDSYNTH
 namespace {

@@ -1,7 +1,7 @@
 // On Windows the system's own multimedia calls are the outputs: the device count, the mapper
 // and the devices are winmm's, and the millisecond counter is kernel32's.
 
-#include "system_p.h"
+#include "platform/system_p.h"
 
 // After this library's own declarations: Windows defines several of the same names as macros.
 #include <windows.h>

@@ -1,5 +1,6 @@
 #include "artwork.h"
-#include "engraving.h"
+
+#include "engraving/engraving.h"
 
 #include <QList>
 #include <QPainter>
@@ -59,8 +60,8 @@ QList<IconShape> iconShapes()
 
     return {
         { tile, QColor(192, 255, 255), QColor(0, 160, 192), 8 },
-        { noteHead(firstHead, headWidth), Qt::black },
-        { noteHead(secondHead, headWidth), Qt::black },
+        { engraving::noteHead(firstHead, headWidth), Qt::black },
+        { engraving::noteHead(secondHead, headWidth), Qt::black },
         { firstStemPath, Qt::black },
         { secondStemPath, Qt::black },
         { beam, Qt::black },

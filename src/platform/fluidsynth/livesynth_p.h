@@ -8,7 +8,7 @@
 // thread. When everything has died away and a tail has passed, the stream is corked and the
 // process rests; the next word uncorks it, in time for its own note.
 
-#include "outputs.h"
+#include "platform/outputs.h"
 
 #include <memory>
 #include <string>

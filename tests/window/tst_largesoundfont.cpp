@@ -6,7 +6,7 @@
 #include "monitorrecorder.h"
 #include "stderrcapture.h"
 
-#include "platform/builtinsynth_p.h"
+#include "platform/fluidsynth/builtinsynth_p.h"
 #include "sound/module1.h"
 #include "window/form1.h"
 #include "window/picturebutton.h"

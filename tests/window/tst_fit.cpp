@@ -136,7 +136,7 @@ void tst_Fit::screens()
     QFETCH(QSize, size);
     QScreen *target = screenNamed(screen);
     if (!target)
-        QSKIP("run with QT_QPA_PLATFORM=offscreen:configfile=tests/screens-school.json");
+        QSKIP("run with QT_QPA_PLATFORM=offscreen:configfile=tests/window/screens-school.json");
 
     // Shown on the first screen, then moved to the one of this row: the design follows.
     show();

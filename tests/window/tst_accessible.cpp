@@ -1,7 +1,7 @@
 // What the window tells assistive technology, through Qt's accessibility interfaces: every
 // control's name and description in Japanese, the note buttons as check boxes checked while
 // their note is chosen, the staff's melody as text. The same through the desktop's AT-SPI bus
-// is checked by tests/atspi-check.py.
+// is checked by tests/window/atspi-check.py.
 
 #include "fakeclock.h"
 #include "recordedoutputs.h"

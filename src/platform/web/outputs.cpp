@@ -3,7 +3,7 @@
 // as Module.audio. Where the browser has no Web Audio, or outside a page (the tests under
 // node), there is no output. The millisecond counter is the page's monotonic clock.
 
-#include "system_p.h"
+#include "platform/system_p.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "artwork.h"
+#include "staff.h"
 #include "engraving.h"
 
 #include <QDataStream>
@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-namespace artwork {
+namespace engraving {
 
 namespace {
 
@@ -71,16 +71,6 @@ void drawQuarterNote(QPainter &painter, const Columns &head)
         QRect(QPoint(head.last - stemWidth + 1, stemTop), QPoint(head.last, int(a4))), Qt::black);
 }
 
-} // namespace
-
-QImage drawStaff()
-{
-    QImage staff(pictureSize, QImage::Format_RGB32);
-    QPainter painter(&staff);
-    paintStaff(painter);
-    return staff;
-}
-
 // The curved symbols, as the engraving draws them: the clef, the time signature, the fixed
 // notes' heads and the rests.
 QList<QPainterPath> curvedSymbols()
@@ -94,6 +84,16 @@ QList<QPainterPath> curvedSymbols()
     for (const Columns &rest : fixedRests)
         symbols << quarterRest(QRectF(rest.first, 133, rest.last - rest.first + 1, 69));
     return symbols;
+}
+
+} // namespace
+
+QImage drawStaff()
+{
+    QImage staff(pictureSize, QImage::Format_RGB32);
+    QPainter painter(&staff);
+    paintStaff(painter);
+    return staff;
 }
 
 void paintStaff(QPainter &painter, const QList<QPainterPath> &outlines)
@@ -140,4 +140,4 @@ QList<QPainterPath> readStaffOutlines(const QByteArray &file)
     return in.status() == QDataStream::Ok ? outlines : QList<QPainterPath>();
 }
 
-} // namespace artwork
+} // namespace engraving

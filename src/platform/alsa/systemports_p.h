@@ -3,7 +3,7 @@
 // System MIDI output ports: the ALSA sequencer's, read with alsa-lib (RtMidi does not tell a
 // port's type), and sent to through RtMidi.
 
-#include "outputs.h"
+#include "platform/outputs.h"
 
 #include <memory>
 #include <string>

@@ -59,7 +59,7 @@ void tst_Fonts::initTestCase()
     for (const char *family : { "ＭＳ Ｐゴシック", "ＭＳ Ｐ明朝", "IPAPGothic", "IPAPMincho" })
         if (QFontDatabase::hasFamily(QString::fromUtf8(family)))
             QSKIP(qPrintable(QString("%1 is installed: run with FONTCONFIG_FILE set to one of "
-                                     "tests/fonts/*.conf")
+                                     "tests/window/fonts/*.conf")
                                  .arg(QString::fromUtf8(family))));
 }
 

@@ -11,7 +11,7 @@
 // and a note goes to a lane whose delay puts the start of its block on the note's own frame.
 // A lane takes a new delay only once everything on it has died away.
 
-#include "outputs.h"
+#include "platform/outputs.h"
 
 #include <cstdint>
 #include <memory>
