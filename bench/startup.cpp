@@ -135,7 +135,7 @@ int child(int argc, char *argv[], double startedAt, const char *soundfont)
         cpu = processMs();
         audio = audioThreadMs();
         wall = monotonicMs();
-        program.window().Command3_Click();
+        program.window().form().Command3_Click();
         printLoad("during a four-bar playback", cpu, audio, wall);
         std::printf("  peak memory after it        %8.1f MB\n", peakMegabytes());
     });

@@ -83,9 +83,9 @@ int main(int argc, char *argv[])
                 QApplication::processEvents();
                 shown[s] = form.scale();
                 for (int c = 0; c < melody::ColumnCount; ++c)
-                    form.model().ColumnChoice[c] = std::int16_t(1 + c % 6);
+                    form.form().model().ColumnChoice[c] = std::int16_t(1 + c % 6);
                 const auto r = timeEach(200, [&](int) {
-                    form.RedrawScore();
+                    form.form().RedrawScore();
                     form.Picture1->repaint();
                 });
                 redraw[s].insert(redraw[s].end(), r.begin(), r.end());

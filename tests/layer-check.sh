@@ -13,7 +13,7 @@ if hits=$(grep -rnE '#include\s*"platform/' --include='*.cpp' --include='*.h' . 
     echo "$hits"
     status=1
 fi
-if hits=$(grep -rnE '#include\s*<Q' --include='*.cpp' --include='*.h' platform sound melody design); then
+if hits=$(grep -rnE '#include\s*<Q' --include='*.cpp' --include='*.h' platform sound melody design form); then
     echo "the core includes no Qt header:"
     echo "$hits"
     status=1

@@ -129,6 +129,24 @@ std::string_view familyOf(Face face)
     return {};
 }
 
+const Typeface &typefaceOf(Face face)
+{
+    static const Typeface gothic { gothicFamily, { "MS PGothic", "IPAPGothic", "IPA Pゴシック" },
+        "Tonvelo Gothic", "TonveloGothic.ttf", "IPAPGothic", "sans-serif" };
+    static const Typeface mincho { minchoFamily, { "MS PMincho", "IPAPMincho", "IPA P明朝" },
+        "Tonvelo Mincho", "TonveloMincho.ttf", "IPAPMincho", "serif" };
+    return face == Face::Mincho ? mincho : gothic;
+}
+
+std::vector<std::string_view> familiesOf(Face face)
+{
+    const Typeface &t = typefaceOf(face);
+    std::vector<std::string_view> families { t.designed };
+    families.insert(families.end(), t.standIns.begin(), t.standIns.end());
+    families.push_back(t.shipped);
+    return families;
+}
+
 int pixelSize(double points, double scale)
 {
     return std::max(1, int(std::lround(points * 96 / 72 * scale)));

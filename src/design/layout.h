@@ -66,6 +66,24 @@ enum class Picture { None, Play, NoteName, Staff };
 inline constexpr std::string_view gothicFamily = "ＭＳ Ｐゴシック";
 inline constexpr std::string_view minchoFamily = "ＭＳ Ｐ明朝";
 std::string_view familyOf(Face face);
+
+// Where a face's font comes from, best first: the design's own (on Windows under either of its
+// names), the metric-compatible IPA fonts where they are installed, and last the program's own
+// subset of those, holding just the characters it shows (made by tools/fonts, carried by the
+// window, served by the page). Every front end asks for them in this order.
+struct Typeface {
+    std::string_view designed;
+    std::vector<std::string_view> standIns;
+    // The program's own subset: its family, its file, and the installed font it was cut from.
+    std::string_view shipped;
+    std::string_view shippedFile;
+    std::string_view shippedFrom;
+    // The generic family a web page falls back on.
+    std::string_view generic;
+};
+const Typeface &typefaceOf(Face face);
+// Every family of the face, in order: designed, stand-ins, shipped.
+std::vector<std::string_view> familiesOf(Face face);
 // The design's point sizes are of a 96 dpi screen: in its pixels, 14.25 pt is 19 px; shown at
 // a scale, the text is that many pixels times the scale (at least one).
 int pixelSize(double points, double scale = 1);

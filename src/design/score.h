@@ -15,6 +15,7 @@ namespace design {
 struct Point {
     double x = 0;
     double y = 0;
+    constexpr bool operator==(const Point &) const = default;
 };
 
 // The drawing operations of a picture box with retained drawing.
@@ -37,6 +38,19 @@ public:
         Point centre, double radius, double aspect, double start, double end, Rgb color)
         = 0;
 };
+
+// An ellipse's half-axes from its radius and aspect, as Painter takes them: below 1 the radius
+// is the horizontal half-axis, above 1 the vertical one.
+struct HalfAxes {
+    double across = 0;
+    double down = 0;
+};
+constexpr HalfAxes halfAxes(double radius, double aspect)
+{
+    if (aspect < 1)
+        return { radius, radius * aspect };
+    return { radius / aspect, radius };
+}
 
 // The x of a column's stem, and the y of a head's centre for a choice value 1 … 6.
 int StemX(int column);

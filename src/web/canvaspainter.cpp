@@ -7,23 +7,6 @@
 
 using emscripten::val;
 
-namespace {
-
-struct HalfAxes {
-    double across;
-    double down;
-};
-
-// Below 1 the radius is the horizontal half-axis, above 1 the vertical one.
-HalfAxes halfAxes(double radius, double aspect)
-{
-    if (aspect < 1)
-        return { radius, radius * aspect };
-    return { radius / aspect, radius };
-}
-
-} // namespace
-
 std::string cssColor(design::Rgb rgb)
 {
     char text[16];
@@ -51,75 +34,74 @@ void CanvasPainter::setResolution(double devicePixels)
     m_context.set("lineCap", std::string("round"));
     m_context.set("lineJoin", std::string("round"));
     m_context.set("imageSmoothingQuality", std::string("high"));
-    paintPicture();
-    for (const auto &operation : m_drawn)
-        operation();
+    clear();
 }
 
-void CanvasPainter::paintPicture()
+void CanvasPainter::clear()
 {
     m_context.call<void>(
         "drawImage", m_staffPicture, 0, 0, design::staffWidth, design::staffHeight);
 }
 
-void CanvasPainter::record(std::function<void()> operation)
-{
-    operation();
-    m_drawn.push_back(std::move(operation));
-}
-
-void CanvasPainter::clear()
-{
-    m_drawn.clear();
-    paintPicture();
-}
-
 void CanvasPainter::setDrawWidth(int width)
 {
-    record([this, width] { m_context.set("lineWidth", width); });
+    m_context.set("lineWidth", width);
 }
 
 void CanvasPainter::setFillColor(design::Rgb color)
 {
-    record([this, color] { m_context.set("fillStyle", cssColor(color)); });
+    m_context.set("fillStyle", cssColor(color));
 }
 
 void CanvasPainter::drawLine(design::Point from, design::Point to, design::Rgb color)
 {
-    record([this, from, to, color] {
-        m_context.set("strokeStyle", cssColor(color));
-        m_context.call<void>("beginPath");
-        m_context.call<void>("moveTo", from.x, from.y);
-        m_context.call<void>("lineTo", to.x, to.y);
-        m_context.call<void>("stroke");
-    });
+    m_context.set("strokeStyle", cssColor(color));
+    m_context.call<void>("beginPath");
+    m_context.call<void>("moveTo", from.x, from.y);
+    m_context.call<void>("lineTo", to.x, to.y);
+    m_context.call<void>("stroke");
 }
 
 void CanvasPainter::drawEllipse(
     design::Point centre, double radius, double aspect, design::Rgb color)
 {
-    record([this, centre, radius, aspect, color] {
-        const HalfAxes axes = halfAxes(radius, aspect);
-        m_context.set("strokeStyle", cssColor(color));
-        m_context.call<void>("beginPath");
-        m_context.call<void>(
-            "ellipse", centre.x, centre.y, axes.across, axes.down, 0, 0, 2 * std::numbers::pi);
-        m_context.call<void>("fill");
-        m_context.call<void>("stroke");
-    });
+    const design::HalfAxes axes = design::halfAxes(radius, aspect);
+    m_context.set("strokeStyle", cssColor(color));
+    m_context.call<void>("beginPath");
+    m_context.call<void>(
+        "ellipse", centre.x, centre.y, axes.across, axes.down, 0, 0, 2 * std::numbers::pi);
+    m_context.call<void>("fill");
+    m_context.call<void>("stroke");
 }
 
 void CanvasPainter::drawArc(
     design::Point centre, double radius, double aspect, double start, double end, design::Rgb color)
 {
-    record([this, centre, radius, aspect, start, end, color] {
-        const HalfAxes axes = halfAxes(radius, aspect);
-        m_context.set("strokeStyle", cssColor(color));
-        m_context.call<void>("beginPath");
-        // The canvas counts its angles clockwise, as y grows downwards: counter-clockwise on
-        // the screen is the negative angle, drawn anticlockwise.
-        m_context.call<void>(
-            "ellipse", centre.x, centre.y, axes.across, axes.down, 0, -start, -end, true);
-        m_context.call<void>("stroke");
-    });
+    const design::HalfAxes axes = design::halfAxes(radius, aspect);
+    m_context.set("strokeStyle", cssColor(color));
+    m_context.call<void>("beginPath");
+    // The canvas counts its angles clockwise, as y grows downwards: counter-clockwise on the
+    // screen is the negative angle, drawn anticlockwise.
+    m_context.call<void>(
+        "ellipse", centre.x, centre.y, axes.across, axes.down, 0, -start, -end, true);
+    m_context.call<void>("stroke");
+}
+
+PageStaff::PageStaff(val canvas, val staffPicture)
+    : m_canvas(std::move(canvas), std::move(staffPicture))
+{
+}
+
+void PageStaff::setResolution(double devicePixels)
+{
+    m_canvas.setResolution(devicePixels);
+    design::replay(drawing(), m_canvas);
+}
+
+void PageStaff::recorded(const design::DrawnOperation *added)
+{
+    if (added)
+        design::replay(*added, m_canvas);
+    else
+        m_canvas.clear();
 }

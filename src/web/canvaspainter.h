@@ -1,25 +1,21 @@
 #pragma once
 
-#include "design/score.h"
+#include "design/drawing.h"
 
 #include <emscripten/val.h>
 
-#include <functional>
 #include <string>
-#include <vector>
 
 // A colour of the design as CSS writes it, for the page's styles and the canvas.
 std::string cssColor(design::Rgb rgb);
 
-// Picture1's drawing on a canvas: the staff picture and the design's drawing calls, in staff
-// pixels, on a backing store at the device's resolution. What was drawn since the last clear is
-// kept, so that the drawing survives a change of scale, as the desktop's retained drawing
-// survives the window being covered.
+// The design's drawing calls on a canvas, in staff pixels, on a backing store of any
+// resolution: clearing paints the staff picture.
 class CanvasPainter final : public design::Painter {
 public:
     CanvasPainter(emscripten::val canvas, emscripten::val staffPicture);
 
-    // The backing store at `devicePixels` device pixels per staff pixel; the drawing is redone.
+    // The backing store at `devicePixels` device pixels per staff pixel, cleared.
     void setResolution(double devicePixels);
 
     void clear() override;
@@ -32,11 +28,23 @@ public:
         design::Rgb color) override;
 
 private:
-    void record(std::function<void()> operation);
-    void paintPicture();
-
     emscripten::val m_canvas;
     emscripten::val m_context;
     emscripten::val m_staffPicture;
-    std::vector<std::function<void()>> m_drawn;
+};
+
+// Picture1 on the page: the drawing is kept (design::RecordingPainter) and painted on the
+// canvas as it is made, and painted again whole when the resolution changes, as the desktop's
+// retained drawing survives the window being covered.
+class PageStaff final : public design::RecordingPainter {
+public:
+    PageStaff(emscripten::val canvas, emscripten::val staffPicture);
+
+    void setResolution(double devicePixels);
+
+protected:
+    void recorded(const design::DrawnOperation *added) override;
+
+private:
+    CanvasPainter m_canvas;
 };

@@ -1,105 +1,21 @@
 #include "page.h"
 
+#include "pagecontrols.h"
+
 #include "design/access.h"
 #include "design/fit.h"
 #include "design/layout.h"
-#include "design/pictures.h"
+#include "design/menu.h"
 #include "design/score.h"
 #include "design/texts.h"
 #include "melody/melodycode.h"
-#include "melody/playback.h"
-#include "melody/startup.h"
-#include "sound/module1.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 using emscripten::val;
 
 namespace {
-
-// "Command4(20)" as an element id: "Command4-20".
-std::string elementId(std::string_view designerName)
-{
-    std::string id(designerName);
-    std::replace(id.begin(), id.end(), '(', '-');
-    id.erase(std::remove(id.begin(), id.end(), ')'), id.end());
-    return id;
-}
-
-std::string px(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4gpx", value);
-    return text;
-}
-
-// The design's typeface where the device has it (Windows, under either of its names), the
-// metric-compatible IPA fonts where they are installed, and last the IPA subsets the site
-// carries as web fonts (declared in tonvelo.css).
-std::string fontStack(design::Face face)
-{
-    const std::string designed = "\"" + std::string(design::familyOf(face)) + "\"";
-    if (face == design::Face::Mincho)
-        return designed
-            + ", \"MS PMincho\", \"IPAPMincho\", \"IPA P明朝\", \"Tonvelo Mincho\", serif";
-    return designed
-        + ", \"MS PGothic\", \"IPAPGothic\", \"IPA Pゴシック\", \"Tonvelo Gothic\", sans-serif";
-}
-
-std::string pictureUrl(int row, melody::Look look)
-{
-    return design::pictureFileName(row, look);
-}
-
-std::string builtInPictureUrl(int row, melody::Look look)
-{
-    return "artwork/" + design::builtInPictureName(row, look);
-}
-
-void setStyle(const val &element, const char *property, const std::string &value)
-{
-    element["style"].set(property, value);
-}
-
-void place(const val &element, const design::Rect &rect, int layer)
-{
-    setStyle(element, "left", px(rect.left));
-    setStyle(element, "top", px(rect.top));
-    setStyle(element, "width", px(rect.width));
-    setStyle(element, "height", px(rect.height));
-    setStyle(element, "zIndex", std::to_string(layer));
-}
-
-void setAccessible(const val &element, const design::Control &c)
-{
-    const design::Accessible accessible = design::accessibleFor(c.name);
-    element.call<void>("setAttribute", std::string("aria-label"), accessible.name);
-    if (!accessible.description.empty())
-        element.call<void>("setAttribute", std::string("aria-description"), accessible.description);
-}
-
-void setFont(const val &element, const design::Control &c)
-{
-    setStyle(element, "fontFamily", fontStack(c.face));
-    setStyle(element, "fontSize", px(design::pixelSize(c.points)));
-}
-
-// The marker's lines as the box shows them; CR LF is how the text ends each of them.
-std::string shownLines(std::string_view text)
-{
-    std::string lines;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.substr(i, 2) == "\r\n") {
-            lines += '\n';
-            ++i;
-        } else {
-            lines += text[i];
-        }
-    }
-    return lines;
-}
 
 const std::map<std::string, design::GridMove> &gridKeys()
 {
@@ -121,25 +37,17 @@ Page::Page()
     , m_noteButtons(melody::ButtonCount, val::undefined())
     , m_notePictures(melody::ButtonCount, val::undefined())
     , m_endSession([] {})
+    , m_files([this](const melody::Choices &choices, double scale) {
+        return scoreCanvas(choices, scale);
+    })
+    , m_form(*this, m_files)
 {
     m_document.set("title", std::string(design::window().caption));
     setupControls();
     setupMessage();
     fitToViewport();
-    m_files.emplace(PageFiles::Window {
-        [this]() -> const melody::Choices & { return m_model.ColumnChoice; },
-        [this](const melody::Choices &choices) { OpenMelody(choices); },
-        [this](const std::string &message) { tell(message); },
-        [this](double scale) {
-        // A staff of its own, off the page, at `scale` times the design's size.
-        val canvas = m_document.call<val>("createElement", std::string("canvas"));
-        CanvasPainter painter(canvas, val::module_property("staffPicture"));
-        painter.setResolution(scale);
-        design::RedrawScore(m_model.ColumnChoice, painter);
-        return canvas;
-        },
-    });
-    m_files->setup();
+    m_files.setup();
+    m_files.melodyChanged(m_form.model().ColumnChoice);
 }
 
 val Page::element(const std::string &designerName) const
@@ -147,86 +55,36 @@ val Page::element(const std::string &designerName) const
     return m_document.call<val>("getElementById", elementId(designerName));
 }
 
+val Page::scoreCanvas(const melody::Choices &choices, double scale) const
+{
+    val canvas = makeElement(m_document, "canvas");
+    CanvasPainter painter(canvas, val::module_property("staffPicture"));
+    painter.setResolution(scale);
+    design::RedrawScore(choices, painter);
+    return canvas;
+}
+
 void Page::setupControls()
 {
     const design::Window &designed = design::window();
-    m_form = m_document.call<val>("createElement", std::string("div"));
-    m_form.set("id", std::string("Form1"));
-    setStyle(m_form, "width", px(designed.client.width));
-    setStyle(m_form, "height", px(designed.client.height));
-    setStyle(m_form, "backgroundColor", cssColor(designed.background));
+    m_window = makeElement(m_document, "div");
+    m_window.set("id", std::string("Form1"));
+    setStyle(m_window, "width", px(designed.client.width));
+    setStyle(m_window, "height", px(designed.client.height));
+    setStyle(m_window, "backgroundColor", cssColor(designed.background));
 
     std::map<std::string, val> made;
     int layer = 0;
     for (const design::Control &c : design::controls()) {
-        val e = val::undefined();
-        switch (c.kind) {
-        case design::Kind::Label:
-            e = m_document.call<val>("createElement", std::string("div"));
-            e.set("className", std::string("label"));
-            e.set("textContent", c.text);
-            break;
-        case design::Kind::Button: {
-            e = m_document.call<val>("createElement", std::string("button"));
-            e.set("type", std::string("button"));
-            e.set("className", std::string("button"));
-            if (c.picture != design::Picture::None) {
-                val picture = m_document.call<val>("createElement", std::string("img"));
-                picture.set("className", std::string("picture"));
-                picture.set("alt", std::string());
-                picture.set("draggable", false);
-                if (c.picture == design::Picture::Play) {
-                    picture.set("src", std::string("artwork/play.png"));
-                } else {
-                    const int row = melody::rowOf(c.index);
-                    picture.set("src", builtInPictureUrl(row, melody::Look::Normal));
-                    m_notePictures[std::size_t(c.index)] = picture;
-                }
-                e.call<void>("appendChild", picture);
-            }
-            if (!c.text.empty()) {
-                val caption = m_document.call<val>("createElement", std::string("span"));
-                caption.set("className", std::string("caption"));
-                caption.set("textContent", c.text);
-                e.call<void>("appendChild", caption);
-            }
-            if (c.array == "Command4") {
-                e.call<void>("setAttribute", std::string("aria-pressed"), std::string("false"));
-                m_noteButtons[std::size_t(c.index)] = e;
-            }
-            break;
+        val e = makeControl(m_document, c, layer++);
+        if (c.array == "Command4") {
+            m_noteButtons[std::size_t(c.index)] = e;
+            m_notePictures[std::size_t(c.index)] = e.call<val>("querySelector", std::string("img"));
+        } else if (c.kind == design::Kind::PictureBox) {
+            m_staff.emplace(e.call<val>("querySelector", std::string("canvas")),
+                val::module_property("staffPicture"));
+            m_staffBox = e;
         }
-        case design::Kind::PictureBox: {
-            e = m_document.call<val>("createElement", std::string("div"));
-            e.set("className", std::string("picturebox"));
-            e.set("role", std::string("img"));
-            e.set("tabIndex", 0);
-            val canvas = m_document.call<val>("createElement", std::string("canvas"));
-            setStyle(canvas, "width", px(design::staffWidth));
-            setStyle(canvas, "height", px(design::staffHeight));
-            e.call<void>("appendChild", canvas);
-            m_painter.emplace(canvas, val::module_property("staffPicture"));
-            m_staff = e;
-            break;
-        }
-        case design::Kind::TextBox:
-            e = m_document.call<val>("createElement", std::string("div"));
-            e.set("className", std::string("marker"));
-            e.set("role", std::string("img"));
-            e.call<void>("setAttribute", std::string("aria-disabled"), std::string("true"));
-            e.set("textContent", shownLines(c.text));
-            break;
-        }
-        e.set("id", elementId(c.name));
-        place(e, c.rect, layer++);
-        if (c.background)
-            setStyle(e, "backgroundColor", cssColor(*c.background));
-        if (c.foreground)
-            setStyle(e, "color", cssColor(*c.foreground));
-        if (c.face != design::Face::None)
-            setFont(e, c);
-        if (c.kind != design::Kind::Label)
-            setAccessible(e, c);
         made.emplace(c.name, e);
     }
 
@@ -234,28 +92,28 @@ void Page::setupControls()
     // keyboard focus, the design's focus order; the layers keep the design's overlaps.
     for (const design::Control &c : design::controls())
         if (c.kind == design::Kind::Label)
-            m_form.call<void>("appendChild", made.at(c.name));
+            m_window.call<void>("appendChild", made.at(c.name));
     for (const std::string &name : design::focusOrder())
-        m_form.call<void>("appendChild", made.at(name));
+        m_window.call<void>("appendChild", made.at(name));
     for (const design::Control &c : design::controls())
         if (c.kind == design::Kind::TextBox)
-            m_form.call<void>("appendChild", made.at(c.name));
-    m_document["body"].call<void>("appendChild", m_form);
-    RedrawScore();
+            m_window.call<void>("appendChild", made.at(c.name));
+    m_document["body"].call<void>("appendChild", m_window);
+    m_form.RedrawScore();
     // The focus starts on the first control of the focus order.
     made.at(design::focusOrder().front()).call<void>("focus");
 }
 
 void Page::setupMessage()
 {
-    val dialog = m_document.call<val>("createElement", std::string("dialog"));
+    val dialog = makeElement(m_document, "dialog");
     dialog.set("id", std::string("message"));
-    val text = m_document.call<val>("createElement", std::string("p"));
+    val text = makeElement(m_document, "p");
     text.set("id", std::string("messageText"));
     text.set("textContent", std::string(design::noDeviceMessage));
-    val form = m_document.call<val>("createElement", std::string("form"));
+    val form = makeElement(m_document, "form");
     form.set("method", std::string("dialog"));
-    val ok = m_document.call<val>("createElement", std::string("button"));
+    val ok = makeElement(m_document, "button");
     ok.set("textContent", std::string("OK"));
     form.call<void>("appendChild", ok);
     dialog.call<void>("appendChild", text);
@@ -272,28 +130,22 @@ void Page::fitToViewport()
     const double height = viewport["clientHeight"].as<double>();
     const design::Rect &client = design::window().client;
     const double scale = design::fitScale({ width, height });
-    setStyle(m_form, "transform", "scale(" + std::to_string(scale) + ")");
-    setStyle(m_form, "left", px(std::max(0.0, (width - client.width * scale) / 2)));
+    setStyle(m_window, "transform", "scale(" + std::to_string(scale) + ")");
+    setStyle(m_window, "left", px(std::max(0.0, (width - client.width * scale) / 2)));
     // Below the smallest scale the page scrolls instead.
-    val sizer = m_document["documentElement"];
-    setStyle(sizer, "width", px(client.width * scale));
-    setStyle(sizer, "height", px(client.height * scale));
-    m_painter->setResolution(scale * window["devicePixelRatio"].as<double>());
+    setStyle(viewport, "width", px(client.width * scale));
+    setStyle(viewport, "height", px(client.height * scale));
+    m_staff->setResolution(scale * window["devicePixelRatio"].as<double>());
 }
 
 void Page::Load()
 {
-    if (!Module1::OutputDeviceExists()) {
-        // The page stays usable behind the message, and silent.
-        tell(std::string(design::noDeviceMessage));
-    } else {
-        melody::StartUp(m_model, *this);
-    }
+    m_form.Load();
     const std::string hash = val::global("location")["hash"].as<std::string>();
     if (const auto choices = melody::parseMelodyFragment(hash)) {
-        melody::ChooseMelody(m_model, *this, *choices);
-        RedrawScore();
+        // Already in the address: opened, not written there again.
         m_fragment = hash;
+        m_form.OpenMelody(*choices);
     }
 }
 
@@ -302,58 +154,46 @@ void Page::handle(const val &event)
     const std::string type = event["type"].as<std::string>();
     if (type == "resize") {
         fitToViewport();
-        return;
-    }
-    if (type == "menu") {
-        m_files->run(event["action"].as<std::string>());
-        return;
-    }
-    if (type == "file") {
-        m_files->openFile(event["name"].as<std::string>(), event["bytes"]);
-        return;
-    }
-    if (type == "paste") {
-        m_files->pasteCode(event["text"].as<std::string>());
-        return;
-    }
-    if (type == "failed") {
-        tell(std::string(design::unwritableFileMessage));
-        return;
-    }
-    const std::string id = event["id"].as<std::string>();
-    if (type == "click") {
+    } else if (type == "menu") {
+        if (const design::MenuItem *item = design::menuItem(event["action"].as<std::string>()))
+            m_form.Menu(item->action);
+    } else if (type == "file") {
+        m_form.OpenFile({ event["name"].as<std::string>(),
+            emscripten::convertJSArrayToNumberVector<std::uint8_t>(event["bytes"]) });
+    } else if (type == "paste") {
+        m_form.PasteCode(event["text"].as<std::string>());
+    } else if (type == "failed") {
+        m_form.WriteFailed();
+    } else if (type == "click") {
         // Each click's handler, from its start to its end, in the browser's performance tools.
+        const std::string id = event["id"].as<std::string>();
         const val performance = val::global("performance");
         val span = val::object();
         span.set("start", performance.call<double>("now"));
         click(id);
         span.set("end", performance.call<double>("now"));
         performance.call<void>("measure", id, span);
-        return;
-    }
-    if (type == "key") {
-        for (int n = 0; n < melody::ButtonCount; ++n)
-            if (id == elementId(design::noteButtonName(n)))
-                moveFocus(n, event["key"].as<std::string>());
+    } else if (type == "key") {
+        const int button = noteButtonOf(event["id"].as<std::string>());
+        if (button >= 0)
+            moveFocus(button, event["key"].as<std::string>());
     }
 }
 
 void Page::click(const std::string &id)
 {
-    if (id == "Command1")
-        Command1_Click();
+    if (const int button = noteButtonOf(id); button >= 0)
+        m_form.Command4_Click(button);
+    else if (id == "Command1")
+        m_form.Command1_Click();
     else if (id == "Command2")
-        Command2_Click();
+        m_form.Command2_Click();
     else if (id == "Command3")
-        Command3_Click();
+        m_form.Command3_Click();
     else if (id == "Command5")
-        Command5_Click();
+        m_form.Command5_Click();
     else if (id == "Command6")
-        Command6_Click();
-    else
-        for (int n = 0; n < melody::ButtonCount; ++n)
-            if (id == elementId(design::noteButtonName(n)))
-                Command4_Click(n);
+        m_form.Command6_Click();
 }
 
 void Page::moveFocus(int button, const std::string &key)
@@ -363,29 +203,26 @@ void Page::moveFocus(int button, const std::string &key)
         m_noteButtons[std::size_t(design::gridNeighbour(button, move->second))].call<void>("focus");
 }
 
-void Page::RedrawScore()
+design::Painter &Page::staff()
 {
-    design::RedrawScore(m_model.ColumnChoice, *m_painter);
-    describeStaff();
+    return *m_staff;
 }
 
-void Page::describeStaff()
+void Page::showStaffText(const std::string &text)
 {
     const design::Accessible staff = design::accessibleFor("Picture1");
-    m_staff.call<void>("setAttribute", std::string("aria-description"),
-        staff.description + "。" + design::staffText(m_model.ColumnChoice));
+    setAttribute(m_staffBox, "aria-description", staff.description + "。" + text);
 }
 
 void Page::melodyChanged()
 {
-    const std::string fragment = melody::melodyFragment(m_model.ColumnChoice);
+    const std::string fragment = melody::melodyFragment(m_form.model().ColumnChoice);
+    m_files.melodyChanged(m_form.model().ColumnChoice);
     if (fragment == m_fragment)
         return;
     m_fragment = fragment;
     // In place of the current entry: the melody's steps do not fill the browser's history.
     val::global("history").call<void>("replaceState", val::null(), std::string(), fragment);
-    if (m_files)
-        m_files->melodyChanged();
 }
 
 void Page::setPicture(int button, melody::Look look)
@@ -400,58 +237,28 @@ void Page::setBackground(int button, melody::Look look)
 {
     const val &e = m_noteButtons[std::size_t(button)];
     setStyle(e, "backgroundColor", cssColor(design::noteBackground(look)));
-    e.call<void>("setAttribute", std::string("aria-pressed"),
-        std::string(look == melody::Look::Chosen ? "true" : "false"));
+    setAttribute(e, "aria-pressed", look == melody::Look::Chosen ? "true" : "false");
 }
 
-void Page::Command1_Click()
+void Page::showMenu()
 {
-    melody::ResetNoteGrid(m_model, *this);
-    m_painter->clear();
-    describeStaff();
-    melodyChanged();
+    m_files.showMenuUnder(element("Command6"));
 }
 
-void Page::Command2_Click()
+void Page::endProgram()
 {
-    melody::PlayTwoBars(m_model);
-}
-
-void Page::Command3_Click()
-{
-    melody::PlayFourBars(m_model);
-}
-
-void Page::Command4_Click(int index)
-{
-    melody::PressNoteButton(m_model, *this, index);
-    RedrawScore();
-    melodyChanged();
-}
-
-void Page::Command5_Click()
-{
-    // Nothing is lost by a click: the melody is kept for the menu's "last melody".
-    m_files->keepLastMelody();
-    Module1::CloseOutput();
     m_endSession();
 }
 
-void Page::Command6_Click()
+void Page::showStartUpMessage(std::string_view message)
 {
-    m_files->showMenuUnder(element("Command6"));
+    // The page stays usable behind the message, and silent.
+    tell(message);
 }
 
-void Page::OpenMelody(const melody::Choices &choices)
+void Page::tell(std::string_view message)
 {
-    melody::ChooseMelody(m_model, *this, choices);
-    RedrawScore();
-    melodyChanged();
-}
-
-void Page::tell(const std::string &message)
-{
-    element("messageText").set("textContent", message);
+    element("messageText").set("textContent", std::string(message));
     val dialog = element("message");
     if (!dialog["open"].as<bool>())
         dialog.call<void>("showModal");

@@ -1,5 +1,6 @@
 #include "pagefiles.h"
 
+#include "design/menu.h"
 #include "design/texts.h"
 #include "melody/midifile.h"
 
@@ -8,31 +9,6 @@
 using emscripten::val;
 
 namespace {
-
-struct Item {
-    const char *id;
-    std::string_view text;
-    // The shortcut's letter with Ctrl (⌘ on a Mac), if it has one.
-    const char *key;
-};
-
-// As the desktop's menu, but for what a browser cannot do: it prints the page's picture of the
-// score, and the exports are an item each, with no dialog to choose a kind of file in.
-const Item items[] = {
-    { "open", design::menu::open, "o" },
-    { "save", design::menu::save, "s" },
-    { nullptr, {}, nullptr },
-    { "sound", design::menu::exportSound, nullptr },
-    { "picture", design::menu::exportPicture, nullptr },
-    { "largePicture", design::menu::exportLargePicture, nullptr },
-    { "print", design::menu::print, "p" },
-    { nullptr, {}, nullptr },
-    { "copyCode", design::menu::copyCode, "c" },
-    { "pasteCode", design::menu::pasteCode, "v" },
-    { "copyLink", design::menu::copyLink, nullptr },
-    { nullptr, {}, nullptr },
-    { "openLast", design::menu::openLast, nullptr },
-};
 
 val bytesOf(const std::vector<std::uint8_t> &bytes)
 {
@@ -43,32 +19,31 @@ val bytesOf(const std::vector<std::uint8_t> &bytes)
 
 } // namespace
 
-PageFiles::PageFiles(Window window)
-    : m_window(std::move(window))
+PageFiles::PageFiles(Score score)
+    : m_score(std::move(score))
     , m_files(val::module_property("files"))
-    , m_title(design::files::untitled)
 {
 }
 
 void PageFiles::setup()
 {
     val list = val::array();
-    for (const Item &item : items) {
-        if (!item.id) {
+    const std::vector<design::MenuItem> items = design::menuItems(design::FrontEnd::Page);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (design::startsGroup(design::FrontEnd::Page, i))
             list.call<void>("push", val::null());
-            continue;
-        }
         val entry = val::object();
-        entry.set("id", std::string(item.id));
-        entry.set("text", std::string(item.text));
-        if (item.key) {
-            entry.set("key", std::string(item.key));
-            entry.set("keys", std::string("Ctrl+") + char(std::toupper(item.key[0])));
+        entry.set("id", std::string(items[i].id));
+        entry.set("text", std::string(items[i].text));
+        if (items[i].key) {
+            const char key = items[i].key;
+            entry.set("key", std::string(1, char(key - 'A' + 'a')));
+            entry.set("keys", std::string("Ctrl+") + key);
         }
         list.call<void>("push", entry);
     }
-    m_files.call<void>("setup", list);
-    melodyChanged();
+    // A file far too large to be a melody is refused unread, as the program would refuse it.
+    m_files.call<void>("setup", list, double(melody::maxMidiFileBytes));
 }
 
 void PageFiles::showMenuUnder(const val &element)
@@ -76,72 +51,67 @@ void PageFiles::showMenuUnder(const val &element)
     m_files.call<void>("openUnder", element);
 }
 
-std::string PageFiles::fileName(const std::string &extension) const
+void PageFiles::melodyChanged(const melody::Choices &choices)
 {
-    return m_title + "." + extension;
+    m_files.call<void>("setCurrent", melody::melodyCode(choices));
 }
 
-void PageFiles::run(const std::string &action)
+void PageFiles::chooseFile()
 {
-    const melody::Choices &melody = m_window.melody();
-    const std::string code = melody::melodyCode(melody);
-    if (action == "open")
-        m_files.call<void>("chooseFile");
-    else if (action == "save")
-        m_files.call<void>("download", bytesOf(melody::WriteMidiFile(melody)), fileName("mid"),
-            std::string("audio/midi"));
-    else if (action == "sound")
-        m_files.call<void>("renderSound", bytesOf(melody::WriteMidiFile(melody)),
-            melody::soundFileSeconds, fileName("wav"));
-    else if (action == "picture" || action == "largePicture")
-        m_files.call<void>("downloadCanvas", m_window.score(action == "picture" ? 1 : 2),
-            m_title + (action == "picture" ? ".png" : "@2x.png"));
-    else if (action == "print")
-        m_files.call<void>(
-            "print", m_window.score(2), m_title, std::string(design::files::codeLabel) + code);
-    else if (action == "copyCode")
-        m_files.call<void>("copyText", code);
-    else if (action == "pasteCode")
-        m_files.call<void>("readClipboard");
-    else if (action == "copyLink")
-        m_files.call<void>("copyText", m_files.call<std::string>("link"));
-    else if (action == "openLast") {
-        const auto last = melody::parseMelodyCode(m_files.call<std::string>("lastMelody"));
-        if (last)
-            m_window.open(*last);
-        else
-            m_window.tell(std::string(design::noLastMelodyMessage));
-    }
+    m_files.call<void>("chooseFile");
 }
 
-void PageFiles::openFile(const std::string &name, const val &bytes)
+void PageFiles::write(design::MenuAction item, const form::Melody &melody)
 {
-    const std::vector<std::uint8_t> data
-        = emscripten::convertJSArrayToNumberVector<std::uint8_t>(bytes);
-    const auto read = melody::ReadMidiFile(data);
-    if (const auto *error = std::get_if<melody::MidiFileError>(&read)) {
-        m_window.tell(std::string(design::messageFor(*error)));
+    switch (item) {
+    case design::MenuAction::ExportSound:
+        m_files.call<void>("renderSound", bytesOf(melody::WriteMidiFile(melody.choices)),
+            melody::soundFileSeconds, melody.title + ".wav");
+        return;
+    case design::MenuAction::ExportPicture:
+        m_files.call<void>("downloadCanvas", m_score(melody.choices, 1), melody.title + ".png");
+        return;
+    case design::MenuAction::ExportLargePicture:
+        m_files.call<void>("downloadCanvas", m_score(melody.choices, 2), melody.title + "@2x.png");
+        return;
+    default:
+        m_files.call<void>("download", bytesOf(melody::WriteMidiFile(melody.choices)),
+            melody.title + ".mid", std::string("audio/midi"));
         return;
     }
-    m_window.open(std::get<melody::Choices>(read));
-    const auto dot = name.rfind('.');
-    m_title = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-void PageFiles::pasteCode(const std::string &text)
+void PageFiles::print(const form::Melody &melody)
 {
-    if (const auto choices = melody::parseMelodyCode(text))
-        m_window.open(*choices);
-    else
-        m_window.tell(std::string(design::notACodeMessage));
+    m_files.call<void>("print", m_score(melody.choices, 2), melody.title,
+        std::string(design::files::codeLabel) + melody::melodyCode(melody.choices));
 }
 
-void PageFiles::melodyChanged()
+void PageFiles::copyText(const std::string &text)
 {
-    m_files.call<void>("setCurrent", melody::melodyCode(m_window.melody()));
+    m_files.call<void>("copyText", text);
 }
 
-void PageFiles::keepLastMelody()
+void PageFiles::requestPaste()
 {
-    m_files.call<void>("keepLast", melody::melodyCode(m_window.melody()));
+    m_files.call<void>("readClipboard");
+}
+
+std::string PageFiles::link()
+{
+    return m_files.call<std::string>("link");
+}
+
+std::optional<form::FileRead> PageFiles::keptMelody()
+{
+    // The browser keeps the melody's code; it opens as the file of that melody would.
+    const auto kept = melody::parseMelodyCode(m_files.call<std::string>("lastMelody"));
+    if (!kept)
+        return std::nullopt;
+    return form::FileRead { {}, melody::WriteMidiFile(*kept) };
+}
+
+void PageFiles::keepMelody(const melody::Choices &choices)
+{
+    m_files.call<void>("keepLast", melody::melodyCode(choices));
 }

@@ -1,46 +1,40 @@
 #pragma once
 
-// The page's file menu: what each of its actions does with the melody. The browser's side of
-// it (the menu, the file picker and drops, downloads, the clipboard, printing, the melody kept
-// for the next visit, the sound file's rendering) is site/files.js; the desktop's menu is
-// src/window/melodyfiles.h, with the same items where a browser allows them.
+// The page's way with files, for the program's file menu (form/form.h decides what each item
+// does): the menu's items from the design's table, handed to the page's shell (site/files.js),
+// which shows the menu, the device's file picker, downloads, the clipboard and printing, and
+// keeps the melody in the browser's storage for the next visit. What the browser brings back
+// (a file, the clipboard's text, a failure) comes as an event of the page's queue.
 
-#include "melody/melodycode.h"
+#include "form/formview.h"
 
 #include <emscripten/val.h>
 
 #include <functional>
 #include <string>
 
-class PageFiles {
+class PageFiles final : public form::FileService {
 public:
-    struct Window {
-        std::function<const melody::Choices &()> melody;
-        // The melody as if the pupil had pressed it into an empty grid, without a sound.
-        std::function<void(const melody::Choices &)> open;
-        std::function<void(const std::string &)> tell;
-        // A canvas of the staff with the melody drawn on it, `scale` times the design's size.
-        std::function<emscripten::val(double scale)> score;
-    };
-    explicit PageFiles(Window window);
+    // A canvas of the staff with `choices` drawn on it, `scale` times the design's size.
+    using Score = std::function<emscripten::val(const melody::Choices &choices, double scale)>;
+    explicit PageFiles(Score score);
 
     // Puts the menu's items on the page.
     void setup();
     void showMenuUnder(const emscripten::val &element);
-    // A menu action, by its id.
-    void run(const std::string &action);
-    // A file chosen in the picker or dropped on the page.
-    void openFile(const std::string &name, const emscripten::val &bytes);
-    void pasteCode(const std::string &text);
-    // The melody as it stands now, kept when the page is left or ended.
-    void melodyChanged();
-    void keepLastMelody();
+    // The melody as it stands now, kept when the page is left.
+    void melodyChanged(const melody::Choices &choices);
+
+    void chooseFile() override;
+    void write(design::MenuAction item, const form::Melody &melody) override;
+    void print(const form::Melody &melody) override;
+    void copyText(const std::string &text) override;
+    void requestPaste() override;
+    std::string link() override;
+    std::optional<form::FileRead> keptMelody() override;
+    void keepMelody(const melody::Choices &choices) override;
 
 private:
-    std::string fileName(const std::string &extension) const;
-
-    Window m_window;
+    Score m_score;
     emscripten::val m_files;
-    // The name of the file the melody came from, for the files made from it.
-    std::string m_title;
 };

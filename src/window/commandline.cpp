@@ -4,6 +4,7 @@
 #include "exports.h"
 
 #include "design/texts.h"
+#include "form/form.h"
 #include "melody/midifile.h"
 
 #include <QCommandLineParser>
@@ -36,20 +37,16 @@ struct Input {
 
 Input readInput(const QString &argument, const QString &path)
 {
-    Input input { argument, { QFileInfo(path).completeBaseName(), {} }, {} };
     // Not a file: perhaps a melody code, or a page address holding one.
     if (!QFileInfo::exists(path)) {
-        if (const auto choices = melody::parseMelodyCode(argument.toStdString())) {
-            const QString code = QString::fromStdString(melody::melodyCode(*choices));
-            return { argument, { code, *choices }, {} };
-        }
+        if (const auto choices = melody::parseMelodyCode(argument.toStdString()))
+            return { argument, { melody::melodyCode(*choices), *choices }, {} };
     }
-    const auto read = exports::readMelodyFile(path);
-    if (const auto *message = std::get_if<QString>(&read))
-        input.error = *message;
-    else
-        input.melody.choices = std::get<melody::Choices>(read);
-    return input;
+    const auto opened = form::openMelodyFile(exports::readFile(path));
+    if (const auto *message = std::get_if<std::string>(&opened))
+        return { argument, {}, toText(*message) };
+    const form::Opened &melody = std::get<form::Opened>(opened);
+    return { argument, { melody.title, melody.choices }, {} };
 }
 
 // A folder stands for the melody files in it, by name.
@@ -189,7 +186,7 @@ int runExport(const CommandLine &line)
         }
         QDir().mkpath(line.output);
         for (const exports::Melody &melody : melodies)
-            write(QDir(line.output).filePath(melody.title + QLatin1Char('.') + line.format),
+            write(QDir(line.output).filePath(toText(melody.title) + QLatin1Char('.') + line.format),
                 *format, { melody });
         return status;
     }

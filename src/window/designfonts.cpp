@@ -14,22 +14,17 @@ QString family(design::Face face)
 
 struct Face {
     design::Face face;
-    QStringList substitutes;
-    QString shippedFile;
     QString shippedFamily; // once loaded
 };
 
-Face faces[] = {
-    { design::Face::Gothic, { "IPAPGothic", "IPA Pゴシック" }, ":/fonts/TonveloGothic.ttf", {} },
-    { design::Face::Mincho, { "IPAPMincho", "IPA P明朝" }, ":/fonts/TonveloMincho.ttf", {} },
-};
+Face faces[] = { { design::Face::Gothic, {} }, { design::Face::Mincho, {} } };
 
-bool installed(const Face &f)
+bool installed(const design::Typeface &typeface)
 {
-    if (QFontDatabase::hasFamily(family(f.face)))
+    if (QFontDatabase::hasFamily(toText(typeface.designed)))
         return true;
-    for (const QString &substitute : f.substitutes)
-        if (QFontDatabase::hasFamily(substitute))
+    for (std::string_view standIn : typeface.standIns)
+        if (QFontDatabase::hasFamily(toText(standIn)))
             return true;
     return false;
 }
@@ -43,17 +38,22 @@ void registerDesignFontSubstitutes()
         return;
     registered = true;
     for (Face &f : faces) {
+        const design::Typeface &typeface = design::typefaceOf(f.face);
+        QStringList substitutes;
+        for (std::string_view standIn : typeface.standIns)
+            substitutes << toText(standIn);
         // The window's own subset only where nothing better is installed: it holds no more
         // than the window's texts.
-        if (!installed(f)) {
-            const int id = QFontDatabase::addApplicationFont(f.shippedFile);
+        if (!installed(typeface)) {
+            const int id = QFontDatabase::addApplicationFont(
+                QStringLiteral(":/fonts/") + toText(typeface.shippedFile));
             const QStringList loaded = QFontDatabase::applicationFontFamilies(id);
             if (!loaded.isEmpty()) {
                 f.shippedFamily = loaded.first();
-                f.substitutes << f.shippedFamily;
+                substitutes << f.shippedFamily;
             }
         }
-        QFont::insertSubstitutions(family(f.face), f.substitutes);
+        QFont::insertSubstitutions(family(f.face), substitutes);
     }
 }
 

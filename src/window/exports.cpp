@@ -56,20 +56,19 @@ bool renderSound(QIODevice &file, const melody::Choices &choices)
 
 } // namespace
 
-std::variant<melody::Choices, QString> readMelodyFile(const QString &path)
+form::FileRead readFile(const QString &path)
 {
+    form::FileRead read { QFileInfo(path).fileName().toStdString(), std::nullopt };
     QFile file(path);
-    // A file far too large to be a melody is refused before it is read.
-    if (file.size() > qint64(melody::maxMidiFileBytes))
-        return toText(design::messageFor(melody::MidiFileError::TooLarge));
+    if (file.size() > qint64(melody::maxMidiFileBytes)) {
+        read.bytes.emplace(melody::maxMidiFileBytes + 1);
+        return read;
+    }
     if (!file.open(QIODevice::ReadOnly))
-        return toText(design::unreadableFileMessage);
+        return read;
     const QByteArray bytes = file.read(qint64(melody::maxMidiFileBytes) + 1);
-    const auto read = melody::ReadMidiFile(std::span(
-        reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())));
-    if (const auto *error = std::get_if<melody::MidiFileError>(&read))
-        return toText(design::messageFor(*error));
-    return std::get<melody::Choices>(read);
+    read.bytes.emplace(bytes.begin(), bytes.end());
+    return read;
 }
 
 std::optional<Format> formatFor(const QString &path)
@@ -126,7 +125,7 @@ void paintPage(QPainter &painter, const QRectF &page, const Melody &melody)
     painter.setFont(heading);
     painter.setPen(Qt::black);
     painter.drawText(QRectF(page.left(), page.top(), page.width(), staffTop - page.top()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, melody.title);
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, toText(melody.title));
 
     painter.save();
     painter.translate(page.left(), staffTop);
@@ -171,7 +170,7 @@ QString write(const QString &path, Format format, const QList<Melody> &melodies)
     case Format::Pdf:
         written = writeAtomically(path, [&](QIODevice &file) {
             QPdfWriter pdf(&file);
-            pdf.setTitle(first.title);
+            pdf.setTitle(toText(first.title));
             pdf.setCreator(QStringLiteral("Tonvelo"));
             pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                 QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));

@@ -5,6 +5,7 @@
 // of a class). Every file is written atomically: a half-written file never takes the place of
 // an old one.
 
+#include "form/formview.h"
 #include "melody/melodycode.h"
 
 #include <QImage>
@@ -26,15 +27,12 @@ enum class Format { Midi, Sound, Picture, LargePicture, Pdf };
 std::optional<Format> formatFor(const QString &path);
 QString extensionOf(Format format);
 
-struct Melody {
-    // A page's heading: the pupil's file name, for example.
-    QString title;
-    melody::Choices choices {};
-};
+// A page's heading is the melody's title: the pupil's file name, for example.
+using form::Melody;
 
-// The melody of a Standard MIDI File Tonvelo wrote, or what to tell the user about the file
-// (unreadable, too large, not MIDI, damaged, another program's).
-std::variant<melody::Choices, QString> readMelodyFile(const QString &path);
+// The file at `path` as the program's behaviour opens it (form::openMelodyFile): a file far too
+// large to be a melody is not read, and its bytes stand for its size only.
+form::FileRead readFile(const QString &path);
 
 // Writes `melodies` (one, unless the format is PDF) to `path`. Empty when it worked, else what
 // to tell the user.

@@ -1,9 +1,9 @@
 #include "form1.h"
 
 #include "accessibility.h"
+#include "designcontrols.h"
 #include "designfonts.h"
 #include "designlook.h"
-#include "melodyfiles.h"
 #include "picturebutton.h"
 #include "staffcanvas.h"
 
@@ -13,9 +13,6 @@
 #include "design/pictures.h"
 #include "design/score.h"
 #include "design/texts.h"
-#include "melody/playback.h"
-#include "melody/startup.h"
-#include "sound/module1.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -36,84 +33,6 @@
 #include <optional>
 
 namespace {
-
-QPixmap artwork(const QString &name)
-{
-    return QPixmap(QStringLiteral(":/artwork/%1").arg(name));
-}
-
-QPixmap builtInPicture(int row, melody::Look look)
-{
-    return artwork(QString::fromStdString(design::builtInPictureName(row, look)));
-}
-
-QLabel *makeLabel(QWidget *parent, const design::Control &c)
-{
-    auto *label = new QLabel(toText(c.text), parent);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (c.foreground) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, toColor(*c.foreground));
-        label->setPalette(palette);
-    }
-    return label;
-}
-
-PictureButton *makeButton(QWidget *parent, const design::Control &c)
-{
-    auto *button = new PictureButton(parent);
-    button->setBackgroundColor(toColor(c.background));
-    if (!c.text.empty())
-        button->setText(toText(c.text));
-    if (c.picture == design::Picture::Play)
-        button->setPicture(artwork(QStringLiteral("play.png")));
-    else if (c.picture == design::Picture::NoteName)
-        button->setPicture(builtInPicture(melody::rowOf(c.index), melody::Look::Normal));
-    return button;
-}
-
-StaffCanvas *makeStaff(QWidget *parent)
-{
-    auto *staff = new StaffCanvas(parent);
-    staff->setBackgroundPicture(QImage(QStringLiteral(":/artwork/staff.png")));
-    return staff;
-}
-
-QPlainTextEdit *makeMarker(QWidget *parent, const design::Control &c)
-{
-    auto *marker = new QPlainTextEdit(parent);
-    marker->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    marker->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    marker->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    marker->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-    QPalette palette = marker->palette();
-    for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
-        palette.setColor(group, QPalette::Base, toColor(c.background));
-    // Disabled, it keeps the sunken edge of an enabled box; only its text turns grey.
-    for (auto role :
-        { QPalette::Light, QPalette::Midlight, QPalette::Dark, QPalette::Mid, QPalette::Shadow })
-        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
-    marker->setPalette(palette);
-    // The box shows the lines; CR LF is how the text ends each of them.
-    marker->setPlainText(toText(c.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    marker->setEnabled(c.enabled);
-    return marker;
-}
-
-QWidget *makeControl(QWidget *parent, const design::Control &c)
-{
-    switch (c.kind) {
-    case design::Kind::Label:
-        return makeLabel(parent, c);
-    case design::Kind::Button:
-        return makeButton(parent, c);
-    case design::Kind::PictureBox:
-        return makeStaff(parent);
-    case design::Kind::TextBox:
-        break;
-    }
-    return makeMarker(parent, c);
-}
 
 std::optional<design::GridMove> gridMove(const QKeyEvent &key)
 {
@@ -149,6 +68,11 @@ Form1::Form1(QWidget *parent)
     : QWidget(parent)
     , m_pictureDirectory(QCoreApplication::applicationDirPath())
     , m_endProgram([] { std::_Exit(0); })
+    , m_tell([this](const QString &message) {
+        QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), message);
+    })
+    , m_files(*this, m_form)
+    , m_form(*this, m_files)
 {
     registerDesignFontSubstitutes();
     installAccessibleInterfaces();
@@ -162,7 +86,6 @@ Form1::Form1(QWidget *parent)
 
     setupControls();
     findControls();
-    m_files = new MelodyFiles(*this);
     connectHandlers();
     setupFocusOrder();
     setAcceptDrops(true);
@@ -207,11 +130,11 @@ void Form1::findControls()
 
 void Form1::connectHandlers()
 {
-    connect(Command1, &PictureButton::clicked, this, &Form1::Command1_Click);
-    connect(Command2, &PictureButton::clicked, this, &Form1::Command2_Click);
-    connect(Command3, &PictureButton::clicked, this, &Form1::Command3_Click);
-    connect(Command5, &PictureButton::clicked, this, &Form1::Command5_Click);
-    connect(Command6, &PictureButton::clicked, this, &Form1::Command6_Click);
+    connect(Command1, &PictureButton::clicked, this, [this] { m_form.Command1_Click(); });
+    connect(Command2, &PictureButton::clicked, this, [this] { m_form.Command2_Click(); });
+    connect(Command3, &PictureButton::clicked, this, [this] { m_form.Command3_Click(); });
+    connect(Command5, &PictureButton::clicked, this, [this] { m_form.Command5_Click(); });
+    connect(Command6, &PictureButton::clicked, this, [this] { m_form.Command6_Click(); });
     m_noteButtons = new QButtonGroup(this);
     m_noteButtons->setExclusive(false);
     for (int n = 0; n < melody::ButtonCount; ++n) {
@@ -219,7 +142,8 @@ void Form1::connectHandlers()
         // The arrow keys move within the grid as a grid, not along the focus order.
         Command4[n]->installEventFilter(this);
     }
-    connect(m_noteButtons, &QButtonGroup::idClicked, this, &Form1::Command4_Click);
+    connect(m_noteButtons, &QButtonGroup::idClicked, this,
+        [this](int index) { m_form.Command4_Click(index); });
 }
 
 void Form1::setupFocusOrder()
@@ -244,36 +168,15 @@ void Form1::setupAccessibility()
     }
     for (PictureButton *button : Command4)
         button->setChoosable(true);
-    showMelodyText();
+    m_form.RedrawScore();
 }
 
 void Form1::applyScale(double scale)
 {
     m_scale = scale;
     const auto &table = design::controls();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const design::Control &c = table[i];
-        QWidget *control = m_controls[i];
-        const QRect place = toRect(design::scaled(c.rect, scale));
-        if (c.face != design::Face::None)
-            control->setFont(designFont(c.face, c.points, scale));
-        switch (c.kind) {
-        case design::Kind::Label:
-            // Sized to its text: the design's rectangle is what the design's fonts give.
-            control->setGeometry(QRect(place.topLeft(), control->sizeHint()));
-            continue;
-        case design::Kind::Button:
-            static_cast<PictureButton *>(control)->setScale(scale);
-            break;
-        case design::Kind::PictureBox:
-            static_cast<StaffCanvas *>(control)->setScale(scale);
-            break;
-        case design::Kind::TextBox:
-            static_cast<QPlainTextEdit *>(control)->document()->setDocumentMargin(2 * scale);
-            break;
-        }
-        control->setGeometry(place);
-    }
+    for (std::size_t i = 0; i < table.size(); ++i)
+        placeControl(m_controls[i], table[i], scale);
 }
 
 QMargins Form1::frameExtents() const
@@ -368,31 +271,41 @@ bool Form1::moveInGrid(int button, const QKeyEvent &key)
     return true;
 }
 
-void Form1::Load()
+void Form1::showStartUpMessage(std::string_view message)
 {
-    if (!Module1::OutputDeviceExists()) {
-        QApplication::beep();
-        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-            toText(design::noDeviceMessage), QMessageBox::Ok, this);
-        // In the design's typeface, which has the message's glyphs wherever the program runs.
-        QFont font = box.font();
-        font.setFamilies({ toText(design::gothicFamily) });
-        box.setFont(font);
-        box.exec();
-        return;
-    }
-    melody::StartUp(m_model, *this);
+    QApplication::beep();
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), toText(message),
+        QMessageBox::Ok, this);
+    // In the design's typeface, which has the message's glyphs wherever the program runs.
+    QFont font = box.font();
+    font.setFamilies({ toText(design::gothicFamily) });
+    box.setFont(font);
+    box.exec();
 }
 
-void Form1::RedrawScore()
+void Form1::tell(std::string_view message)
 {
-    design::RedrawScore(m_model.ColumnChoice, *Picture1);
-    showMelodyText();
+    m_tell(toText(message));
 }
 
-void Form1::showMelodyText()
+design::Painter &Form1::staff()
 {
-    Picture1->setMelodyText(toText(design::staffText(m_model.ColumnChoice)));
+    return *Picture1;
+}
+
+void Form1::showStaffText(const std::string &text)
+{
+    Picture1->setMelodyText(toText(text));
+}
+
+void Form1::showMenu()
+{
+    m_files.menu()->popup(Command6->mapToGlobal(QPoint(0, Command6->height())));
+}
+
+void Form1::endProgram()
+{
+    m_endProgram();
 }
 
 QString Form1::picturePath(int row, melody::Look look) const
@@ -425,44 +338,12 @@ void Form1::setBackground(int button, melody::Look look)
 // technology is told follows with it.
 void Form1::showChosenState(int button)
 {
-    Command4[button]->setChosen(m_model.ButtonOn[button] != 0);
-}
-
-void Form1::Command1_Click()
-{
-    melody::ResetNoteGrid(m_model, *this);
-    Picture1->clear();
-    showMelodyText();
-}
-
-void Form1::Command4_Click(int index)
-{
-    melody::PressNoteButton(m_model, *this, index);
-    RedrawScore();
-}
-
-void Form1::Command5_Click()
-{
-    // Nothing is lost by a click: the melody is kept for the menu's "last melody".
-    m_files->keepLastMelody();
-    Module1::CloseOutput();
-    m_endProgram();
-}
-
-void Form1::Command6_Click()
-{
-    m_files->menu()->popup(Command6->mapToGlobal(QPoint(0, Command6->height())));
-}
-
-void Form1::OpenMelody(const melody::Choices &choices)
-{
-    melody::ChooseMelody(m_model, *this, choices);
-    RedrawScore();
+    Command4[button]->setChosen(m_form.model().ButtonOn[button] != 0);
 }
 
 void Form1::contextMenuEvent(QContextMenuEvent *event)
 {
-    m_files->menu()->popup(event->globalPos());
+    m_files.menu()->popup(event->globalPos());
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent *event)
@@ -477,21 +358,11 @@ void Form1::dropEvent(QDropEvent *event)
     if (path.isEmpty())
         return;
     event->acceptProposedAction();
-    m_files->openPath(path);
+    m_files.openPath(path);
 }
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    m_files->keepLastMelody();
+    m_form.Closing();
     QWidget::closeEvent(event);
-}
-
-void Form1::Command2_Click()
-{
-    melody::PlayTwoBars(m_model);
-}
-
-void Form1::Command3_Click()
-{
-    melody::PlayFourBars(m_model);
 }

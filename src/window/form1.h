@@ -11,14 +11,13 @@
 // is moved to, and the size it is given: everything, the texts, the pictures and the score
 // included, is drawn at that scale.
 //
-// The window owns the melody model. Its handlers are the program's logic: Load at start-up, and
-// the clicks of Command1 (reset), Command2 and Command3 (play two or four bars), Command4 (a
-// note button, with its index), Command5 (exit) and Command6 (the file menu: keeping, sharing
-// and handing in the melody, see melodyfiles.h).
+// It is the Qt front end of the program's behaviour (form/form.h): every click goes to its Form,
+// and the Form shows what it does through this window (FormView) and its file menu
+// (melodyfiles.h).
 
-#include "melody/melodycode.h"
-#include "melody/melodymodel.h"
-#include "melody/noteselection.h"
+#include "melodyfiles.h"
+
+#include "form/form.h"
 
 #include <QWidget>
 
@@ -26,7 +25,6 @@
 #include <functional>
 #include <vector>
 
-class MelodyFiles;
 class PictureButton;
 class QButtonGroup;
 class QKeyEvent;
@@ -34,38 +32,22 @@ class QLabel;
 class QPlainTextEdit;
 class StaffCanvas;
 
-class Form1 : public QWidget, private melody::NoteButtons {
+class Form1 : public QWidget, private form::FormView {
     Q_OBJECT
 
 public:
     explicit Form1(QWidget *parent = nullptr);
 
-    // Start-up: run once, before the window is first shown.
-    void Load();
-
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click(int index);
-    void Command5_Click();
-    void Command6_Click();
-
-    // The melody as if the pupil had pressed it into an empty grid, without a sound.
-    void OpenMelody(const melody::Choices &choices);
-    MelodyFiles &files() { return *m_files; }
-
-    // Draws the melody on the staff afresh: heads and stems of the chosen columns, then a beam
-    // for every pair of eighths both chosen and a flag for an eighth whose partner is empty.
-    void RedrawScore();
+    form::Form &form() { return m_form; }
+    MelodyFiles &files() { return m_files; }
 
     // Where the note buttons' picture files lie: the executable's directory.
     void setPictureDirectory(const QString &directory) { m_pictureDirectory = directory; }
     QString picturePath(int row, melody::Look look) const;
     // What the exit button does once the output is closed: end the process at once.
     void setProgramEnd(std::function<void()> end) { m_endProgram = std::move(end); }
-
-    melody::MelodyModel &model() { return m_model; }
-    const melody::MelodyModel &model() const { return m_model; }
+    // Where messages to the pupil go; a message box by default.
+    void setMessageSink(std::function<void(const QString &)> tell) { m_tell = std::move(tell); }
 
     // The scale the design is shown at: 1 as designed, less where the room is smaller.
     double scale() const { return m_scale; }
@@ -105,18 +87,27 @@ private:
     QMargins frameExtents() const;
     bool moveInGrid(int button, const QKeyEvent &key);
 
+    // What the Form shows.
     void setPicture(int button, melody::Look look) override;
     void setBackground(int button, melody::Look look) override;
+    design::Painter &staff() override;
+    void showStaffText(const std::string &text) override;
+    void tell(std::string_view message) override;
+    void showStartUpMessage(std::string_view message) override;
+    void showMenu() override;
+    void endProgram() override;
+    void melodyChanged() override { }
     void showChosenState(int button);
-    void showMelodyText();
 
     // The controls in the order of the design's table.
     std::vector<QWidget *> m_controls;
     QButtonGroup *m_noteButtons = nullptr;
-    MelodyFiles *m_files = nullptr;
-    melody::MelodyModel m_model;
     QString m_pictureDirectory;
     std::function<void()> m_endProgram;
+    std::function<void(const QString &)> m_tell;
+    // Each knows the other: the Form runs the menu's items, the menu hands back what it read.
+    MelodyFiles m_files;
+    form::Form m_form;
     double m_scale = 1;
     // Until the window is first on the screen its frame is not known, and the design's own
     // stands in for it.

@@ -1,8 +1,10 @@
 #include "melodyfiles.h"
 
 #include "designlook.h"
-#include "form1.h"
 
+#include "form/form.h"
+
+#include "design/menu.h"
 #include "design/texts.h"
 #include "melody/midifile.h"
 
@@ -56,49 +58,32 @@ QString withExtension(QString path, const QString &extension)
 
 } // namespace
 
-MelodyFiles::MelodyFiles(Form1 &window)
-    : QObject(&window)
-    , m_window(window)
+MelodyFiles::MelodyFiles(QWidget &window, form::Form &form)
+    : m_window(window)
+    , m_form(form)
     , m_menu(new QMenu(&window))
-    , m_title(toText(design::files::untitled))
 {
-    m_askFile = [this](Question question, const QStringList &filters, QString *chosen) {
-        const QString start = QDir(documents()).filePath(m_title);
+    m_askFile = [this](Question question, const QString &proposed, const QStringList &filters,
+                    QString *chosen) {
         if (question == Question::Open)
             return QFileDialog::getOpenFileName(
                 &m_window, QString(), documents(), filters.join(QStringLiteral(";;")), chosen);
-        return QFileDialog::getSaveFileName(
-            &m_window, QString(), start, filters.join(QStringLiteral(";;")), chosen);
+        return QFileDialog::getSaveFileName(&m_window, QString(),
+            QDir(documents()).filePath(proposed), filters.join(QStringLiteral(";;")), chosen);
     };
-    m_tell = [this](const QString &message) {
-        QMessageBox::warning(&m_window, QGuiApplication::applicationDisplayName(), message);
-    };
-    addAction(design::menu::open, QKeySequence::Open, &MelodyFiles::openWithDialog);
-    addAction(design::menu::save, QKeySequence::Save, &MelodyFiles::saveWithDialog);
-    addAction(
-        design::menu::exportAs, QKeySequence(Qt::CTRL | Qt::Key_E), &MelodyFiles::exportWithDialog);
-    addAction(design::menu::print, QKeySequence::Print, &MelodyFiles::printWithDialog);
-    m_menu->addSeparator();
-    addAction(design::menu::copyCode, QKeySequence::Copy, &MelodyFiles::copyCode);
-    addAction(design::menu::pasteCode, QKeySequence::Paste, &MelodyFiles::pasteCode);
-    m_menu->addSeparator();
-    addAction(design::menu::openLast, QKeySequence(), &MelodyFiles::openLast);
-}
-
-void MelodyFiles::addAction(
-    std::string_view text, const QKeySequence &shortcut, void (MelodyFiles::*run)())
-{
-    auto *action = m_menu->addAction(toText(text));
-    action->setShortcut(shortcut);
-    // The shortcuts work wherever the focus is in the window, menu shown or not.
-    action->setShortcutContext(Qt::WindowShortcut);
-    m_window.addAction(action);
-    connect(action, &QAction::triggered, this, run);
-}
-
-exports::Melody MelodyFiles::current() const
-{
-    return { m_title, m_window.model().ColumnChoice };
+    const std::vector<design::MenuItem> items = design::menuItems(design::FrontEnd::Window);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (design::startsGroup(design::FrontEnd::Window, i))
+            m_menu->addSeparator();
+        QAction *action = m_menu->addAction(toText(items[i].text));
+        if (items[i].key)
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(items[i].key)));
+        // The shortcuts work wherever the focus is in the window, menu shown or not.
+        action->setShortcutContext(Qt::WindowShortcut);
+        m_window.addAction(action);
+        connect(action, &QAction::triggered, this,
+            [this, item = items[i].action] { m_form.Menu(item); });
+    }
 }
 
 QString MelodyFiles::documents() const
@@ -107,47 +92,47 @@ QString MelodyFiles::documents() const
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-void MelodyFiles::openWithDialog()
+void MelodyFiles::chooseFile()
 {
-    const QString path = m_askFile(Question::Open, { midiFilter }, nullptr);
+    const QString path = m_askFile(Question::Open, {}, { midiFilter }, nullptr);
     if (!path.isEmpty())
         openPath(path);
 }
 
-bool MelodyFiles::openPath(const QString &path)
+void MelodyFiles::openPath(const QString &path)
 {
-    const auto read = exports::readMelodyFile(path);
-    if (const auto *message = std::get_if<QString>(&read)) {
-        m_tell(*message);
-        return false;
-    }
-    m_window.OpenMelody(std::get<melody::Choices>(read));
-    m_title = QFileInfo(path).completeBaseName();
-    return true;
+    m_form.OpenFile(exports::readFile(path));
 }
 
-void MelodyFiles::saveWithDialog()
+void MelodyFiles::write(design::MenuAction item, const form::Melody &melody)
 {
-    const QString path = m_askFile(Question::Save, { midiFilter }, nullptr);
+    if (item == design::MenuAction::Export)
+        exportAs(melody);
+    else
+        save(melody);
+}
+
+void MelodyFiles::save(const form::Melody &melody)
+{
+    const QString path = m_askFile(Question::Save, toText(melody.title), { midiFilter }, nullptr);
     if (path.isEmpty())
         return;
     const QString target = withExtension(path, exports::extensionOf(exports::Format::Midi));
-    if (const QString error = exports::write(target, exports::Format::Midi, { current() });
-        !error.isEmpty()) {
-        m_tell(error);
+    if (!exports::write(target, exports::Format::Midi, { melody }).isEmpty()) {
+        m_form.WriteFailed();
         return;
     }
-    m_title = QFileInfo(target).completeBaseName();
+    m_form.Saved(QFileInfo(target).fileName().toStdString());
 }
 
-void MelodyFiles::exportWithDialog()
+void MelodyFiles::exportAs(const form::Melody &melody)
 {
     const QList<ExportKind> kinds = exportKinds();
     QStringList filters;
     for (const ExportKind &kind : kinds)
         filters << kind.filter;
     QString chosen = filters.front();
-    const QString path = m_askFile(Question::Export, filters, &chosen);
+    const QString path = m_askFile(Question::Export, toText(melody.title), filters, &chosen);
     if (path.isEmpty())
         return;
     exports::Format format = kinds.front().format;
@@ -158,46 +143,38 @@ void MelodyFiles::exportWithDialog()
     if (const auto byName = exports::formatFor(path);
         byName && exports::extensionOf(*byName) != exports::extensionOf(format))
         format = *byName;
-    const QString error
-        = exports::write(withExtension(path, exports::extensionOf(format)), format, { current() });
-    if (!error.isEmpty())
-        m_tell(error);
+    if (!exports::write(withExtension(path, exports::extensionOf(format)), format, { melody })
+             .isEmpty())
+        m_form.WriteFailed();
 }
 
-void MelodyFiles::printWithDialog()
+void MelodyFiles::print(const form::Melody &melody)
 {
     QPrinter printer;
     printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(m_title);
+    printer.setDocName(toText(melody.title));
     QPrintDialog dialog(&printer, &m_window);
     if (dialog.exec() == QDialog::Accepted)
-        printTo(printer);
+        printTo(printer, melody);
 }
 
-bool MelodyFiles::printTo(QPrinter &printer)
+bool MelodyFiles::printTo(QPrinter &printer, const form::Melody &melody)
 {
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    exports::paintPage(painter, QRectF(painter.viewport()), current());
+    exports::paintPage(painter, QRectF(painter.viewport()), melody);
     return painter.end();
 }
 
-void MelodyFiles::copyCode()
+void MelodyFiles::copyText(const std::string &text)
 {
-    QGuiApplication::clipboard()->setText(
-        QString::fromStdString(melody::melodyCode(m_window.model().ColumnChoice)));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
-void MelodyFiles::pasteCode()
+void MelodyFiles::requestPaste()
 {
-    const auto choices
-        = melody::parseMelodyCode(QGuiApplication::clipboard()->text().toStdString());
-    if (!choices) {
-        m_tell(toText(design::notACodeMessage));
-        return;
-    }
-    m_window.OpenMelody(*choices);
+    m_form.PasteCode(QGuiApplication::clipboard()->text().toStdString());
 }
 
 QString MelodyFiles::lastMelodyPath()
@@ -206,23 +183,19 @@ QString MelodyFiles::lastMelodyPath()
         .filePath(QStringLiteral("last.mid"));
 }
 
-void MelodyFiles::keepLastMelody()
+void MelodyFiles::keepMelody(const melody::Choices &choices)
 {
     const QString path = lastMelodyPath();
     QDir().mkpath(QFileInfo(path).path());
     // At exit there is nobody left to tell; a failure only loses what a click could not keep.
-    exports::write(path, exports::Format::Midi, { current() });
+    exports::write(path, exports::Format::Midi, { { {}, choices } });
 }
 
-void MelodyFiles::openLast()
+std::optional<form::FileRead> MelodyFiles::keptMelody()
 {
-    if (!QFileInfo::exists(lastMelodyPath())) {
-        m_tell(toText(design::noLastMelodyMessage));
-        return;
-    }
-    const QString title = m_title;
-    if (openPath(lastMelodyPath()))
-        m_title = title;
+    if (!QFileInfo::exists(lastMelodyPath()))
+        return std::nullopt;
+    return exports::readFile(lastMelodyPath());
 }
 
 QString MelodyFiles::droppedFile(const QMimeData *data)

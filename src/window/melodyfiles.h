@@ -1,63 +1,66 @@
 #pragma once
 
-// What keeps a pupil's melody: the file menu (button Command6, a right-click on the window, the
-// usual shortcuts) with open, save, export, print, and copying or pasting the melody code; the
-// melody kept in the user's data folder when the program ends, and opened again on request.
+// The window's way with files, for the program's file menu (form/form.h decides what each item
+// does): the menu itself (button Command6, a right-click on the window, the usual shortcuts),
+// built from the design's table; the file dialogs; writing the melody and its exports; the
+// printer; the clipboard; and the melody kept in the user's data folder between sessions.
 
 #include "exports.h"
+
+#include "form/formview.h"
 
 #include <QObject>
 
 #include <functional>
 
-class Form1;
+namespace form {
+class Form;
+}
 class QMenu;
 class QMimeData;
 class QPrinter;
+class QWidget;
 
-class MelodyFiles : public QObject {
+class MelodyFiles : public QObject, public form::FileService {
     Q_OBJECT
 
 public:
-    explicit MelodyFiles(Form1 &window);
+    // `form` is only used once the window is up: the two are made together.
+    MelodyFiles(QWidget &window, form::Form &form);
 
     QMenu *menu() const { return m_menu; }
 
-    void openWithDialog();
-    void saveWithDialog();
-    void exportWithDialog();
-    void printWithDialog();
-    void copyCode();
-    void pasteCode();
-    void openLast();
-
     // Opens a melody file; on failure the pupil is told why and nothing changes.
-    bool openPath(const QString &path);
-    // Prints the score on `printer`, laid out as the PDF page.
-    bool printTo(QPrinter &printer);
-    // Writes the melody to the user's data folder, for openLast().
-    void keepLastMelody();
+    void openPath(const QString &path);
+    // Prints `melody` on `printer`, laid out as the PDF page.
+    static bool printTo(QPrinter &printer, const form::Melody &melody);
     static QString lastMelodyPath();
     // The one melody file among dropped data, empty when there is none.
     static QString droppedFile(const QMimeData *data);
 
-    // How the file dialogs are answered: the path chosen (empty when cancelled), and for a
-    // save the filter chosen. Tests answer in place of a pupil.
+    // How the file dialogs are answered: the path chosen (empty when cancelled), and for an
+    // export the filter chosen. A save proposes a name. Tests answer in place of a pupil.
     enum class Question { Open, Save, Export };
-    using FileQuestion
-        = std::function<QString(Question, const QStringList &filters, QString *chosenFilter)>;
+    using FileQuestion = std::function<QString(
+        Question, const QString &proposedName, const QStringList &filters, QString *chosenFilter)>;
     void setFileQuestion(FileQuestion question) { m_askFile = std::move(question); }
-    // Where messages to the pupil go; a message box by default.
-    void setMessageSink(std::function<void(const QString &)> tell) { m_tell = std::move(tell); }
+
+    void chooseFile() override;
+    void write(design::MenuAction item, const form::Melody &melody) override;
+    void print(const form::Melody &melody) override;
+    void copyText(const std::string &text) override;
+    void requestPaste() override;
+    std::string link() override { return {}; }
+    std::optional<form::FileRead> keptMelody() override;
+    void keepMelody(const melody::Choices &choices) override;
 
 private:
-    void addAction(std::string_view text, const QKeySequence &shortcut, void (MelodyFiles::*run)());
-    exports::Melody current() const;
+    void save(const form::Melody &melody);
+    void exportAs(const form::Melody &melody);
     QString documents() const;
 
-    Form1 &m_window;
+    QWidget &m_window;
+    form::Form &m_form;
     QMenu *m_menu = nullptr;
-    QString m_title;
     FileQuestion m_askFile;
-    std::function<void(const QString &)> m_tell;
 };

@@ -25,7 +25,7 @@ Program::Program(const QString &file)
     // waits on the stack return at their next poll instead of playing on unseen.
     QObject::connect(
         qApp, &QGuiApplication::lastWindowClosed, &m_window, [this] { m_pump.requestEnd(); });
-    m_window.Load();
+    m_window.form().Load();
     m_window.show();
     // Opened once the window is up, so that a message about a bad file stands over it.
     if (!file.isEmpty())

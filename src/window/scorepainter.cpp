@@ -17,9 +17,8 @@ QPointF toPoint(design::Point p)
 
 QRectF ellipseBounds(design::Point centre, double radius, double aspect)
 {
-    const double halfWidth = aspect < 1 ? radius : radius / aspect;
-    const double halfHeight = aspect < 1 ? radius * aspect : radius;
-    return QRectF(centre.x - halfWidth, centre.y - halfHeight, 2 * halfWidth, 2 * halfHeight);
+    const design::HalfAxes axes = design::halfAxes(radius, aspect);
+    return QRectF(centre.x - axes.across, centre.y - axes.down, 2 * axes.across, 2 * axes.down);
 }
 
 } // namespace

@@ -26,8 +26,7 @@ void StaffCanvas::setBackgroundPicture(const QImage &picture)
 void StaffCanvas::replay(QPainter &painter) const
 {
     ScorePainter score(painter);
-    for (const Stroke &stroke : m_strokes)
-        stroke(score);
+    design::replay(drawing(), score);
 }
 
 const QImage &StaffCanvas::image() const
@@ -67,38 +66,10 @@ void StaffCanvas::setMelodyText(const QString &text)
     }
 }
 
-void StaffCanvas::clear()
+void StaffCanvas::recorded(const design::DrawnOperation *)
 {
-    m_strokes.clear();
     m_imageCurrent = m_shownCurrent = false;
     update();
-}
-
-void StaffCanvas::add(const std::function<void(ScorePainter &)> &draw)
-{
-    m_strokes.push_back([width = m_drawWidth, fill = m_fill, draw](ScorePainter &score) {
-        score.setDrawWidth(width);
-        score.setFillColor(fill);
-        draw(score);
-    });
-    m_imageCurrent = m_shownCurrent = false;
-    update();
-}
-
-void StaffCanvas::drawLine(design::Point from, design::Point to, design::Rgb color)
-{
-    add([=](ScorePainter &score) { score.drawLine(from, to, color); });
-}
-
-void StaffCanvas::drawEllipse(design::Point centre, double radius, double aspect, design::Rgb color)
-{
-    add([=](ScorePainter &score) { score.drawEllipse(centre, radius, aspect, color); });
-}
-
-void StaffCanvas::drawArc(
-    design::Point centre, double radius, double aspect, double start, double end, design::Rgb color)
-{
-    add([=](ScorePainter &score) { score.drawArc(centre, radius, aspect, start, end, color); });
 }
 
 const QImage &StaffCanvas::shown(double ratio)

@@ -4,8 +4,10 @@
 #include "namedcase.h"
 
 #include "design/access.h"
+#include "design/drawing.h"
 #include "design/fit.h"
 #include "design/layout.h"
+#include "design/menu.h"
 #include "design/pictures.h"
 #include "design/score.h"
 #include "design/texts.h"
@@ -179,7 +181,7 @@ TEST(Score, Geometry)
 }
 
 // Writes down every call, so that a drawing can be compared with the one expected.
-class RecordingPainter final : public Painter {
+class CallLog final : public Painter {
 public:
     std::vector<std::string> calls;
 
@@ -225,7 +227,7 @@ class DrawingTest : public ::testing::TestWithParam<DrawingCase> { };
 
 TEST_P(DrawingTest, CallsInOrder)
 {
-    RecordingPainter painter;
+    CallLog painter;
     RedrawScore(GetParam().choices, painter);
     EXPECT_EQ(painter.calls, GetParam().calls);
 }
@@ -265,6 +267,81 @@ struct FitCase : table::NamedCase {
 };
 
 class FitTest : public ::testing::TestWithParam<FitCase> { };
+
+TEST(Drawing, KeptWithThePenItWasDrawnWithAndPaintedAgainAlike)
+{
+    // Bar 1's pair beamed, bar 2's first eighth alone, a quarter in column 4.
+    std::array<std::int16_t, 14> choices {};
+    choices[0] = 3;
+    choices[1] = 1;
+    choices[2] = 6;
+    choices[4] = 2;
+    RecordingPainter kept;
+    RedrawScore(choices, kept);
+    std::vector<std::string> seen;
+    for (const DrawnOperation &operation : kept.drawing()) {
+        if (const auto *line = std::get_if<DrawnLine>(&operation))
+            seen.push_back("line " + std::to_string(line->width));
+        else if (const auto *ellipse = std::get_if<DrawnEllipse>(&operation))
+            seen.push_back("head " + std::to_string(ellipse->width)
+                + (ellipse->fill == black ? " filled" : " unfilled"));
+        else
+            seen.push_back("flag " + std::to_string(std::get<DrawnArc>(operation).width));
+    }
+    EXPECT_EQ(seen,
+        (std::vector<std::string> { "line 4", "head 4 filled", "line 4", "head 4 filled", "line 4",
+            "head 4 filled", "line 4", "head 4 filled", "line 10", "flag 6" }));
+
+    // Painted again, on a surface that was drawn on with other pens meanwhile, it is the same.
+    RecordingPainter again;
+    again.setDrawWidth(1);
+    again.setFillColor(white);
+    replay(kept.drawing(), again);
+    EXPECT_TRUE(again.drawing() == kept.drawing());
+    kept.clear();
+    EXPECT_TRUE(kept.drawing().empty());
+}
+
+TEST(Menu, EachFrontEndShowsItsItemsInGroups)
+{
+    // As each menu shows them, "|" where a separator stands, the shortcut's letter after "^".
+    const auto shown = [](FrontEnd frontEnd) {
+        std::string text;
+        const std::vector<MenuItem> items = menuItems(frontEnd);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (startsGroup(frontEnd, i))
+                text += "| ";
+            text += std::string(items[i].text)
+                + (items[i].key ? std::string("^") + items[i].key : "") + " ";
+        }
+        return text;
+    };
+    EXPECT_EQ(shown(FrontEnd::Window),
+        "開く…^O 保存…^S 書き出し（音・画像・PDF）…^E 印刷…^P | 旋律コードをコピー^C "
+        "旋律コードを貼り付け^V | 前回の旋律を開く ");
+    EXPECT_EQ(shown(FrontEnd::Page),
+        "開く…^O 保存…^S | 音を書き出す（WAV） 楽譜を画像に書き出す（PNG） "
+        "楽譜を2倍の画像に書き出す（PNG） 印刷…^P | 旋律コードをコピー^C 旋律コードを貼り付け^V "
+        "旋律のリンクをコピー | 前回の旋律を開く ");
+    // The page's events name an item by its id.
+    for (FrontEnd frontEnd : { FrontEnd::Window, FrontEnd::Page })
+        for (const MenuItem &item : menuItems(frontEnd)) {
+            ASSERT_NE(menuItem(item.id), nullptr) << item.id;
+            EXPECT_EQ(menuItem(item.id)->action, item.action) << item.id;
+        }
+    EXPECT_EQ(menuItem("nothing"), nullptr);
+}
+
+TEST(Typefaces, TheDesignsFirstThenTheStandInsThenTheProgramsOwn)
+{
+    EXPECT_EQ(familiesOf(Face::Gothic),
+        (std::vector<std::string_view> {
+            "ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", "IPA Pゴシック", "Tonvelo Gothic" }));
+    EXPECT_EQ(familiesOf(Face::Mincho),
+        (std::vector<std::string_view> {
+            "ＭＳ Ｐ明朝", "MS PMincho", "IPAPMincho", "IPA P明朝", "Tonvelo Mincho" }));
+    EXPECT_EQ(typefaceOf(Face::Gothic).shippedFile, "TonveloGothic.ttf");
+}
 
 TEST_P(FitTest, LargestUniformScaleNeverAboveOne)
 {

@@ -56,7 +56,7 @@ void tst_Accessible::init()
 {
     m_outputs = std::make_unique<RecordedOutputs>();
     m_form = std::make_unique<Form1>();
-    m_form->Load();
+    m_form->form().Load();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_clock = std::make_unique<FakeClock>();
@@ -160,7 +160,7 @@ void tst_Accessible::aScreenReaderPressesAsAClickDoes()
     QVERIFY(actions);
     QCOMPARE(actions->actionNames().value(0), QAccessibleActionInterface::toggleAction());
     actions->doAction(QAccessibleActionInterface::toggleAction());
-    QTRY_COMPARE(m_form->model().ButtonOn[20], 1);
+    QTRY_COMPARE(m_form->form().model().ButtonOn[20], 1);
     QVERIFY(checked(m_form->Command4[20]));
     // The play buttons are pressed.
     QCOMPARE(accessibleOf(m_form->Command3)->actionInterface()->actionNames().value(0),

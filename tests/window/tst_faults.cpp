@@ -75,7 +75,7 @@ void tst_Faults::stoppedServerAtStartUp()
     QElapsedTimer startUp;
     startUp.start();
     Form1 form;
-    form.Load();
+    form.form().Load();
     form.show();
     const qint64 tookToShow = startUp.elapsed();
     qInfo("window shown %lld ms after start-up began, with the audio server stopped", tookToShow);
@@ -104,7 +104,7 @@ void tst_Faults::audioServerGoesAwayDuringPlayback()
     QtEventPump pump;
     sound::setEventPump(&pump);
     Form1 form;
-    form.Load();
+    form.form().Load();
     QVERIFY2(Module1::hMidiOut != HMIDIOUT {}, "the built-in synthesizer did not start");
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -126,7 +126,7 @@ void tst_Faults::audioServerGoesAwayDuringPlayback()
     qInfo("four-bar playback with the server killed 1 s in: %lld ms", took);
     QVERIFY2(took >= 6400 - 2 && took < 6400 + 400, qPrintable(QString("%1 ms").arg(took)));
     QVERIFY(pressed);
-    QCOMPARE(form.model().ColumnChoice[3], 3);
+    QCOMPARE(form.form().model().ColumnChoice[3], 3);
 
     // The window goes on working, silently.
     QElapsedTimer preview;
@@ -134,7 +134,7 @@ void tst_Faults::audioServerGoesAwayDuringPlayback()
     form.Command4[0]->click();
     QVERIFY2(
         preview.elapsed() < 100 + 300, qPrintable(QString("preview %1 ms").arg(preview.elapsed())));
-    QCOMPARE(form.model().ColumnChoice[0], 1);
+    QCOMPARE(form.form().model().ColumnChoice[0], 1);
 
     // A server comes up again where the old one was: without a restart, a press sounds.
     QProcess newServer;

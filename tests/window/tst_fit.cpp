@@ -70,7 +70,7 @@ void tst_Fit::init()
 {
     m_outputs = std::make_unique<RecordedOutputs>();
     m_form = std::make_unique<Form1>();
-    m_form->Load();
+    m_form->form().Load();
 }
 
 void tst_Fit::cleanup()
@@ -152,8 +152,8 @@ void tst_Fit::screens()
     checkControls(target->geometry());
 
     QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, {}, (cornerCentre * scale).toPoint());
-    QCOMPARE(m_form->model().ButtonOn[cornerButton], 1);
-    QCOMPARE(m_form->model().ColumnChoice[13], 6);
+    QCOMPARE(m_form->form().model().ButtonOn[cornerButton], 1);
+    QCOMPARE(m_form->form().model().ColumnChoice[13], 6);
 }
 
 void tst_Fit::windowSizes_data()
@@ -192,7 +192,7 @@ void tst_Fit::windowSizes()
         return;
     checkControls(QRect(m_form->mapToGlobal(QPoint(0, 0)), m_form->size()));
     QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, {}, (cornerCentre * scale).toPoint());
-    QCOMPARE(m_form->model().ButtonOn[cornerButton], 1);
+    QCOMPARE(m_form->form().model().ButtonOn[cornerButton], 1);
 }
 
 void tst_Fit::onRealDisplay()
@@ -227,8 +227,8 @@ void tst_Fit::onRealDisplay()
                  { "mousemove", QString::number(pixels.x()), QString::number(pixels.y()), "click",
                      "1" }),
         0);
-    QTRY_COMPARE(m_form->model().ButtonOn[cornerButton], 1);
-    QCOMPARE(m_form->model().ColumnChoice[13], 6);
+    QTRY_COMPARE(m_form->form().model().ButtonOn[cornerButton], 1);
+    QCOMPARE(m_form->form().model().ColumnChoice[13], 6);
 }
 
 QTEST_MAIN(tst_Fit)

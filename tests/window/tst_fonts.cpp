@@ -67,7 +67,7 @@ void tst_Fonts::init()
 {
     m_outputs = std::make_unique<RecordedOutputs>();
     m_form = std::make_unique<Form1>();
-    m_form->Load();
+    m_form->form().Load();
 }
 
 void tst_Fonts::cleanup()
@@ -111,7 +111,7 @@ void tst_Fonts::startUpMessageHasItsGlyphs()
         missing = label ? missingGlyphs(label->font(), text) : QStringLiteral("no label");
         box->button(QMessageBox::Ok)->click();
     });
-    m_form->Load();
+    m_form->form().Load();
     QCOMPARE(text, ::text(design::noDeviceMessage));
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }

@@ -169,7 +169,7 @@ void tst_Form1::controls()
     QFETCH(QColor, background);
     QFETCH(QColor, foreground);
     QFETCH(bool, enabled);
-    m_form->Load();
+    m_form->form().Load();
 
     auto *control = m_form->findChild<QWidget *>(name);
     QVERIFY2(control, qPrintable(name));
@@ -315,10 +315,10 @@ void tst_Form1::focusOrder()
 
 void tst_Form1::startUpWithDevice()
 {
-    m_form->Load();
+    m_form->form().Load();
     QCOMPARE(m_log->opens, 1);
     QVERIFY(hMidiOut != HMIDIOUT {});
-    const auto &model = m_form->model();
+    const auto &model = m_form->form().model();
     for (auto v : model.ColumnChoice)
         QCOMPARE(v, 0);
     for (int n = 0; n < 84; ++n) {
@@ -348,7 +348,7 @@ void tst_Form1::startUpWithoutDevice()
         windowShownBefore = m_form->isVisible();
         box->button(QMessageBox::Ok)->click();
     });
-    m_form->Load();
+    m_form->form().Load();
 
     QCOMPARE(text, QStringLiteral("ご使用の環境では、MIDI音源を使用できません。"));
     QCOMPARE(icon, QMessageBox::NoIcon);
@@ -358,7 +358,7 @@ void tst_Form1::startUpWithoutDevice()
     // Nothing else of start-up: no output, the table left at zero, the buttons' own face.
     QCOMPARE(hMidiOut, HMIDIOUT {});
     QCOMPARE(log->opens, 0);
-    for (auto v : m_form->model().PitchTable)
+    for (auto v : m_form->form().model().PitchTable)
         QCOMPARE(v, 0);
     for (auto *button : m_form->Command4)
         QVERIFY(!button->backgroundColor().isValid());
@@ -387,9 +387,9 @@ void tst_Form1::playButtonsPlayTheRhythm_data()
 void tst_Form1::playButtonsPlayTheRhythm()
 {
     QFETCH(bool, fourBars);
-    m_form->Load();
-    m_form->model().ColumnChoice[0] = 2; // C5 in column 0
-    m_form->model().ColumnChoice[13] = 6; // D4 in column 13
+    m_form->form().Load();
+    m_form->form().model().ColumnChoice[0] = 2; // C5 in column 0
+    m_form->form().model().ColumnChoice[13] = 6; // D4 in column 13
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     FakeClock clock;

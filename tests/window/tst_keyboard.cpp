@@ -40,7 +40,7 @@ void tst_Keyboard::init()
 {
     m_outputs = std::make_unique<RecordedOutputs>();
     m_form = std::make_unique<Form1>();
-    m_form->Load();
+    m_form->form().Load();
     m_form->show();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
@@ -88,7 +88,7 @@ void tst_Keyboard::gridMoves()
     QVERIFY2(QApplication::focusWidget() == m_form->Command4[to],
         qPrintable("focus on " + QApplication::focusWidget()->objectName()));
     // Moving chooses nothing.
-    for (auto on : m_form->model().ButtonOn)
+    for (auto on : m_form->form().model().ButtonOn)
         QCOMPARE(on, 0);
 }
 
@@ -106,11 +106,11 @@ void tst_Keyboard::keysPress()
     // A press on the focused note button chooses its note; another one empties the column.
     m_form->Command4[20]->setFocus();
     QTest::keyClick(m_form->Command4[20], Qt::Key(key));
-    QCOMPARE(m_form->model().ButtonOn[20], 1);
-    QCOMPARE(m_form->model().ColumnChoice[3], 3);
+    QCOMPARE(m_form->form().model().ButtonOn[20], 1);
+    QCOMPARE(m_form->form().model().ColumnChoice[3], 3);
     QTest::keyClick(m_form->Command4[20], Qt::Key(key));
-    QCOMPARE(m_form->model().ButtonOn[20], 0);
-    QCOMPARE(m_form->model().ColumnChoice[3], 0);
+    QCOMPARE(m_form->form().model().ButtonOn[20], 0);
+    QCOMPARE(m_form->form().model().ColumnChoice[3], 0);
 }
 
 void tst_Keyboard::focusRing_data()
@@ -138,7 +138,7 @@ void tst_Keyboard::focusRing()
     const design::Size size = design::scaledClient(scale);
     m_form->resize(int(size.width), int(size.height));
     if (chosen)
-        m_form->Command4_Click(20);
+        m_form->form().Command4_Click(20);
     auto *widget = m_form->findChild<QWidget *>(control);
     QVERIFY(widget);
     widget->setFocus();

@@ -105,7 +105,7 @@ void tst_LargeSoundfont::startsAndPlaysAsWithASmallOne()
     QElapsedTimer startUp;
     startUp.start();
     Form1 form;
-    form.Load();
+    form.form().Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const qint64 tookToShow = startUp.elapsed();

@@ -7,6 +7,7 @@
 #include "pitch.h"
 #include "recordedoutputs.h"
 
+#include "design/menu.h"
 #include "design/score.h"
 #include "design/texts.h"
 #include "melody/midifile.h"
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_messages;
     QList<MelodyFiles::Question> m_questions;
+    QStringList m_proposed;
     QString m_answer, m_answerFilter;
 };
 
@@ -90,14 +92,16 @@ void tst_MelodyFiles::init()
     m_clock = std::make_unique<FakeClock>();
     m_pump = std::make_unique<ScriptedPump>(*m_clock);
     m_form = std::make_unique<Form1>();
-    m_form->Load();
+    m_form->form().Load();
     m_dir = std::make_unique<QTemporaryDir>();
     m_messages.clear();
     m_questions.clear();
-    m_form->files().setMessageSink([this](const QString &m) { m_messages << m; });
-    m_form->files().setFileQuestion(
-        [this](MelodyFiles::Question question, const QStringList &filters, QString *filter) {
+    m_proposed.clear();
+    m_form->setMessageSink([this](const QString &m) { m_messages << m; });
+    m_form->files().setFileQuestion([this](MelodyFiles::Question question, const QString &proposed,
+                                        const QStringList &filters, QString *filter) {
         m_questions << question;
+        m_proposed << proposed;
         if (filter && !m_answerFilter.isEmpty()) {
             [&] { QVERIFY2(filters.contains(m_answerFilter), qPrintable(m_answerFilter)); }();
             *filter = m_answerFilter;
@@ -124,7 +128,7 @@ QString tst_MelodyFiles::answerWith(const QString &path, const QString &filter)
 
 void tst_MelodyFiles::checkShows(const melody::Choices &choices, const char *when)
 {
-    const auto &model = m_form->model();
+    const auto &model = m_form->form().model();
     QVERIFY2(model.ColumnChoice == choices, when);
     const std::string violation = modelViolation(model);
     QVERIFY2(violation.empty(), qPrintable(QString("%1: %2").arg(when, violation.c_str())));
@@ -181,17 +185,20 @@ void tst_MelodyFiles::menuAndShortcuts()
 
 void tst_MelodyFiles::saveAndOpenAgain()
 {
-    m_form->OpenMelody(chosen);
+    m_form->form().OpenMelody(chosen);
     // Saved under the name given, with the extension added.
     const QString path = answerWith(m_dir->filePath("taro"));
-    m_form->files().saveWithDialog();
+    m_form->form().Menu(design::MenuAction::Save);
     QCOMPARE(readAll(path + ".mid"), bytesOf(melody::WriteMidiFile(chosen)));
+    // The next save proposes the name the melody was saved under.
+    m_form->form().Menu(design::MenuAction::Save);
+    QCOMPARE(m_proposed, QStringList({ "旋律", "taro" }));
 
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     checkShows({}, "after reset");
     const auto wordsBefore = m_outputs->log->words.size();
     answerWith(path + ".mid");
-    m_form->files().openWithDialog();
+    m_form->form().Menu(design::MenuAction::Open);
     // As if pressed, but silent.
     checkShows(chosen, "after opening");
     QCOMPARE(m_outputs->log->words.size(), wordsBefore);
@@ -223,11 +230,11 @@ void tst_MelodyFiles::badFilesChangeNothing()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
-    m_form->OpenMelody(chosen);
+    m_form->form().OpenMelody(chosen);
     const QString path = m_dir->filePath("bad.mid");
     if (!content.isEmpty())
         QVERIFY(writeFile(path, content));
-    QVERIFY(!m_form->files().openPath(path));
+    m_form->files().openPath(path);
     QCOMPARE(m_messages, QStringList { message });
     checkShows(chosen, "after the refused file");
 }
@@ -248,9 +255,9 @@ void tst_MelodyFiles::exports()
     QFETCH(QString, filter);
     QFETCH(QString, name);
     QFETCH(int, scale);
-    m_form->OpenMelody(chosen);
+    m_form->form().OpenMelody(chosen);
     answerWith(m_dir->filePath(name), filter);
-    m_form->files().exportWithDialog();
+    m_form->form().Menu(design::MenuAction::Export);
     QVERIFY(m_messages.isEmpty());
     const QImage image(m_dir->filePath("score.png"));
     QCOMPARE(image.size(), QSize(1848, 349) * scale);
@@ -337,29 +344,29 @@ void tst_MelodyFiles::pdfHasAPagePerMelody()
 
 void tst_MelodyFiles::printsThePage()
 {
-    m_form->OpenMelody(chosen);
+    m_form->form().OpenMelody(chosen);
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_dir->filePath("printed.pdf"));
-    QVERIFY(m_form->files().printTo(printer));
+    QVERIFY(MelodyFiles::printTo(printer, m_form->form().melody()));
     QCOMPARE(pdfPages(readAll(m_dir->filePath("printed.pdf"))), 1);
 }
 
 void tst_MelodyFiles::codeOnTheClipboard()
 {
-    m_form->OpenMelody(chosen);
-    m_form->files().copyCode();
+    m_form->form().OpenMelody(chosen);
+    m_form->form().Menu(design::MenuAction::CopyCode);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("16253416253416"));
 
     // A page address with the code opens the melody; anything else changes nothing.
     QGuiApplication::clipboard()->setText("https://school.example/tonvelo/#m=00000300000001");
-    m_form->files().pasteCode();
+    m_form->form().Menu(design::MenuAction::PasteCode);
     melody::Choices pasted {};
     pasted[5] = 3;
     pasted[13] = 1;
     checkShows(pasted, "after pasting an address");
     QGuiApplication::clipboard()->setText("hello");
-    m_form->files().pasteCode();
+    m_form->form().Menu(design::MenuAction::PasteCode);
     QCOMPARE(m_messages, QStringList { text(design::notACodeMessage) });
     checkShows(pasted, "after pasting something else");
 }
@@ -393,11 +400,11 @@ void tst_MelodyFiles::droppedFileOpens()
 void tst_MelodyFiles::lastMelodyKeptOnExitAndClose()
 {
     // Nothing kept yet.
-    m_form->files().openLast();
+    m_form->form().Menu(design::MenuAction::OpenLast);
     QCOMPARE(m_messages, QStringList { text(design::noLastMelodyMessage) });
 
     // 終了 keeps the melody before it ends the program.
-    m_form->OpenMelody(chosen);
+    m_form->form().OpenMelody(chosen);
     bool ended = false;
     m_form->setProgramEnd([&] { ended = true; });
     QTest::mouseClick(m_form->Command5, Qt::LeftButton);
@@ -408,13 +415,13 @@ void tst_MelodyFiles::lastMelodyKeptOnExitAndClose()
     m_form->show();
     melody::Choices other {};
     other[4] = 2;
-    m_form->OpenMelody(other);
+    m_form->form().OpenMelody(other);
     m_form->close();
     m_form = std::make_unique<Form1>();
-    m_form->Load();
-    m_form->files().setMessageSink([this](const QString &m) { m_messages << m; });
+    m_form->form().Load();
+    m_form->setMessageSink([this](const QString &m) { m_messages << m; });
     checkShows({}, "at start-up");
-    m_form->files().openLast();
+    m_form->form().Menu(design::MenuAction::OpenLast);
     checkShows(other, "after opening the last melody");
 }
 
@@ -425,14 +432,14 @@ void tst_MelodyFiles::fileGivenAtStartUp()
     QVERIFY(writeFile(path, bytesOf(melody::WriteMidiFile(chosen))));
     Program program(path);
     QVERIFY(program.window().isVisible());
-    QTRY_VERIFY(program.window().model().ColumnChoice == chosen);
+    QTRY_VERIFY(program.window().form().model().ColumnChoice == chosen);
 
     // A bad one is told about over the window, which opens empty.
     Program another(m_dir->filePath("missing.mid"));
     QStringList told;
-    another.window().files().setMessageSink([&](const QString &m) { told << m; });
+    another.window().setMessageSink([&](const QString &m) { told << m; });
     QTRY_COMPARE(told, QStringList { text(design::unreadableFileMessage) });
-    QCOMPARE(another.window().model().ColumnChoice, melody::Choices {});
+    QCOMPARE(another.window().form().model().ColumnChoice, melody::Choices {});
 }
 
 QTEST_MAIN(tst_MelodyFiles)

@@ -101,7 +101,7 @@ void tst_NoteSelection::init()
         QVERIFY(QFile::copy(QDir(TONVELO_PICTURES).filePath(name), m_pictures->filePath(name)));
     m_form = std::make_unique<Form1>();
     m_form->setPictureDirectory(m_pictures->path());
-    m_form->Load();
+    m_form->form().Load();
     m_reference.setBackgroundPicture(QImage(QStringLiteral(":/artwork/staff.png")));
     m_clock = std::make_unique<FakeClock>();
     m_pump = std::make_unique<ScriptedPump>(*m_clock);
@@ -123,7 +123,7 @@ QImage tst_NoteSelection::scoreFor(const std::array<std::int16_t, 14> &choices)
 
 void tst_NoteSelection::checkConsistent(const char *when)
 {
-    const auto &model = m_form->model();
+    const auto &model = m_form->form().model();
     const std::string violation = modelViolation(model);
     QVERIFY2(violation.empty(), qPrintable(QString("%1: %2").arg(when, violation.c_str())));
     for (int n = 0; n < 84; ++n) {
@@ -170,7 +170,7 @@ void tst_NoteSelection::presses()
         checkConsistent(qPrintable(QString("after pressing %1").arg(n)));
     }
     for (int i = 0; i < choices.size(); i += 2)
-        QCOMPARE(m_form->model().ColumnChoice[choices[i]], choices[i + 1]);
+        QCOMPARE(m_form->form().model().ColumnChoice[choices[i]], choices[i + 1]);
 
     // Each choosing press previews its note for 100 ms; un-choosing sounds nothing.
     Words expected;
@@ -248,7 +248,7 @@ void tst_NoteSelection::nestedPresses()
             press(nested.mid(7).toInt());
     });
     press(first);
-    QCOMPARE(m_form->model().ColumnChoice[column], choice);
+    QCOMPARE(m_form->form().model().ColumnChoice[column], choice);
     checkConsistent(qPrintable(nested));
 }
 
@@ -288,10 +288,10 @@ void tst_NoteSelection::missingAndCorruptPictures()
     press(2);
     QCOMPARE(asImage(m_form->Command4[2]->picture()), builtIn(2, Look::Chosen));
     QCOMPARE(m_form->Command4[2]->backgroundColor(), lightCyan);
-    QCOMPARE(m_form->model().ColumnChoice[0], 3);
+    QCOMPARE(m_form->form().model().ColumnChoice[0], 3);
     press(2);
     QCOMPARE(asImage(m_form->Command4[2]->picture()), builtIn(2, Look::Normal));
-    QCOMPARE(m_form->model().ColumnChoice[0], 0);
+    QCOMPARE(m_form->form().model().ColumnChoice[0], 0);
     press(3); // row 3's files are there
     QCOMPARE(asImage(m_form->Command4[3]->picture()), loaded(m_pictures->filePath("33.jpg")));
     checkConsistent("after the presses");
@@ -324,7 +324,7 @@ void tst_NoteSelection::reset()
 
     // No sound; every column empty; normal looks; the bare staff.
     QVERIFY(m_log->words.empty());
-    for (auto v : m_form->model().ColumnChoice)
+    for (auto v : m_form->form().model().ColumnChoice)
         QCOMPARE(v, 0);
     checkConsistent("after reset");
     QCOMPARE(m_form->Picture1->image(), bare);

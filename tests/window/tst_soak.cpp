@@ -43,7 +43,7 @@ void tst_Soak::tenThousandPresses()
     const auto &log = outputs.log;
     Form1 form;
     form.setPictureDirectory(QStringLiteral(TONVELO_PICTURES));
-    form.Load();
+    form.form().Load();
     StaffCanvas reference; // a bare staff the score the model calls for is drawn on
     reference.setBackgroundPicture(QImage(QStringLiteral(":/artwork/staff.png")));
     FakeClock clock;
@@ -84,7 +84,7 @@ void tst_Soak::tenThousandPresses()
         anyPress();
 
         // After every press: the model is consistent, and every note sounded was silenced.
-        const std::string violation = modelViolation(form.model());
+        const std::string violation = modelViolation(form.form().model());
         QVERIFY2(violation.empty(),
             qPrintable(QString("after press %1: %2").arg(i).arg(violation.c_str())));
         const std::string wordProblem = ledger.take(log->words);
@@ -95,14 +95,14 @@ void tst_Soak::tenThousandPresses()
         // Now and then: the screen shows the model.
         if (i % 250 == 0) {
             for (int n = 0; n < 84; ++n) {
-                const bool on = form.model().ButtonOn[n];
+                const bool on = form.form().model().ButtonOn[n];
                 QVERIFY2(form.Command4[n]->picture().toImage().convertToFormat(QImage::Format_RGB32)
                         == looks[n % 6][on],
                     qPrintable(QString("after press %1: picture of button %2").arg(i).arg(n)));
                 QCOMPARE(form.Command4[n]->backgroundColor(),
                     on ? QColor(0, 255, 255) : QColor(255, 255, 255));
             }
-            design::RedrawScore(form.model().ColumnChoice, reference);
+            design::RedrawScore(form.form().model().ColumnChoice, reference);
             QVERIFY2(form.Picture1->image() == reference.image(),
                 qPrintable(QString("after press %1: score").arg(i)));
         }

@@ -5,6 +5,8 @@
 #include "platform/alsa/alsaquiet_p.h"
 #include "platform/render.h"
 
+#include "platform/synthsettings.h"
+
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -45,10 +47,8 @@ void setSound(fluid_settings_t *settings)
 {
     // Only the samples of instruments in use are read: a large soundfont then costs little.
     fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-    // The default 0.2 is quiet next to other programs; two notes at most overlap here.
-    fluid_settings_setnum(settings, "synth.gain", 0.5);
-    // The pianos of TimGM6mb and FluidR3 send nothing to the chorus: it would only cost time.
-    fluid_settings_setint(settings, "synth.chorus.active", 0);
+    fluid_settings_setnum(settings, "synth.gain", synthGain);
+    fluid_settings_setint(settings, "synth.chorus.active", synthChorus ? 1 : 0);
 }
 
 constexpr int midiChannels = 16;

@@ -5,6 +5,8 @@
 
 #include "platform/system_p.h"
 
+#include "platform/synthsettings.h"
+
 #include <emscripten.h>
 
 namespace platform {
@@ -14,6 +16,9 @@ namespace {
 // clang-format off
 EM_JS(int, webAudioCanSound, (), {
     return Module.audio && Module.audio.canSound() ? 1 : 0;
+});
+EM_JS(void, webAudioConfigure, (double gain, int chorus), {
+    if (Module.audio) Module.audio.configure({ gain, chorus: chorus != 0 });
 });
 EM_JS(int, webAudioOpen, (), {
     return Module.audio && Module.audio.open() ? 1 : 0;
@@ -35,6 +40,9 @@ public:
 
 class PageOutputs final : public OutputProvider {
 public:
+    // The page's synthesizers, live and rendering a sound file, sound as the desktop's.
+    PageOutputs() { webAudioConfigure(synthGain, synthChorus); }
+
     unsigned count() override { return webAudioCanSound() ? 1 : 0; }
     std::unique_ptr<MidiOutput> open(unsigned) override
     {

@@ -37,6 +37,12 @@ export class PageAudio {
             && window.isSecureContext;
     }
 
+    // The synthesizer's gain and chorus, as the program's built-in synthesizer has them
+    // (src/platform/synthsettings.h), before anything is opened or rendered.
+    configure(settings) {
+        this.settings = settings;
+    }
+
     open() {
         if (!this.starting) {
             this.starting = this.start().catch((error) => {
@@ -59,7 +65,8 @@ export class PageAudio {
         const response = await fetch('synth/piano.sf2');
         if (!response.ok) throw new Error(`piano.sf2: ${response.status}`);
         const soundfont = await response.arrayBuffer();
-        const loaded = await this.request({ type: 'soundfont', data: soundfont }, [soundfont]);
+        const loaded = await this.request({ type: 'soundfont', data: soundfont, settings: this.settings },
+            [soundfont]);
         if (loaded.type !== 'ready') throw new Error(loaded.message);
         this.ready = true;
         this.flush();

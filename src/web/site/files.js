@@ -7,8 +7,9 @@
 const lastMelodyKey = 'tonvelo.lastMelody';
 
 export class PageFiles {
-    constructor(input) {
+    constructor(input, audio) {
         this.input = input;
+        this.audio = audio;
         this.menu = null;
         this.items = [];
         this.current = '';
@@ -34,8 +35,10 @@ export class PageFiles {
         window.addEventListener('pagehide', () => this.keepLast(this.current));
     }
 
-    // The menu's items, [{ id, text, keys }], in order; null stands for a separator.
-    setup(items) {
+    // The menu's items, [{ id, text, keys }], in order, null standing for a separator; and the
+    // size above which a file is no melody.
+    setup(items, limit) {
+        this.limit = limit;
         const menu = document.createElement('div');
         menu.id = 'menu';
         menu.setAttribute('role', 'menu');
@@ -127,9 +130,8 @@ export class PageFiles {
     }
 
     async read(file) {
-        // A file far too large to be a melody is refused unread, as the program would.
-        const limit = 64 * 1024;
-        const bytes = file.size > limit ? new Uint8Array(limit + 1) : new Uint8Array(await file.arrayBuffer());
+        // A file far too large to be a melody is not read: its bytes only stand for its size.
+        const bytes = file.size > this.limit ? new Uint8Array(this.limit + 1) : new Uint8Array(await file.arrayBuffer());
         this.input.push({ type: 'file', name: file.name, bytes });
     }
 
@@ -151,7 +153,7 @@ export class PageFiles {
         setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     }
 
-    // FluidSynth with the page's piano, the same gain as the live synthesizer, playing the
+    // FluidSynth with the page's piano and the live synthesizer's settings, playing the
     // melody's MIDI file faster than it sounds; the sound then downloads as a WAV file.
     renderSound(midi, seconds, name) {
         const worker = new Worker('render-worker.js');
@@ -160,7 +162,7 @@ export class PageFiles {
             if (event.data.wav) this.download(event.data.wav, name, 'audio/wav');
             else this.input.push({ type: 'failed', message: event.data.error });
         };
-        worker.postMessage({ midi, seconds });
+        worker.postMessage({ midi, seconds, settings: this.audio.settings });
     }
 
     copyText(text) {

@@ -148,7 +148,7 @@ async function start() {
     if ('serviceWorker' in navigator && window.isSecureContext)
         navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy:', error));
     const audio = new PageAudio();
-    files = new PageFiles(input);
+    files = new PageFiles(input, audio);
     listen(audio);
     const staffPicture = await loadImage('artwork/staff.png');
     // For a look from the browser's console, and for the tests: the synthesizer's own log.

@@ -1,6 +1,6 @@
 // The melody's sound file, away from the page's thread: FluidSynth (js-synthesizer) with the
-// site's piano at the live synthesizer's gain plays the melody's MIDI file, rendered faster
-// than it sounds and written out as 44.1 kHz 16-bit stereo WAV.
+// site's piano and the live synthesizer's settings plays the melody's MIDI file, rendered
+// faster than it sounds and written out as 44.1 kHz 16-bit stereo WAV.
 
 importScripts('synth/libfluidsynth-2.4.6.js', 'synth/js-synthesizer.min.js', 'synth-setup.js');
 
@@ -34,13 +34,13 @@ function wave(left, right) {
     return buffer;
 }
 
-self.onmessage = async ({ data: { midi, seconds } }) => {
+self.onmessage = async ({ data: { midi, seconds, settings } }) => {
     try {
         JSSynth.Synthesizer.initializeWithFluidSynthModule(Module);
         await JSSynth.Synthesizer.waitForWasmInitialized();
         const soundfont = await fetch('synth/piano.sf2');
         if (!soundfont.ok) throw new Error(`piano.sf2: ${soundfont.status}`);
-        const synth = await makeSynthesizer(JSSynth, rate, await soundfont.arrayBuffer());
+        const synth = await makeSynthesizer(JSSynth, rate, await soundfont.arrayBuffer(), settings);
         await synth.addSMFDataToPlayer(midi.buffer.slice(midi.byteOffset, midi.byteOffset + midi.byteLength));
         await synth.playPlayer();
         const frames = Math.round(seconds * rate);

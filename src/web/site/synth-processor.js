@@ -41,11 +41,11 @@ class TonveloSynth extends AudioWorkletProcessor {
         }
     }
 
-    async load({ id, data }) {
+    async load({ id, data, settings }) {
         try {
             const JSSynth = AudioWorkletGlobalScope.JSSynth;
             await JSSynth.Synthesizer.waitForWasmInitialized();
-            const synth = await makeSynthesizer(JSSynth, sampleRate, data);
+            const synth = await makeSynthesizer(JSSynth, sampleRate, data, settings);
             this.synth = synth;
             this.port.postMessage({ type: 'ready', id });
         } catch (error) {

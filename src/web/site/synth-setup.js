@@ -1,6 +1,7 @@
 // How the page's FluidSynth is made, the same for the live synthesizer (synth-processor.js, in
-// the audio worklet) and for the sound file's (render-worker.js): at the desktop's gain, without
-// the chorus, with the site's piano, and without filling the console.
+// the audio worklet) and for the sound file's (render-worker.js): with the settings of the
+// program's built-in synthesizer ({ gain, chorus }, handed over by the program), the site's
+// piano, and without filling the console.
 //
 // Loaded as a module into the worklet and by importScripts into the worker: what it gives the
 // others goes on the global object.
@@ -9,13 +10,11 @@
 const fluidError = 1;
 const fluidWarning = 2;
 
-globalThis.makeSynthesizer = async (JSSynth, sampleRate, soundfont) => {
+globalThis.makeSynthesizer = async (JSSynth, sampleRate, soundfont, { gain, chorus }) => {
     // Its warnings are about its own build, not about anything the page does.
     JSSynth.disableLogging(fluidWarning);
     const synth = new JSSynth.Synthesizer();
-    // The desktop's built-in synthesizer plays at the same gain. Nothing here sends to the
-    // chorus (its level stays 0), so it is not run at all.
-    synth.init(sampleRate, { initialGain: 0.5, chorusActive: false });
+    synth.init(sampleRate, { initialGain: gain, chorusActive: chorus });
     // The site's soundfont is a piano and nothing else: no drum kit for channel 10 to look for.
     // The program never plays there.
     synth.setChannelType(9, false);

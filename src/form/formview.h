@@ -1,0 +1,70 @@
+#pragma once
+
+// What the program's behaviour (form.h) needs from a front end: FormView is the window on the
+// screen, FileService the front end's way with files (its dialogs or the browser's picker and
+// downloads, its clipboard, its printer, the place it keeps a melody between sessions).
+
+#include "design/menu.h"
+#include "design/score.h"
+#include "melody/melodycode.h"
+#include "melody/noteselection.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace form {
+
+// The note buttons' looks come from melody::NoteButtons; the rest is the window around them.
+class FormView : public melody::NoteButtons {
+public:
+    // Picture1: the staff the melody is drawn on, with retained drawing.
+    virtual design::Painter &staff() = 0;
+    // The melody as the staff shows it, written out for assistive technology.
+    virtual void showStaffText(const std::string &text) = 0;
+    // A message over the window with an OK button, when a file cannot be opened or written.
+    virtual void tell(std::string_view message) = 0;
+    // The one message at start-up, when nothing can sound: a beep, then a box with no icon.
+    virtual void showStartUpMessage(std::string_view message) = 0;
+    // The file menu, under its button (Command6).
+    virtual void showMenu() = 0;
+    // The end of the program, at once: no handler runs after it.
+    virtual void endProgram() = 0;
+    // The melody on the screen is another now (a press, a reset, a melody opened).
+    virtual void melodyChanged() = 0;
+};
+
+// A melody with the name the files made from it take: the file it came from, for example.
+struct Melody {
+    std::string title;
+    melody::Choices choices {};
+};
+
+// A file as a front end read it: its name, and its bytes or nothing where it could not be read.
+struct FileRead {
+    std::string name;
+    std::optional<std::vector<std::uint8_t>> bytes;
+};
+
+class FileService {
+public:
+    virtual ~FileService() = default;
+    // Asks for a melody file to open; the front end hands what it read to Form::OpenFile.
+    virtual void chooseFile() = 0;
+    // Writes `melody` as the menu item asks (save, an export); the front end reports the
+    // outcome through Form::Saved or Form::WriteFailed.
+    virtual void write(design::MenuAction item, const Melody &melody) = 0;
+    virtual void print(const Melody &melody) = 0;
+    virtual void copyText(const std::string &text) = 0;
+    // The front end hands the clipboard's text to Form::PasteCode.
+    virtual void requestPaste() = 0;
+    // The page's own address, the melody in it; empty where there is none.
+    virtual std::string link() = 0;
+    // The melody kept when the program last ended, as a file; nothing when none was kept.
+    virtual std::optional<FileRead> keptMelody() = 0;
+    virtual void keepMelody(const melody::Choices &choices) = 0;
+};
+
+} // namespace form

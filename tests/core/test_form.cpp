@@ -1,0 +1,376 @@
+// The program's behaviour, once for every front end, seen through a recording window: a press
+// chooses, replaces and empties, with its preview; reset; exit; start-up without a device; the
+// file menu's items and what they bring back (a file, a code, the last melody) with their
+// messages; presses nested in a preview keep the melody whole.
+
+#include "fakeclock.h"
+#include "invariants.h"
+#include "recordedoutputs.h"
+#include "words.h"
+
+#include "design/access.h"
+#include "design/drawing.h"
+#include "design/texts.h"
+#include "form/form.h"
+#include "melody/midifile.h"
+#include "sound/module1.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace melody;
+using form::FileRead;
+using form::Form;
+
+namespace {
+
+const Choices chosen { 1, 6, 2, 5, 3, 4, 1, 6, 2, 5, 3, 4, 1, 6 };
+
+// What the window shows, with the clock's time of each change of a button's look.
+class RecordingView final : public form::FormView {
+public:
+    explicit RecordingView(const FakeClock &clock)
+        : m_clock(clock)
+    {
+    }
+
+    void setPicture(int button, Look look) override
+    {
+        picture[std::size_t(button)] = look;
+        looks.push_back({ "picture", button, look, m_clock.elapsedMs() });
+    }
+    void setBackground(int button, Look look) override
+    {
+        background[std::size_t(button)] = look;
+        looks.push_back({ "background", button, look, m_clock.elapsedMs() });
+    }
+    design::Painter &staff() override { return staffPainter; }
+    void showStaffText(const std::string &text) override { staffText = text; }
+    void tell(std::string_view message) override { told.emplace_back(message); }
+    void showStartUpMessage(std::string_view message) override
+    {
+        startUpMessages.emplace_back(message);
+    }
+    void showMenu() override { ++menus; }
+    void endProgram() override { ++ends; }
+    void melodyChanged() override { ++changes; }
+
+    struct LookChange {
+        std::string what;
+        int button;
+        Look look;
+        std::uint64_t atMs;
+        bool operator==(const LookChange &) const = default;
+    };
+
+    std::array<Look, ButtonCount> picture {};
+    std::array<Look, ButtonCount> background {};
+    std::vector<LookChange> looks;
+    design::RecordingPainter staffPainter;
+    std::string staffText;
+    std::vector<std::string> told;
+    std::vector<std::string> startUpMessages;
+    int menus = 0;
+    int ends = 0;
+    int changes = 0;
+
+private:
+    const FakeClock &m_clock;
+};
+
+// The front end's way with files, as the calls the Form makes of it.
+class RecordingFiles final : public form::FileService {
+public:
+    void chooseFile() override { calls.push_back("choose a file"); }
+    void write(design::MenuAction item, const form::Melody &melody) override
+    {
+        calls.push_back("write " + std::to_string(int(item)) + " " + melody.title + " "
+            + melodyCode(melody.choices));
+    }
+    void print(const form::Melody &melody) override
+    {
+        calls.push_back("print " + melody.title + " " + melodyCode(melody.choices));
+    }
+    void copyText(const std::string &text) override { calls.push_back("copy " + text); }
+    void requestPaste() override { calls.push_back("paste"); }
+    std::string link() override { return "https://school.example/#m=00000000000000"; }
+    std::optional<FileRead> keptMelody() override { return kept; }
+    void keepMelody(const Choices &choices) override { keptChoices.push_back(choices); }
+
+    std::vector<std::string> calls;
+    std::optional<FileRead> kept;
+    std::vector<Choices> keptChoices;
+};
+
+FileRead fileOf(const std::string &name, const Choices &choices)
+{
+    return { name, WriteMidiFile(choices) };
+}
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override { form.Load(); }
+
+    // The model consistent, and the window showing it: looks, staff and its text.
+    void expectShows(const Choices &choices)
+    {
+        const MelodyModel &model = form.model();
+        EXPECT_EQ(model.ColumnChoice, choices);
+        EXPECT_EQ(modelViolation(model), "");
+        for (int n = 0; n < ButtonCount; ++n) {
+            const Look look = model.ButtonOn[std::size_t(n)] ? Look::Chosen : Look::Normal;
+            EXPECT_EQ(view.picture[std::size_t(n)], look) << "button " << n;
+            EXPECT_EQ(view.background[std::size_t(n)], look) << "button " << n;
+        }
+        design::RecordingPainter reference;
+        design::RedrawScore(choices, reference);
+        EXPECT_TRUE(view.staffPainter.drawing() == reference.drawing()) << "the staff";
+        EXPECT_EQ(view.staffText, design::staffText(choices));
+    }
+
+    Words words() const { return asExpected(outputs->words, 1000); }
+
+    RecordedOutputs outputs;
+    FakeClock clock;
+    ScriptedPump pump { clock };
+    RecordingView view { clock };
+    RecordingFiles files;
+    Form form { view, files };
+};
+
+TEST_F(FormTest, APressChoosesReplacesAndEmptiesItsColumn)
+{
+    // Button 20 (column 3, ラ): the chosen picture before the note, the background after it.
+    form.Command4_Click(20);
+    EXPECT_EQ(words(), (Words { { 69, true, 0 }, { 69, false, 100 } }));
+    const std::vector<RecordingView::LookChange> pressed { { "picture", 20, Look::Chosen, 0 },
+        { "background", 20, Look::Chosen, 100 } };
+    EXPECT_EQ(std::vector(view.looks.end() - 2, view.looks.end()), pressed);
+    Choices expected {};
+    expected[3] = 3;
+    expectShows(expected);
+    EXPECT_EQ(view.staffPainter.drawing().size(), 2u + 1u) << "head, stem and flag";
+    EXPECT_EQ(view.changes, 1);
+
+    // Another row of the same column takes its place.
+    form.Command4_Click(21);
+    expected[3] = 4;
+    expectShows(expected);
+
+    // The chosen button again empties the column, without a sound.
+    outputs->words.clear();
+    form.Command4_Click(21);
+    EXPECT_TRUE(outputs->words.empty());
+    expectShows({});
+    EXPECT_TRUE(view.staffPainter.drawing().empty());
+    EXPECT_EQ(view.changes, 3);
+}
+
+TEST_F(FormTest, ResetEmptiesTheGridAndTheStaffInSilence)
+{
+    form.OpenMelody(chosen);
+    outputs->words.clear();
+    view.looks.clear();
+    form.Command1_Click();
+    EXPECT_TRUE(outputs->words.empty());
+    // Every button is reloaded, the chosen ones and the others.
+    EXPECT_EQ(view.looks.size(), 2u * ButtonCount);
+    expectShows({});
+}
+
+TEST_F(FormTest, PlaybackPlaysTheMelodyAsItIsWhenEachEventStarts)
+{
+    form.OpenMelody(chosen);
+    outputs->words.clear();
+    // Column 1 changes to ミ during the first note: the playback hears the new one.
+    pump.at(100, [&] { form.Command4_Click(10); });
+    form.Command2_Click();
+    const std::vector<int> keys = soundedKeys(outputs->words);
+    ASSERT_GE(keys.size(), 4u);
+    EXPECT_EQ(keys[0], 69);
+    EXPECT_EQ(keys[1], 64) << "the preview of the press during the playback";
+    EXPECT_EQ(keys[2], 74) << "column 0 as opened";
+    EXPECT_EQ(keys[3], 64) << "column 1 as pressed during the first note";
+}
+
+TEST_F(FormTest, ExitKeepsTheMelodyClosesTheOutputAndEnds)
+{
+    form.OpenMelody(chosen);
+    form.Command5_Click();
+    EXPECT_EQ(files.keptChoices, std::vector<Choices> { chosen });
+    EXPECT_EQ(Module1::hMidiOut, 0u);
+    EXPECT_EQ(outputs->closes, 1);
+    EXPECT_EQ(outputs->resets, 1) << "what still sounds is silenced first";
+    EXPECT_EQ(view.ends, 1);
+}
+
+TEST_F(FormTest, ClosingTheWindowKeepsTheMelodyAndGoesOn)
+{
+    form.OpenMelody(chosen);
+    form.Closing();
+    EXPECT_EQ(files.keptChoices, std::vector<Choices> { chosen });
+    EXPECT_EQ(view.ends, 0);
+    EXPECT_NE(Module1::hMidiOut, 0u);
+}
+
+TEST(FormStartUp, WithoutADeviceTellsOnceAndRunsSilently)
+{
+    RecordedOutputs none(0);
+    FakeClock clock;
+    ScriptedPump pump { clock };
+    RecordingView view { clock };
+    RecordingFiles files;
+    Form form { view, files };
+    form.Load();
+    EXPECT_EQ(
+        view.startUpMessages, std::vector<std::string> { std::string(design::noDeviceMessage) });
+    EXPECT_TRUE(view.looks.empty()) << "the buttons keep their designed face";
+    EXPECT_EQ(form.model().PitchTable, (std::array<std::int16_t, PitchTableSize> {}));
+
+    // A press still chooses and takes its time, in silence.
+    form.Command4_Click(0);
+    EXPECT_EQ(form.model().ColumnChoice[0], 1);
+    EXPECT_EQ(clock.elapsedMs(), 100u);
+    EXPECT_EQ(none->opens, 0);
+}
+
+TEST_F(FormTest, TheMenuHandsEachItemToItsPart)
+{
+    form.OpenFile(fileOf("たろう.mid", chosen));
+    const std::string code = melodyCode(chosen);
+    const struct {
+        design::MenuAction item;
+        std::string call;
+    } items[] = {
+        { design::MenuAction::Open, "choose a file" },
+        { design::MenuAction::Save, "write 1 たろう " + code },
+        { design::MenuAction::Export, "write 2 たろう " + code },
+        { design::MenuAction::ExportSound, "write 3 たろう " + code },
+        { design::MenuAction::ExportPicture, "write 4 たろう " + code },
+        { design::MenuAction::ExportLargePicture, "write 5 たろう " + code },
+        { design::MenuAction::Print, "print たろう " + code },
+        { design::MenuAction::CopyCode, "copy " + code },
+        { design::MenuAction::PasteCode, "paste" },
+        { design::MenuAction::CopyLink, "copy https://school.example/#m=00000000000000" },
+    };
+    for (const auto &[item, call] : items) {
+        SCOPED_TRACE(call);
+        files.calls.clear();
+        form.Menu(item);
+        EXPECT_EQ(files.calls, std::vector<std::string> { call });
+    }
+    EXPECT_TRUE(view.told.empty());
+    form.Command6_Click();
+    EXPECT_EQ(view.menus, 1);
+}
+
+TEST_F(FormTest, WhatTheMenuBringsBackOpensOrIsToldAbout)
+{
+    const auto message = [](MidiFileError error) { return std::string(design::messageFor(error)); };
+    Choices pasted {};
+    pasted[5] = 3;
+    pasted[13] = 1;
+    const struct {
+        const char *name;
+        std::function<void(Form &)> bring;
+        std::optional<Choices> opened; // empty: refused, nothing changes
+        std::string told;
+    } cases[] = {
+        { "a melody file", [](Form &f) { f.OpenFile(fileOf("a.mid", chosen)); }, chosen, "" },
+        { "a file that could not be read", [](Form &f) { f.OpenFile({ "a.mid", std::nullopt }); },
+            std::nullopt, std::string(design::unreadableFileMessage) },
+        { "not a MIDI file",
+            [](Form &f) { f.OpenFile({ "a.mid", std::vector<std::uint8_t> { 'h', 'i' } }); },
+            std::nullopt, message(MidiFileError::NotMidi) },
+        { "over the limit",
+            [](Form &
+                    f) { f.OpenFile({ "a.mid", std::vector<std::uint8_t>(maxMidiFileBytes + 1) }); },
+            std::nullopt, message(MidiFileError::TooLarge) },
+        { "a page address with a code",
+            [](Form &f) { f.PasteCode("https://school.example/tonvelo/#m=00000300000001\n"); },
+            pasted, "" },
+        { "text that is no code", [](Form &f) { f.PasteCode("hello"); }, std::nullopt,
+            std::string(design::notACodeMessage) },
+        { "nothing kept yet", [](Form &f) { f.Menu(design::MenuAction::OpenLast); }, std::nullopt,
+            std::string(design::noLastMelodyMessage) },
+        { "a write that failed", [](Form &f) { f.WriteFailed(); }, std::nullopt,
+            std::string(design::unwritableFileMessage) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Choices before {};
+        before[7] = 2;
+        form.OpenMelody(before);
+        view.told.clear();
+        outputs->words.clear();
+        c.bring(form);
+        expectShows(c.opened.value_or(before));
+        EXPECT_EQ(view.told, c.told.empty() ? std::vector<std::string> {} : std::vector { c.told });
+        EXPECT_TRUE(outputs->words.empty()) << "a melody opened sounds nothing";
+    }
+}
+
+TEST_F(FormTest, AMelodyTakesTheNameOfItsFileButNotOfTheLastSession)
+{
+    EXPECT_EQ(form.melody().title, "旋律");
+    form.OpenFile(fileOf("pupils/たろう.mid", chosen));
+    EXPECT_EQ(form.melody().title, "たろう");
+    form.Saved("はなこ.mid");
+    EXPECT_EQ(form.melody().title, "はなこ");
+
+    // The last session's melody comes back under the name the melody has now.
+    Choices last {};
+    last[4] = 2;
+    files.kept = fileOf("last.mid", last);
+    form.Menu(design::MenuAction::OpenLast);
+    expectShows(last);
+    EXPECT_EQ(form.melody().title, "はなこ");
+}
+
+TEST(FormTitles, AFileNameWithoutItsFoldersAndLastExtension)
+{
+    const struct {
+        const char *name;
+        const char *title;
+    } cases[] = {
+        { "たろう.mid", "たろう" },
+        { "/home/pupil/たろう.mid", "たろう" },
+        { "C:\\Users\\pupil\\taro.MID", "taro" },
+        { "3年1組.taro.midi", "3年1組.taro" },
+        { "taro", "taro" },
+        { ".mid", ".mid" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(form::titleOf(c.name), c.title) << c.name;
+}
+
+TEST_F(FormTest, PressesNestedInAPreviewKeepTheMelodyWhole)
+{
+    // During button 20's preview (column 3), each of these; then the outer press ends.
+    const struct {
+        const char *name;
+        std::function<void()> nested;
+        Choices expected;
+    } cases[] = {
+        { "the same button again", [&] { form.Command4_Click(20); }, {} },
+        { "another row of the column", [&] { form.Command4_Click(23); },
+            [] {
+                Choices c {};
+                c[3] = 6;
+                return c;
+            }() },
+        { "the reset", [&] { form.Command1_Click(); }, {} },
+        { "a melody opened", [&] { form.OpenMelody(chosen); }, chosen },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form.Command1_Click();
+        pump.at(clock.elapsedMs() + 50, c.nested);
+        form.Command4_Click(20);
+        expectShows(c.expected);
+    }
+}
+
+} // namespace
