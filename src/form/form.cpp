@@ -164,22 +164,23 @@ void Form::changed()
 
 void Form::Undo()
 {
-    if (m_undo.empty())
-        return;
-    m_redo.push_back(m_model.ColumnChoice);
-    const melody::Choices back = m_undo.back();
-    m_undo.pop_back();
-    restore(back);
+    travel(m_undo, m_redo);
 }
 
 void Form::Redo()
 {
-    if (m_redo.empty())
+    travel(m_redo, m_undo);
+}
+
+// One step from the steps of `from`, the melody as it is now going onto `to`.
+void Form::travel(std::vector<melody::Choices> &from, std::vector<melody::Choices> &to)
+{
+    if (from.empty())
         return;
-    m_undo.push_back(m_model.ColumnChoice);
-    const melody::Choices forward = m_redo.back();
-    m_redo.pop_back();
-    restore(forward);
+    to.push_back(m_model.ColumnChoice);
+    const melody::Choices step = from.back();
+    from.pop_back();
+    restore(step);
 }
 
 void Form::showFileName()

@@ -95,6 +95,7 @@ private:
     // What every change of the melody tells the front end.
     void changed();
     void restore(const melody::Choices &choices);
+    void travel(std::vector<melody::Choices> &from, std::vector<melody::Choices> &to);
     std::optional<KeptMelody> worthKeeping() const;
     void keep();
     void showFileName();
