@@ -1,5 +1,6 @@
 #include "sound/module1.h"
 #include "window/commandline.h"
+#include "window/filenames.h"
 #include "window/program.h"
 
 #include <QApplication>
@@ -10,20 +11,26 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tonvelo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TONVELO_VERSION));
+    // As the system has them: a file's name need not be valid UTF-8 (window/filenames.h).
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << nameFromBytes(QByteArray(argv[i]));
     const CommandLine line = parseCommandLine(arguments);
     if (line.run == CommandLine::Run::Finished)
         return line.exitStatus;
-    Module1::ChooseOutput(line.midiPort.toStdString(), line.soundfont.toLocal8Bit().toStdString());
+    Module1::ChooseOutput(line.midiPort.toStdString(), nativePath(line.soundfont).string());
     switch (line.run) {
     case CommandLine::Run::ListOutputs:
         std::fputs(Module1::DescribeOutputs().c_str(), stdout);
         return 0;
     case CommandLine::Run::Export: {
-        // Fonts and painting, without a display.
+        // Fonts and painting, without a display; what goes to stderr is the export's own lines,
+        // not the platform's remarks about the desktop it is not on.
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        });
         QGuiApplication app(argc, argv);
         return runExport(line);
     }

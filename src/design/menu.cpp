@@ -8,20 +8,30 @@ namespace {
 
 constexpr int hidden = -1;
 
+constexpr std::array<Shortcut, 2> none {};
+constexpr std::array<Shortcut, 2> ctrl(char key)
+{
+    return { Shortcut { key } };
+}
+
 // Where a browser cannot do what the window does, the page has items of its own: it exports an
 // item a kind, with no dialog to choose a kind in, and copies its own address.
 constexpr MenuItem items[] = {
-    { MenuAction::Open, "open", menu::open, 'O', 0, 0 },
-    { MenuAction::Save, "save", menu::save, 'S', 0, 0 },
-    { MenuAction::Export, "export", menu::exportAs, 'E', 0, hidden },
-    { MenuAction::ExportSound, "sound", menu::exportSound, 0, hidden, 1 },
-    { MenuAction::ExportPicture, "picture", menu::exportPicture, 0, hidden, 1 },
-    { MenuAction::ExportLargePicture, "largePicture", menu::exportLargePicture, 0, hidden, 1 },
-    { MenuAction::Print, "print", menu::print, 'P', 0, 1 },
-    { MenuAction::CopyCode, "copyCode", menu::copyCode, 'C', 1, 2 },
-    { MenuAction::PasteCode, "pasteCode", menu::pasteCode, 'V', 1, 2 },
-    { MenuAction::CopyLink, "copyLink", menu::copyLink, 0, hidden, 2 },
-    { MenuAction::OpenLast, "openLast", menu::openLast, 0, 2, 3 },
+    { MenuAction::Open, "open", menu::open, ctrl('O'), 0, 0 },
+    { MenuAction::Save, "save", menu::save, ctrl('S'), 0, 0 },
+    { MenuAction::Export, "export", menu::exportAs, ctrl('E'), 0, hidden },
+    { MenuAction::ExportSound, "sound", menu::exportSound, none, hidden, 1 },
+    { MenuAction::ExportPicture, "picture", menu::exportPicture, none, hidden, 1 },
+    { MenuAction::ExportLargePicture, "largePicture", menu::exportLargePicture, none, hidden, 1 },
+    { MenuAction::Print, "print", menu::print, ctrl('P'), 0, 1 },
+    { MenuAction::Undo, "undo", menu::undo, ctrl('Z'), 1, 2 },
+    { MenuAction::Redo, "redo", menu::redo, { Shortcut { 'Z', true }, Shortcut { 'Y' } }, 1, 2 },
+    { MenuAction::CopyCode, "copyCode", menu::copyCode, ctrl('C'), 2, 3 },
+    { MenuAction::PasteCode, "pasteCode", menu::pasteCode, ctrl('V'), 2, 3 },
+    { MenuAction::TypeCode, "typeCode", menu::typeCode, none, 2, 3 },
+    { MenuAction::CopyLink, "copyLink", menu::copyLink, none, hidden, 3 },
+    { MenuAction::OpenLast, "openLast", menu::openLast, none, 3, 4 },
+    { MenuAction::OpenEarlier, "openEarlier", menu::openEarlier, none, 3, 4 },
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 // item does is the program's (form/form.h); the front ends only show the menu and report the
 // item chosen.
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -21,21 +22,34 @@ enum class MenuAction {
     ExportPicture,
     ExportLargePicture,
     Print,
+    Undo,
+    Redo,
     CopyCode,
     PasteCode,
+    // A code typed in (from the blackboard, say) in a small dialog.
+    TypeCode,
     CopyLink,
     OpenLast,
+    // The melodies of the sessions before the last, to choose from by their time.
+    OpenEarlier,
 };
 
 enum class FrontEnd { Window, Page };
+
+// A shortcut: the letter with Ctrl (⌘ on a Mac), and Shift where it says so.
+struct Shortcut {
+    char key = 0;
+    bool shift = false;
+    constexpr bool operator==(const Shortcut &) const = default;
+};
 
 struct MenuItem {
     MenuAction action;
     // A name without spaces, for the page's element ids and its events: "open".
     std::string_view id;
     std::string_view text;
-    // The shortcut's letter with Ctrl (⌘ on a Mac), or 0 where the item has none.
-    char key = 0;
+    // Up to two; an empty one (key 0) is none.
+    std::array<Shortcut, 2> shortcuts {};
     // Items of one group stand together, a separator between groups: in the window and in the
     // page, where the exports are items of their own; -1 where the item is not shown.
     int windowGroup = 0;

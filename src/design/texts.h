@@ -34,6 +34,10 @@ inline constexpr std::string_view copyCode = "旋律コードをコピー";
 inline constexpr std::string_view pasteCode = "旋律コードを貼り付け";
 inline constexpr std::string_view openLast = "前回の旋律を開く";
 inline constexpr std::string_view copyLink = "旋律のリンクをコピー";
+inline constexpr std::string_view undo = "元に戻す";
+inline constexpr std::string_view redo = "やり直す";
+inline constexpr std::string_view typeCode = "旋律コードを入力…";
+inline constexpr std::string_view openEarlier = "以前の旋律…";
 // The web page's exports, an item each.
 inline constexpr std::string_view exportSound = "音を書き出す（WAV）";
 inline constexpr std::string_view exportPicture = "楽譜を画像に書き出す（PNG）";
@@ -54,6 +58,13 @@ inline constexpr std::string_view codeLabel = "旋律コード　";
 } // namespace files
 
 inline constexpr std::string_view noLastMelodyMessage = "前回の旋律はありません。";
+
+// The dialog a code is typed into, and the list of the melodies kept from earlier sessions.
+inline constexpr std::string_view typeCodePrompt = "旋律コード（0から6までの数字14けた）：";
+inline constexpr std::string_view earlierMelodiesTitle = "以前の旋律";
+inline constexpr std::string_view cancelText = "キャンセル";
+// A new melody's name after the grid was emptied: 「旋律」 and when it was begun.
+inline constexpr std::string_view freshTitleFormat = "旋律 %Y年%m月%d日 %H時%M分";
 
 // The caption, every control's text, and every text the front ends add (messages, menus).
 std::vector<std::string_view> texts();

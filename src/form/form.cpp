@@ -8,13 +8,21 @@
 #include "melody/startup.h"
 #include "sound/module1.h"
 
+#include <ctime>
+
 namespace form {
 
 Form::Form(FormView &view, FileService &files)
     : m_view(view)
     , m_files(files)
-    , m_title(design::files::untitled)
+    , m_untitled(design::files::untitled)
+    , m_now([] { return std::int64_t(std::time(nullptr)); })
 {
+}
+
+Melody Form::melody() const
+{
+    return { m_fileName.empty() ? m_untitled : m_fileName, m_model.ColumnChoice };
 }
 
 void Form::Load()
@@ -32,7 +40,10 @@ void Form::Command1_Click()
     // The staff back to its picture: no redraw follows, none is needed.
     m_view.staff().clear();
     m_view.showStaffText(design::staffText(m_model.ColumnChoice));
-    m_view.melodyChanged();
+    // A new piece of work: it belongs to no file, and a save does not offer the last one's.
+    m_fileName.clear();
+    m_untitled = freshTitle(m_now());
+    stepDone();
 }
 
 void Form::Command2_Click()
@@ -49,13 +60,13 @@ void Form::Command4_Click(int index)
 {
     melody::PressNoteButton(m_model, m_view, index);
     RedrawScore();
-    m_view.melodyChanged();
+    stepDone();
 }
 
 void Form::Command5_Click()
 {
     // Nothing is lost by a click: the melody is kept for the menu's "last melody".
-    m_files.keepMelody(m_model.ColumnChoice);
+    keep();
     Module1::CloseOutput();
     m_view.endProgram();
 }
@@ -80,6 +91,21 @@ void Form::Menu(design::MenuAction item)
         break;
     case design::MenuAction::Print:
         m_files.print(melody());
+        break;
+    case design::MenuAction::Undo:
+        Undo();
+        break;
+    case design::MenuAction::Redo:
+        Redo();
+        break;
+    case design::MenuAction::TypeCode:
+        m_files.requestCode();
+        break;
+    case design::MenuAction::OpenEarlier:
+        if (const auto kept = m_files.keptMelodies(); kept.empty())
+            m_view.tell(design::noLastMelodyMessage);
+        else
+            m_files.chooseKept(kept);
         break;
     case design::MenuAction::CopyCode:
         m_files.copyText(melody::melodyCode(m_model.ColumnChoice));
@@ -106,7 +132,60 @@ void Form::OpenMelody(const melody::Choices &choices)
 {
     melody::ChooseMelody(m_model, m_view, choices);
     RedrawScore();
+    stepDone();
+}
+
+void Form::restore(const melody::Choices &choices)
+{
+    melody::ChooseMelody(m_model, m_view, choices);
+    RedrawScore();
+    m_shown = m_model.ColumnChoice;
+    changed();
+}
+
+void Form::stepDone()
+{
+    if (m_model.ColumnChoice != m_shown) {
+        m_undo.push_back(m_shown);
+        if (m_undo.size() > undoSteps)
+            m_undo.erase(m_undo.begin());
+        m_redo.clear();
+        m_shown = m_model.ColumnChoice;
+    }
+    changed();
+}
+
+void Form::changed()
+{
     m_view.melodyChanged();
+    showFileName();
+    m_files.keepOnLeaving(worthKeeping());
+}
+
+void Form::Undo()
+{
+    travel(m_undo, m_redo);
+}
+
+void Form::Redo()
+{
+    travel(m_redo, m_undo);
+}
+
+// One step from the steps of `from`, the melody as it is now going onto `to`.
+void Form::travel(std::vector<melody::Choices> &from, std::vector<melody::Choices> &to)
+{
+    if (from.empty())
+        return;
+    to.push_back(m_model.ColumnChoice);
+    const melody::Choices step = from.back();
+    from.pop_back();
+    restore(step);
+}
+
+void Form::showFileName()
+{
+    m_view.showFileName(m_fileName, !m_fileName.empty() && m_model.ColumnChoice != m_inFile);
 }
 
 void Form::OpenFile(const FileRead &file)
@@ -117,23 +196,37 @@ void Form::OpenFile(const FileRead &file)
         return;
     }
     const Opened &melody = std::get<Opened>(opened);
+    m_fileName = melody.title;
+    m_inFile = melody.choices;
     OpenMelody(melody.choices);
-    m_title = melody.title;
 }
 
 void Form::openLast()
 {
-    const std::optional<FileRead> kept = m_files.keptMelody();
-    if (!kept) {
+    const std::vector<KeptMelody> kept = m_files.keptMelodies();
+    if (kept.empty()) {
         m_view.tell(design::noLastMelodyMessage);
         return;
     }
-    // The melody comes back; the name of the file it was saved in, if any, stays.
-    const auto opened = openMelodyFile(*kept);
-    if (const auto *message = std::get_if<std::string>(&opened))
-        m_view.tell(*message);
-    else
-        OpenMelody(std::get<Opened>(opened).choices);
+    // The melody comes back; the name of the file it belongs to, if any, stays.
+    OpenMelody(kept.front().choices);
+}
+
+// Never an empty melody, nor the one kept last again: what was kept before stays worth more.
+std::optional<KeptMelody> Form::worthKeeping() const
+{
+    if (m_model.ColumnChoice == melody::Choices {})
+        return std::nullopt;
+    const std::vector<KeptMelody> kept = m_files.keptMelodies();
+    if (!kept.empty() && kept.front().choices == m_model.ColumnChoice)
+        return std::nullopt;
+    return KeptMelody { m_model.ColumnChoice, m_now() };
+}
+
+void Form::keep()
+{
+    if (const auto melody = worthKeeping())
+        m_files.keepMelody(*melody);
 }
 
 void Form::PasteCode(std::string_view text)
@@ -146,7 +239,9 @@ void Form::PasteCode(std::string_view text)
 
 void Form::Saved(std::string_view fileName)
 {
-    m_title = titleOf(fileName);
+    m_fileName = titleOf(fileName);
+    m_inFile = m_model.ColumnChoice;
+    showFileName();
 }
 
 void Form::WriteFailed()
@@ -156,7 +251,7 @@ void Form::WriteFailed()
 
 void Form::Closing()
 {
-    m_files.keepMelody(m_model.ColumnChoice);
+    keep();
 }
 
 std::variant<Opened, std::string> openMelodyFile(const FileRead &file)
@@ -167,6 +262,22 @@ std::variant<Opened, std::string> openMelodyFile(const FileRead &file)
     if (const auto *error = std::get_if<melody::MidiFileError>(&read))
         return std::string(design::messageFor(*error));
     return Opened { std::get<melody::Choices>(read), titleOf(file.name) };
+}
+
+std::string freshTitle(std::int64_t time)
+{
+    const std::time_t t = std::time_t(time);
+    std::tm local {};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    char text[128];
+    const std::string format(design::freshTitleFormat);
+    if (std::strftime(text, sizeof text, format.c_str(), &local) == 0)
+        return std::string(design::files::untitled);
+    return text;
 }
 
 std::string titleOf(std::string_view fileName)

@@ -16,15 +16,23 @@
 // Command5 (exit) and Command6 (the file menu, whose items run through Menu). A click runs to
 // its end on the one thread; the waits of a preview or a playback run the clicks that come
 // meanwhile, nested, as the event loop would.
+//
+// Nothing a pupil makes is lost: every change of the melody (a press, the reset, a melody
+// opened, pasted or brought back) is a step that Undo takes back and Redo makes again, in
+// silence; the melody is kept when the program ends, unless it is empty or the same as the one
+// kept last; and a melody that belongs to a file shows that, and whether it was changed since.
 
 #include "formview.h"
 
 #include "design/menu.h"
 #include "melody/melodymodel.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace form {
 
@@ -59,21 +67,51 @@ public:
     void PasteCode(std::string_view text);
     void Saved(std::string_view fileName);
     void WriteFailed();
-    // The window is closing by its frame, or the page is being left: the melody is kept.
+    // The window is closing by its frame: the melody is kept.
     void Closing();
+
+    // One step back or forward through the changes of the melody; nothing where there is none.
+    void Undo();
+    void Redo();
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
 
     melody::MelodyModel &model() { return m_model; }
     const melody::MelodyModel &model() const { return m_model; }
-    // The melody with the name of the file it came from (at first 「旋律」).
-    Melody melody() const { return { m_title, m_model.ColumnChoice }; }
+    // The melody with the name its files take: the file it belongs to, 「旋律」 at first, and
+    // after a reset 「旋律」 with the date and time.
+    Melody melody() const;
+
+    // Where the time comes from (seconds since 1970): the system's clock, or a test's.
+    void setClock(std::function<std::int64_t()> now) { m_now = std::move(now); }
+
+    // At least this many steps are kept to go back through.
+    static constexpr std::size_t undoSteps = 200;
 
 private:
+    // After anything that may have changed the melody: a step, if it did.
     void openLast();
+    void stepDone();
+    // What every change of the melody tells the front end.
+    void changed();
+    void restore(const melody::Choices &choices);
+    void travel(std::vector<melody::Choices> &from, std::vector<melody::Choices> &to);
+    std::optional<KeptMelody> worthKeeping() const;
+    void keep();
+    void showFileName();
 
     FormView &m_view;
     FileService &m_files;
     melody::MelodyModel m_model;
-    std::string m_title;
+    // The file the melody belongs to, and the melody as that file holds it.
+    std::string m_fileName;
+    melody::Choices m_inFile {};
+    std::string m_untitled;
+    // The melody as the last step left it, and the steps to go back and forward to.
+    melody::Choices m_shown {};
+    std::vector<melody::Choices> m_undo;
+    std::vector<melody::Choices> m_redo;
+    std::function<std::int64_t()> m_now;
 };
 
 // What opening a file gives: its melody and the title its name gives, or what to tell the user
@@ -87,5 +125,8 @@ std::variant<Opened, std::string> openMelodyFile(const FileRead &file);
 // A file's name without its folders and its last extension: 「たろう.mid」 is 「たろう」. A name
 // that is nothing but an extension keeps it.
 std::string titleOf(std::string_view fileName);
+
+// 「旋律」 with the local date and time of `time` (seconds since 1970).
+std::string freshTitle(std::int64_t time);
 
 } // namespace form

@@ -34,6 +34,9 @@ public:
     virtual void endProgram() = 0;
     // The melody on the screen is another now (a press, a reset, a melody opened).
     virtual void melodyChanged() = 0;
+    // The name of the file the melody belongs to, empty while it has none, and whether the
+    // melody was changed since that file was opened or saved: for the window's title.
+    virtual void showFileName(const std::string &name, bool changed) = 0;
 };
 
 // A melody with the name the files made from it take: the file it came from, for example.
@@ -48,6 +51,15 @@ struct FileRead {
     std::optional<std::vector<std::uint8_t>> bytes;
 };
 
+// A melody kept when a session ended, and when that was (seconds since 1970).
+struct KeptMelody {
+    melody::Choices choices {};
+    std::int64_t time = 0;
+    bool operator==(const KeptMelody &) const = default;
+};
+// How many the front ends keep; the oldest go first.
+inline constexpr std::size_t keptMelodyCount = 10;
+
 class FileService {
 public:
     virtual ~FileService() = default;
@@ -60,11 +72,20 @@ public:
     virtual void copyText(const std::string &text) = 0;
     // The front end hands the clipboard's text to Form::PasteCode.
     virtual void requestPaste() = 0;
+    // Asks for a code to be typed in; the front end hands it to Form::PasteCode.
+    virtual void requestCode() = 0;
     // The page's own address, the melody in it; empty where there is none.
     virtual std::string link() = 0;
-    // The melody kept when the program last ended, as a file; nothing when none was kept.
-    virtual std::optional<FileRead> keptMelody() = 0;
-    virtual void keepMelody(const melody::Choices &choices) = 0;
+    // The melodies kept when sessions ended, newest first, at most keptMelodyCount. A session
+    // of its own keeps its melody beside any other's that ends at the same time.
+    virtual std::vector<KeptMelody> keptMelodies() = 0;
+    virtual void keepMelody(const KeptMelody &melody) = 0;
+    // Offers `melodies` (the kept ones, newest first) to choose from; the front end hands the
+    // one chosen to Form::OpenMelody.
+    virtual void chooseKept(const std::vector<KeptMelody> &melodies) = 0;
+    // What to keep should the session end without a word to the program (a page left): the
+    // melody, or nothing where it is not worth keeping.
+    virtual void keepOnLeaving(const std::optional<KeptMelody> &melody) = 0;
 };
 
 } // namespace form

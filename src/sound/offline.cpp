@@ -4,10 +4,10 @@
 
 namespace sound {
 
-bool RenderWaveFile(
-    std::span<const std::uint8_t> midiFile, const std::string &wavePath, double seconds)
+std::optional<std::vector<std::uint8_t>> RenderWaveFile(
+    std::span<const std::uint8_t> midiFile, double seconds)
 {
-    return platform::renderMidiFileToWave(midiFile, wavePath, seconds);
+    return platform::renderMidiFileToWave(midiFile, seconds);
 }
 
 } // namespace sound

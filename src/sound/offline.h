@@ -4,13 +4,15 @@
 // no audio device, as the built-in synthesizer plays it.
 
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <string>
+#include <vector>
 
 namespace sound {
 
-// False where the built-in synthesizer is not available (Windows) or the file cannot be made.
-bool RenderWaveFile(
-    std::span<const std::uint8_t> midiFile, const std::string &wavePath, double seconds);
+// The WAV file's bytes; empty where the built-in synthesizer is not available (Windows) or the
+// sound cannot be made.
+std::optional<std::vector<std::uint8_t>> RenderWaveFile(
+    std::span<const std::uint8_t> midiFile, double seconds);
 
 } // namespace sound

@@ -47,7 +47,6 @@ Page::Page()
     setupMessage();
     fitToViewport();
     m_files.setup();
-    m_files.melodyChanged(m_form.model().ColumnChoice);
 }
 
 val Page::element(const std::string &designerName) const
@@ -162,6 +161,11 @@ void Page::handle(const val &event)
             emscripten::convertJSArrayToNumberVector<std::uint8_t>(event["bytes"]) });
     } else if (type == "paste") {
         m_form.PasteCode(event["text"].as<std::string>());
+    } else if (type == "kept") {
+        if (const auto choices = melody::parseMelodyCode(event["code"].as<std::string>()))
+            m_form.OpenMelody(*choices);
+    } else if (type == "address") {
+        addressChanged(event["fragment"].as<std::string>());
     } else if (type == "failed") {
         m_form.WriteFailed();
     } else if (type == "click") {
@@ -217,12 +221,31 @@ void Page::showStaffText(const std::string &text)
 void Page::melodyChanged()
 {
     const std::string fragment = melody::melodyFragment(m_form.model().ColumnChoice);
-    m_files.melodyChanged(m_form.model().ColumnChoice);
     if (fragment == m_fragment)
         return;
     m_fragment = fragment;
     // In place of the current entry: the melody's steps do not fill the browser's history.
     val::global("history").call<void>("replaceState", val::null(), std::string(), fragment);
+}
+
+// A melody in the address is opened, as a step the pupil can take back; anything else there is
+// put back to the melody on the screen, so that the address never hands out another.
+void Page::addressChanged(const std::string &fragment)
+{
+    if (fragment == m_fragment)
+        return;
+    if (const auto choices = melody::parseMelodyFragment(fragment)) {
+        m_fragment = fragment;
+        m_form.OpenMelody(*choices);
+        return;
+    }
+    val::global("history").call<void>("replaceState", val::null(), std::string(), m_fragment);
+}
+
+void Page::showFileName(const std::string &name, bool changed)
+{
+    const std::string caption(design::window().caption);
+    m_document.set("title", name.empty() ? caption : (changed ? "*" : "") + name + " — " + caption);
 }
 
 void Page::setPicture(int button, melody::Look look)

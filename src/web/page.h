@@ -58,6 +58,9 @@ private:
     void showMenu() override;
     void endProgram() override;
     void melodyChanged() override;
+    void showFileName(const std::string &name, bool changed) override;
+    // The address changed by the pupil (a link pasted into the tab, the back button).
+    void addressChanged(const std::string &fragment);
 
     emscripten::val m_document;
     // Form1 as an element: the designed window.

@@ -35,25 +35,35 @@ void PageFiles::setup()
         val entry = val::object();
         entry.set("id", std::string(items[i].id));
         entry.set("text", std::string(items[i].text));
-        if (items[i].key) {
-            const char key = items[i].key;
-            entry.set("key", std::string(1, char(key - 'A' + 'a')));
-            entry.set("keys", std::string("Ctrl+") + key);
+        // Each shortcut as the event's key and Shift, and as the menu shows it.
+        val shortcuts = val::array();
+        std::string shown;
+        for (const design::Shortcut &shortcut : items[i].shortcuts) {
+            if (!shortcut.key)
+                continue;
+            val keys = val::object();
+            keys.set("key", std::string(1, char(shortcut.key - 'A' + 'a')));
+            keys.set("shift", shortcut.shift);
+            shortcuts.call<void>("push", keys);
+            if (shown.empty())
+                shown = std::string("Ctrl+") + (shortcut.shift ? "Shift+" : "") + shortcut.key;
         }
+        entry.set("shortcuts", shortcuts);
+        entry.set("keys", shown);
         list.call<void>("push", entry);
     }
     // A file far too large to be a melody is refused unread, as the program would refuse it.
-    m_files.call<void>("setup", list, double(melody::maxMidiFileBytes));
+    val texts = val::object();
+    texts.set("typeCodePrompt", std::string(design::typeCodePrompt));
+    texts.set("earlierTitle", std::string(design::earlierMelodiesTitle));
+    texts.set("cancel", std::string(design::cancelText));
+    m_files.call<void>(
+        "setup", list, double(melody::maxMidiFileBytes), texts, double(form::keptMelodyCount));
 }
 
 void PageFiles::showMenuUnder(const val &element)
 {
     m_files.call<void>("openUnder", element);
-}
-
-void PageFiles::melodyChanged(const melody::Choices &choices)
-{
-    m_files.call<void>("setCurrent", melody::melodyCode(choices));
 }
 
 void PageFiles::chooseFile()
@@ -102,16 +112,48 @@ std::string PageFiles::link()
     return m_files.call<std::string>("link");
 }
 
-std::optional<form::FileRead> PageFiles::keptMelody()
+void PageFiles::requestCode()
 {
-    // The browser keeps the melody's code; it opens as the file of that melody would.
-    const auto kept = melody::parseMelodyCode(m_files.call<std::string>("lastMelody"));
-    if (!kept)
-        return std::nullopt;
-    return form::FileRead { {}, melody::WriteMidiFile(*kept) };
+    m_files.call<void>("askForCode");
 }
 
-void PageFiles::keepMelody(const melody::Choices &choices)
+// The browser keeps each melody's code and time (storage of the page's own); they open as the
+// melodies they are.
+std::vector<form::KeptMelody> PageFiles::keptMelodies()
 {
-    m_files.call<void>("keepLast", melody::melodyCode(choices));
+    std::vector<form::KeptMelody> kept;
+    const val list = m_files.call<val>("keptMelodies");
+    const int count = list["length"].as<int>();
+    for (int i = 0; i < count && kept.size() < form::keptMelodyCount; ++i) {
+        const auto choices = melody::parseMelodyCode(list[i]["code"].as<std::string>());
+        if (choices)
+            kept.push_back({ *choices, std::int64_t(list[i]["time"].as<double>()) });
+    }
+    return kept;
+}
+
+void PageFiles::keepMelody(const form::KeptMelody &melody)
+{
+    m_files.call<void>("keep", melody::melodyCode(melody.choices), double(melody.time));
+}
+
+void PageFiles::chooseKept(const std::vector<form::KeptMelody> &melodies)
+{
+    val list = val::array();
+    for (const form::KeptMelody &kept : melodies) {
+        val entry = val::object();
+        entry.set("code", melody::melodyCode(kept.choices));
+        entry.set("time", double(kept.time));
+        list.call<void>("push", entry);
+    }
+    m_files.call<void>("chooseKept", list);
+}
+
+void PageFiles::keepOnLeaving(const std::optional<form::KeptMelody> &melody)
+{
+    if (melody)
+        m_files.call<void>(
+            "keepOnLeaving", melody::melodyCode(melody->choices), double(melody->time));
+    else
+        m_files.call<void>("keepOnLeaving", val::null(), 0.0);
 }

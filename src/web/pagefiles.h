@@ -22,17 +22,18 @@ public:
     // Puts the menu's items on the page.
     void setup();
     void showMenuUnder(const emscripten::val &element);
-    // The melody as it stands now, kept when the page is left.
-    void melodyChanged(const melody::Choices &choices);
 
     void chooseFile() override;
     void write(design::MenuAction item, const form::Melody &melody) override;
     void print(const form::Melody &melody) override;
     void copyText(const std::string &text) override;
     void requestPaste() override;
+    void requestCode() override;
     std::string link() override;
-    std::optional<form::FileRead> keptMelody() override;
-    void keepMelody(const melody::Choices &choices) override;
+    std::vector<form::KeptMelody> keptMelodies() override;
+    void keepMelody(const form::KeptMelody &melody) override;
+    void chooseKept(const std::vector<form::KeptMelody> &melodies) override;
+    void keepOnLeaving(const std::optional<form::KeptMelody> &melody) override;
 
 private:
     Score m_score;

@@ -2,6 +2,7 @@
 
 #include "designlook.h"
 #include "exports.h"
+#include "filenames.h"
 
 #include "design/texts.h"
 #include "form/form.h"
@@ -12,8 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -28,48 +31,98 @@ void report(const QString &name, const QString &message)
     print(stderr, QStringLiteral("tonvelo: %1: %2\n").arg(name, message));
 }
 
-// One melody to write, or why it cannot be read.
+// One melody to write, or why it cannot be read; the input's name as given (a file's bytes
+// kept, see filenames.h).
 struct Input {
     QString name;
     exports::Melody melody;
     QString error;
+    // The name a file written from it in a folder takes, before its extension.
+    QString outputName;
 };
 
-Input readInput(const QString &argument, const QString &path)
+// A file's name without its folder and extension, as a visible name: a name that is nothing
+// but an extension loses its leading dot, rather than making a hidden file.
+QString outputNameOf(const QString &file)
 {
-    // Not a file: perhaps a melody code, or a page address holding one.
-    if (!QFileInfo::exists(path)) {
-        if (const auto choices = melody::parseMelodyCode(argument.toStdString()))
-            return { argument, { melody::melodyCode(*choices), *choices }, {} };
-    }
-    const auto opened = form::openMelodyFile(exports::readFile(path));
-    if (const auto *message = std::get_if<std::string>(&opened))
-        return { argument, {}, toText(*message) };
-    const form::Opened &melody = std::get<form::Opened>(opened);
-    return { argument, { melody.title, melody.choices }, {} };
+    const std::filesystem::path stem = nativePath(file).stem();
+    QString name = nameFromBytes(QByteArray::fromStdString(stem.string()));
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    return name.isEmpty() ? toText(design::files::untitled) : name;
 }
 
-// A folder stands for the melody files in it, by name.
-QList<Input> readInputs(const QStringList &arguments)
+Input readInput(const QString &argument)
+{
+    // Not a file: perhaps a melody code (typed with full-width digits, as a Japanese keyboard
+    // does), or a page address holding one.
+    std::error_code error;
+    if (!std::filesystem::exists(nativePath(argument), error)) {
+        const QString code = argument.normalized(QString::NormalizationForm_KC);
+        if (const auto choices = melody::parseMelodyCode(code.toStdString())) {
+            const std::string name = melody::melodyCode(*choices);
+            return { argument, { name, *choices }, {}, QString::fromStdString(name) };
+        }
+    }
+    const auto opened = form::openMelodyFile(exports::readFile(argument));
+    if (const auto *message = std::get_if<std::string>(&opened))
+        return { argument, {}, toText(*message), {} };
+    const form::Opened &melody = std::get<form::Opened>(opened);
+    return { argument, { melody.title, melody.choices }, {}, outputNameOf(argument) };
+}
+
+bool isMelodyFile(const std::filesystem::directory_entry &entry)
+{
+    std::error_code error;
+    if (!entry.is_regular_file(error))
+        return false;
+    const QString extension
+        = nameFromBytes(QByteArray::fromStdString(entry.path().extension().string())).toLower();
+    return extension == QLatin1String(".mid") || extension == QLatin1String(".midi");
+}
+
+// A folder stands for the melody files in it, by name; one without any is reported.
+QList<Input> readInputs(const QStringList &arguments, int &status)
 {
     QList<Input> inputs;
     for (const QString &argument : arguments) {
-        const QFileInfo info(argument);
-        if (!info.isDir()) {
-            inputs << readInput(argument, argument);
+        std::error_code error;
+        const std::filesystem::path path = nativePath(argument);
+        if (!std::filesystem::is_directory(path, error)) {
+            inputs << readInput(argument);
             continue;
         }
-        const QDir folder(argument);
-        for (const QString &name : folder.entryList(
-                 { QStringLiteral("*.mid"), QStringLiteral("*.midi") }, QDir::Files, QDir::Name))
-            inputs << readInput(folder.filePath(name), folder.filePath(name));
+        QStringList names;
+        for (const auto &entry : std::filesystem::directory_iterator(path, error))
+            if (isMelodyFile(entry))
+                names << nameFromBytes(QByteArray::fromStdString(entry.path().filename().string()));
+        if (names.isEmpty()) {
+            report(shownName(argument), QStringLiteral("no melody files in this folder"));
+            status = 1;
+        }
+        names.sort();
+        for (const QString &name : names)
+            inputs << readInput(QDir(argument).filePath(name));
     }
     return inputs;
 }
 
 bool isFolder(const QString &path)
 {
-    return QFileInfo(path).isDir() || path.endsWith(QLatin1Char('/'));
+    std::error_code error;
+    return std::filesystem::is_directory(nativePath(path), error)
+        || path.endsWith(QLatin1Char('/'));
+}
+
+// Each melody's file in the folder under a name of its own: a second 「taro」 is 「taro (2)」.
+// Names are told apart as a case-blind file system would.
+QString distinctName(const QString &name, QSet<QString> &taken)
+{
+    QString candidate = name;
+    for (int n = 2; taken.contains(candidate.toCaseFolded()); ++n)
+        candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
+    taken.insert(candidate.toCaseFolded());
+    return candidate;
 }
 
 } // namespace
@@ -155,25 +208,23 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
 int runExport(const CommandLine &line)
 {
-    const QList<Input> inputs = readInputs(line.inputs);
     int status = 0;
-    QList<exports::Melody> melodies;
+    const QList<Input> inputs = readInputs(line.inputs, status);
+    QList<const Input *> melodies;
     for (const Input &input : inputs) {
         if (input.error.isEmpty())
-            melodies << input.melody;
+            melodies << &input;
         else {
-            report(input.name, input.error);
+            report(shownName(input.name), input.error);
             status = 1;
         }
     }
-    if (inputs.isEmpty()) {
-        report(line.inputs.join(QLatin1Char(' ')), QStringLiteral("no melody files"));
+    if (inputs.isEmpty())
         return 1;
-    }
     auto write
         = [&](const QString &path, exports::Format format, const QList<exports::Melody> &some) {
         if (const QString error = exports::write(path, format, some); !error.isEmpty()) {
-            report(path, error);
+            report(shownName(path), error);
             status = 1;
         }
     };
@@ -184,22 +235,35 @@ int runExport(const CommandLine &line)
             report(line.format, QStringLiteral("not a format: mid, wav, png or pdf"));
             return 2;
         }
-        QDir().mkpath(line.output);
-        for (const exports::Melody &melody : melodies)
-            write(QDir(line.output).filePath(toText(melody.title) + QLatin1Char('.') + line.format),
-                *format, { melody });
+        std::error_code error;
+        std::filesystem::create_directories(nativePath(line.output), error);
+        QSet<QString> taken;
+        for (const Input *input : melodies) {
+            const QString name = distinctName(input->outputName, taken);
+            if (name != input->outputName)
+                report(shownName(input->name),
+                    QStringLiteral("written as %1, another input has its name")
+                        .arg(shownName(name + QLatin1Char('.') + line.format)));
+            write(QDir(line.output).filePath(name + QLatin1Char('.') + line.format), *format,
+                { input->melody });
+        }
         return status;
     }
     const auto format = exports::formatFor(line.output);
     if (!format) {
-        report(line.output, QStringLiteral("the name must end in .mid, .wav, .png or .pdf"));
+        report(shownName(line.output),
+            QStringLiteral("the name must end in .mid, .wav, .png or .pdf"));
         return 2;
     }
     if (melodies.size() > 1 && *format != exports::Format::Pdf) {
-        report(line.output, QStringLiteral("several melodies go into a PDF or a folder"));
+        report(
+            shownName(line.output), QStringLiteral("several melodies go into a PDF or a folder"));
         return 2;
     }
-    if (!melodies.isEmpty())
-        write(line.output, *format, melodies);
+    QList<exports::Melody> some;
+    for (const Input *input : melodies)
+        some << input->melody;
+    if (!some.isEmpty())
+        write(line.output, *format, some);
     return status;
 }

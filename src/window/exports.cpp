@@ -2,6 +2,7 @@
 
 #include "designfonts.h"
 #include "designlook.h"
+#include "filenames.h"
 #include "scorepainter.h"
 
 #include "design/layout.h"
@@ -9,12 +10,16 @@
 #include "melody/midifile.h"
 #include "sound/offline.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QTemporaryFile>
+
+#include <filesystem>
+#include <fstream>
 
 namespace exports {
 
@@ -25,49 +30,67 @@ QString failed()
     return toText(design::unwritableFileMessage);
 }
 
-// Opens the file that becomes `path` only when committed.
+// Opens the file that becomes `path` only when committed. Unbuffered, a write that does not
+// reach the disk fails at once; QSaveFile would otherwise rename a short file into place. A
+// writer that does not look at every write's result (the PDF writer) leaves the error behind.
 bool writeAtomically(const QString &path, const std::function<bool(QIODevice &)> &writeTo)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // A name Qt cannot hold is written under one it can, beside it, then renamed into place.
+    const bool escaped = hasEscapedBytes(path);
+    const QString written = escaped
+        ? QFileInfo(path).dir().filePath(
+            QStringLiteral(".tonvelo-%1.part").arg(QCoreApplication::applicationPid()))
+        : path;
+    QSaveFile file(written);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (!writeTo(file)) {
+    if (!writeTo(file) || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    if (!escaped)
+        return true;
+    std::error_code error;
+    std::filesystem::rename(nativePath(written), nativePath(path), error);
+    if (error)
+        QFile::remove(written);
+    return !error;
 }
 
-// The synthesizer writes its sound file by name, so into a temporary file first; a second of
-// CD sound is only 176 KB.
 bool renderSound(QIODevice &file, const melody::Choices &choices)
 {
-    QTemporaryFile rendered;
-    if (!rendered.open())
-        return false;
-    rendered.close();
-    if (!sound::RenderWaveFile(melody::WriteMidiFile(choices),
-            QFile::encodeName(rendered.fileName()).toStdString(), melody::soundFileSeconds)
-        || !rendered.open())
-        return false;
-    const QByteArray bytes = rendered.readAll();
-    return !bytes.isEmpty() && file.write(bytes) == bytes.size();
+    const auto bytes
+        = sound::RenderWaveFile(melody::WriteMidiFile(choices), melody::soundFileSeconds);
+    return bytes && !bytes->empty()
+        && file.write(reinterpret_cast<const char *>(bytes->data()), qint64(bytes->size()))
+        == qint64(bytes->size());
 }
 
 } // namespace
 
 form::FileRead readFile(const QString &path)
 {
-    form::FileRead read { QFileInfo(path).fileName().toStdString(), std::nullopt };
-    QFile file(path);
-    if (file.size() > qint64(melody::maxMidiFileBytes)) {
+    const std::filesystem::path file = nativePath(path);
+    form::FileRead read { readableName(QFileInfo(path).fileName()).toStdString(), std::nullopt };
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return read;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error)
+        return read;
+    if (size > melody::maxMidiFileBytes) {
         read.bytes.emplace(melody::maxMidiFileBytes + 1);
         return read;
     }
-    if (!file.open(QIODevice::ReadOnly))
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes(std::size_t(size) + 1);
+    in.read(reinterpret_cast<char *>(bytes.data()), std::streamsize(bytes.size()));
+    if (in.bad())
         return read;
-    const QByteArray bytes = file.read(qint64(melody::maxMidiFileBytes) + 1);
-    read.bytes.emplace(bytes.begin(), bytes.end());
+    bytes.resize(std::size_t(in.gcount()));
+    read.bytes = std::move(bytes);
     return read;
 }
 
@@ -173,7 +196,9 @@ QString write(const QString &path, Format format, const QList<Melody> &melodies)
             pdf.setTitle(toText(first.title));
             pdf.setCreator(QStringLiteral("Tonvelo"));
             pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+                QMarginsF(pageMarginMillimetres, pageMarginMillimetres, pageMarginMillimetres,
+                    pageMarginMillimetres),
+                QPageLayout::Millimeter));
             QPainter painter(&pdf);
             for (qsizetype i = 0; i < melodies.size(); ++i) {
                 if (i > 0)

@@ -2,8 +2,8 @@
 
 // A melody written out for keeping and handing in: as the Standard MIDI File Tonvelo opens
 // again, as a sound file, as a picture of the score, or as a PDF page (a page for each melody
-// of a class). Every file is written atomically: a half-written file never takes the place of
-// an old one.
+// of a class). Every file is written atomically and checked: a half-written file (a full disk,
+// say) never takes the place of an old one, and the write says it failed.
 
 #include "form/formview.h"
 #include "melody/melodycode.h"
@@ -23,6 +23,9 @@ namespace exports {
 
 enum class Format { Midi, Sound, Picture, LargePicture, Pdf };
 
+// A page's margins, in the PDF and, at least, on the printer.
+inline constexpr double pageMarginMillimetres = 15;
+
 // By the file name's extension; a .png is the picture at the design's size.
 std::optional<Format> formatFor(const QString &path);
 QString extensionOf(Format format);
@@ -31,7 +34,9 @@ QString extensionOf(Format format);
 using form::Melody;
 
 // The file at `path` as the program's behaviour opens it (form::openMelodyFile): a file far too
-// large to be a melody is not read, and its bytes stand for its size only.
+// large to be a melody is not read, and its bytes stand for its size only. Only a regular file
+// is opened at all: a pipe or a device, which could keep the program waiting for good, counts
+// as unreadable.
 form::FileRead readFile(const QString &path);
 
 // Writes `melodies` (one, unless the format is PDF) to `path`. Empty when it worked, else what

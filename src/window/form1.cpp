@@ -308,6 +308,15 @@ void Form1::endProgram()
     m_endProgram();
 }
 
+// The designed caption alone until the melody belongs to a file; then the file's name before
+// it, marked while the melody differs from the file.
+void Form1::showFileName(const std::string &name, bool changed)
+{
+    const QString caption = toText(design::window().caption);
+    setWindowTitle(name.empty() ? caption : toText(name) + QStringLiteral("[*] — ") + caption);
+    setWindowModified(changed);
+}
+
 QString Form1::picturePath(int row, melody::Look look) const
 {
     return QStringLiteral("%1/%2").arg(

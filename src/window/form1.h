@@ -97,6 +97,7 @@ private:
     void showMenu() override;
     void endProgram() override;
     void melodyChanged() override { }
+    void showFileName(const std::string &name, bool changed) override;
     void showChosenState(int button);
 
     // The controls in the order of the design's table.

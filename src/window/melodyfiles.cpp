@@ -11,16 +11,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -63,21 +66,18 @@ MelodyFiles::MelodyFiles(QWidget &window, form::Form &form)
     , m_form(form)
     , m_menu(new QMenu(&window))
 {
-    m_askFile = [this](Question question, const QString &proposed, const QStringList &filters,
-                    QString *chosen) {
-        if (question == Question::Open)
-            return QFileDialog::getOpenFileName(
-                &m_window, QString(), documents(), filters.join(QStringLiteral(";;")), chosen);
-        return QFileDialog::getSaveFileName(&m_window, QString(),
-            QDir(documents()).filePath(proposed), filters.join(QStringLiteral(";;")), chosen);
-    };
     const std::vector<design::MenuItem> items = design::menuItems(design::FrontEnd::Window);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (design::startsGroup(design::FrontEnd::Window, i))
             m_menu->addSeparator();
         QAction *action = m_menu->addAction(toText(items[i].text));
-        if (items[i].key)
-            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(items[i].key)));
+        QList<QKeySequence> shortcuts;
+        for (const design::Shortcut &shortcut : items[i].shortcuts)
+            if (shortcut.key)
+                shortcuts << QKeySequence(QKeyCombination(
+                    Qt::ControlModifier | (shortcut.shift ? Qt::ShiftModifier : Qt::NoModifier),
+                    Qt::Key(shortcut.key)));
+        action->setShortcuts(shortcuts);
         // The shortcuts work wherever the focus is in the window, menu shown or not.
         action->setShortcutContext(Qt::WindowShortcut);
         m_window.addAction(action);
@@ -86,15 +86,70 @@ MelodyFiles::MelodyFiles(QWidget &window, form::Form &form)
     }
 }
 
+QString MelodyFiles::ask(
+    Question question, const QString &proposed, const QStringList &choices, QString *chosen)
+{
+    if (m_ask)
+        return m_ask(question, proposed, choices, chosen);
+    switch (question) {
+    case Question::Open:
+        return QFileDialog::getOpenFileName(
+            &m_window, QString(), documents(), choices.join(QStringLiteral(";;")), chosen);
+    case Question::Save:
+    case Question::Export:
+        return askWhereToSave(proposed, choices, chosen);
+    case Question::TypeCode: {
+        bool ok = false;
+        const QString code = QInputDialog::getText(&m_window,
+            QGuiApplication::applicationDisplayName(), proposed, QLineEdit::Normal, {}, &ok);
+        return ok ? code : QString();
+    }
+    case Question::ChooseKept:
+        break;
+    }
+    bool ok = false;
+    const QString item
+        = QInputDialog::getItem(&m_window, proposed, proposed, choices, 0, false, &ok);
+    return ok ? item : QString();
+}
+
+// A name proposed with its extension, and the extension added to a name typed without one, so
+// that a file of that name is never replaced without the dialog asking first.
+QString MelodyFiles::askWhereToSave(
+    const QString &proposed, const QStringList &filters, QString *chosen)
+{
+    QFileDialog dialog(&m_window);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    if (chosen)
+        dialog.selectNameFilter(*chosen);
+    const auto suffixOf = [](const QString &filter) {
+        const qsizetype at = filter.indexOf(QStringLiteral("*."));
+        return filter.mid(at + 2).section(QRegularExpression(QStringLiteral("[ )]")), 0, 0);
+    };
+    dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+        [&](const QString &filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    dialog.setDirectory(documents());
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    if (chosen)
+        *chosen = dialog.selectedNameFilter();
+    return dialog.selectedFiles().front();
+}
+
 QString MelodyFiles::documents() const
 {
+    if (!m_documents.isEmpty())
+        return m_documents;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void MelodyFiles::chooseFile()
 {
-    const QString path = m_askFile(Question::Open, {}, { midiFilter }, nullptr);
+    const QString path = ask(Question::Open, {}, { midiFilter }, nullptr);
     if (!path.isEmpty())
         openPath(path);
 }
@@ -114,10 +169,12 @@ void MelodyFiles::write(design::MenuAction item, const form::Melody &melody)
 
 void MelodyFiles::save(const form::Melody &melody)
 {
-    const QString path = m_askFile(Question::Save, toText(melody.title), { midiFilter }, nullptr);
+    const QString extension = exports::extensionOf(exports::Format::Midi);
+    const QString path = ask(
+        Question::Save, withExtension(toText(melody.title), extension), { midiFilter }, nullptr);
     if (path.isEmpty())
         return;
-    const QString target = withExtension(path, exports::extensionOf(exports::Format::Midi));
+    const QString target = withExtension(path, extension);
     if (!exports::write(target, exports::Format::Midi, { melody }).isEmpty()) {
         m_form.WriteFailed();
         return;
@@ -132,7 +189,9 @@ void MelodyFiles::exportAs(const form::Melody &melody)
     for (const ExportKind &kind : kinds)
         filters << kind.filter;
     QString chosen = filters.front();
-    const QString path = m_askFile(Question::Export, toText(melody.title), filters, &chosen);
+    const QString path = ask(Question::Export,
+        withExtension(toText(melody.title), exports::extensionOf(kinds.front().format)), filters,
+        &chosen);
     if (path.isEmpty())
         return;
     exports::Format format = kinds.front().format;
@@ -160,6 +219,15 @@ void MelodyFiles::print(const form::Melody &melody)
 
 bool MelodyFiles::printTo(QPrinter &printer, const form::Melody &melody)
 {
+    // Inside what the printer can print, and no nearer the paper's edge than the PDF's margins,
+    // so that the printed page looks as the exported one.
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    const QMarginsF least = layout.minimumMargins();
+    const double margin = exports::pageMarginMillimetres;
+    printer.setPageMargins(QMarginsF(std::max(margin, least.left()), std::max(margin, least.top()),
+                               std::max(margin, least.right()), std::max(margin, least.bottom())),
+        QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -172,30 +240,104 @@ void MelodyFiles::copyText(const std::string &text)
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
+// Full-width digits and spaces, as a Japanese keyboard types them, read as the code's own.
 void MelodyFiles::requestPaste()
 {
-    m_form.PasteCode(QGuiApplication::clipboard()->text().toStdString());
+    m_form.PasteCode(QGuiApplication::clipboard()
+                         ->text()
+                         .normalized(QString::NormalizationForm_KC)
+                         .toStdString());
 }
 
-QString MelodyFiles::lastMelodyPath()
+void MelodyFiles::requestCode()
+{
+    const QString code = ask(Question::TypeCode, toText(design::typeCodePrompt), {}, nullptr);
+    if (!code.isEmpty())
+        m_form.PasteCode(code.normalized(QString::NormalizationForm_KC).toStdString());
+}
+
+QString MelodyFiles::keptFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("kept"));
+}
+
+namespace {
+
+// What an earlier version kept: one melody, the last.
+QString formerLastMelody()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
         .filePath(QStringLiteral("last.mid"));
 }
 
-void MelodyFiles::keepMelody(const melody::Choices &choices)
+struct KeptFile {
+    QString path;
+    form::KeptMelody melody;
+};
+
+// Newest first. A file's name is the time it was kept and the process that kept it, so that
+// sessions ending together each keep their own.
+QList<KeptFile> keptFiles()
 {
-    const QString path = lastMelodyPath();
-    QDir().mkpath(QFileInfo(path).path());
-    // At exit there is nobody left to tell; a failure only loses what a click could not keep.
-    exports::write(path, exports::Format::Midi, { { {}, choices } });
+    QList<KeptFile> files;
+    const auto add = [&](const QString &path, std::int64_t time) {
+        const auto opened = form::openMelodyFile(exports::readFile(path));
+        if (const auto *melody = std::get_if<form::Opened>(&opened))
+            files.push_back({ path, { melody->choices, time } });
+    };
+    const QDir folder(MelodyFiles::keptFolder());
+    for (const QFileInfo &file : folder.entryInfoList({ QStringLiteral("*.mid") }, QDir::Files)) {
+        bool number = false;
+        const std::int64_t time
+            = file.baseName().section(QLatin1Char('-'), 0, 0).toLongLong(&number);
+        add(file.filePath(), number ? time : file.lastModified().toSecsSinceEpoch());
+    }
+    if (const QFileInfo former(formerLastMelody()); former.isFile())
+        add(former.filePath(), former.lastModified().toSecsSinceEpoch());
+    std::stable_sort(files.begin(), files.end(),
+        [](const KeptFile &a, const KeptFile &b) { return a.melody.time > b.melody.time; });
+    return files;
 }
 
-std::optional<form::FileRead> MelodyFiles::keptMelody()
+} // namespace
+
+std::vector<form::KeptMelody> MelodyFiles::keptMelodies()
 {
-    if (!QFileInfo::exists(lastMelodyPath()))
-        return std::nullopt;
-    return exports::readFile(lastMelodyPath());
+    std::vector<form::KeptMelody> kept;
+    for (const KeptFile &file : keptFiles())
+        if (kept.size() < form::keptMelodyCount)
+            kept.push_back(file.melody);
+    return kept;
+}
+
+void MelodyFiles::keepMelody(const form::KeptMelody &melody)
+{
+    const QDir folder(keptFolder());
+    QDir().mkpath(folder.path());
+    const QString name
+        = QStringLiteral("%1-%2").arg(melody.time).arg(QCoreApplication::applicationPid());
+    QString path = folder.filePath(name + QStringLiteral(".mid"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(QStringLiteral("%1-%2.mid").arg(name).arg(n));
+    // At exit there is nobody left to tell; a failure leaves what was kept before as it was.
+    if (!exports::write(path, exports::Format::Midi, { { {}, melody.choices } }).isEmpty())
+        return;
+    const QList<KeptFile> files = keptFiles();
+    for (qsizetype i = qsizetype(form::keptMelodyCount); i < files.size(); ++i)
+        QFile::remove(files[i].path);
+}
+
+void MelodyFiles::chooseKept(const std::vector<form::KeptMelody> &melodies)
+{
+    QStringList items;
+    for (const form::KeptMelody &kept : melodies)
+        items << QDateTime::fromSecsSinceEpoch(kept.time).toString(QStringLiteral("M月d日 H:mm"))
+                + QStringLiteral("　") + QString::fromStdString(melody::melodyCode(kept.choices));
+    const QString chosen
+        = ask(Question::ChooseKept, toText(design::earlierMelodiesTitle), items, nullptr);
+    if (const qsizetype at = items.indexOf(chosen); at >= 0)
+        m_form.OpenMelody(melodies[std::size_t(at)].choices);
 }
 
 QString MelodyFiles::droppedFile(const QMimeData *data)

@@ -32,35 +32,48 @@ public:
 
     // Opens a melody file; on failure the pupil is told why and nothing changes.
     void openPath(const QString &path);
-    // Prints `melody` on `printer`, laid out as the PDF page.
+    // Prints `melody` on `printer`, laid out as the PDF page in the printer's printable area.
     static bool printTo(QPrinter &printer, const form::Melody &melody);
-    static QString lastMelodyPath();
+    // Where the melodies of the sessions that ended are kept, a file each.
+    static QString keptFolder();
     // The one melody file among dropped data, empty when there is none.
     static QString droppedFile(const QMimeData *data);
 
-    // How the file dialogs are answered: the path chosen (empty when cancelled), and for an
-    // export the filter chosen. A save proposes a name. Tests answer in place of a pupil.
-    enum class Question { Open, Save, Export };
-    using FileQuestion = std::function<QString(
-        Question, const QString &proposedName, const QStringList &filters, QString *chosenFilter)>;
-    void setFileQuestion(FileQuestion question) { m_askFile = std::move(question); }
+    // How the pupil answers the dialogs: a file (empty when cancelled) from `choices` of filters,
+    // the filter chosen for an export, a save proposing a name; a code typed after the prompt;
+    // a kept melody from `choices`. Tests answer in place of a pupil; without an answer of
+    // theirs, the dialogs ask.
+    enum class Question { Open, Save, Export, TypeCode, ChooseKept };
+    using Asking = std::function<QString(
+        Question, const QString &proposed, const QStringList &choices, QString *chosenFilter)>;
+    void setAsking(Asking ask) { m_ask = std::move(ask); }
+    // Where the file dialogs start: the user's documents folder, unless set.
+    void setDocumentsFolder(const QString &folder) { m_documents = folder; }
 
     void chooseFile() override;
     void write(design::MenuAction item, const form::Melody &melody) override;
     void print(const form::Melody &melody) override;
     void copyText(const std::string &text) override;
     void requestPaste() override;
+    void requestCode() override;
     std::string link() override { return {}; }
-    std::optional<form::FileRead> keptMelody() override;
-    void keepMelody(const melody::Choices &choices) override;
+    std::vector<form::KeptMelody> keptMelodies() override;
+    void keepMelody(const form::KeptMelody &melody) override;
+    void chooseKept(const std::vector<form::KeptMelody> &melodies) override;
+    // The window keeps its melody when it closes.
+    void keepOnLeaving(const std::optional<form::KeptMelody> &) override { }
 
 private:
     void save(const form::Melody &melody);
     void exportAs(const form::Melody &melody);
+    QString ask(
+        Question question, const QString &proposed, const QStringList &choices, QString *chosen);
+    QString askWhereToSave(const QString &proposed, const QStringList &filters, QString *chosen);
     QString documents() const;
 
     QWidget &m_window;
     form::Form &m_form;
     QMenu *m_menu = nullptr;
-    FileQuestion m_askFile;
+    Asking m_ask;
+    QString m_documents;
 };

@@ -304,25 +304,31 @@ TEST(Drawing, KeptWithThePenItWasDrawnWithAndPaintedAgainAlike)
 
 TEST(Menu, EachFrontEndShowsItsItemsInGroups)
 {
-    // As each menu shows them, "|" where a separator stands, the shortcut's letter after "^".
+    // As each menu shows them, "|" where a separator stands, each shortcut's letter after "^",
+    // with "+" for Shift.
     const auto shown = [](FrontEnd frontEnd) {
         std::string text;
         const std::vector<MenuItem> items = menuItems(frontEnd);
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (startsGroup(frontEnd, i))
                 text += "| ";
-            text += std::string(items[i].text)
-                + (items[i].key ? std::string("^") + items[i].key : "") + " ";
+            text += std::string(items[i].text);
+            for (const Shortcut &shortcut : items[i].shortcuts)
+                if (shortcut.key)
+                    text += std::string(shortcut.shift ? "^+" : "^") + shortcut.key;
+            text += " ";
         }
         return text;
     };
     EXPECT_EQ(shown(FrontEnd::Window),
-        "開く…^O 保存…^S 書き出し（音・画像・PDF）…^E 印刷…^P | 旋律コードをコピー^C "
-        "旋律コードを貼り付け^V | 前回の旋律を開く ");
+        "開く…^O 保存…^S 書き出し（音・画像・PDF）…^E 印刷…^P | 元に戻す^Z やり直す^+Z^Y | "
+        "旋律コードをコピー^C 旋律コードを貼り付け^V 旋律コードを入力… | 前回の旋律を開く "
+        "以前の旋律… ");
     EXPECT_EQ(shown(FrontEnd::Page),
         "開く…^O 保存…^S | 音を書き出す（WAV） 楽譜を画像に書き出す（PNG） "
-        "楽譜を2倍の画像に書き出す（PNG） 印刷…^P | 旋律コードをコピー^C 旋律コードを貼り付け^V "
-        "旋律のリンクをコピー | 前回の旋律を開く ");
+        "楽譜を2倍の画像に書き出す（PNG） 印刷…^P | 元に戻す^Z やり直す^+Z^Y | "
+        "旋律コードをコピー^C 旋律コードを貼り付け^V 旋律コードを入力… 旋律のリンクをコピー | "
+        "前回の旋律を開く 以前の旋律… ");
     // The page's events name an item by its id.
     for (FrontEnd frontEnd : { FrontEnd::Window, FrontEnd::Page })
         for (const MenuItem &item : menuItems(frontEnd)) {

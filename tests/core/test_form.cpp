@@ -1,7 +1,8 @@
 // The program's behaviour, once for every front end, seen through a recording window: a press
 // chooses, replaces and empties, with its preview; reset; exit; start-up without a device; the
 // file menu's items and what they bring back (a file, a code, the last melody) with their
-// messages; presses nested in a preview keep the melody whole.
+// messages; presses nested in a preview keep the melody whole; every change a step to undo and
+// redo; what is kept when a session ends; the file a melody belongs to, and its name.
 
 #include "fakeclock.h"
 #include "invariants.h"
@@ -56,6 +57,11 @@ public:
     void showMenu() override { ++menus; }
     void endProgram() override { ++ends; }
     void melodyChanged() override { ++changes; }
+    void showFileName(const std::string &name, bool changed) override
+    {
+        fileName = name;
+        fileChanged = changed;
+    }
 
     struct LookChange {
         std::string what;
@@ -75,6 +81,8 @@ public:
     int menus = 0;
     int ends = 0;
     int changes = 0;
+    std::string fileName;
+    bool fileChanged = false;
 
 private:
     const FakeClock &m_clock;
@@ -95,13 +103,23 @@ public:
     }
     void copyText(const std::string &text) override { calls.push_back("copy " + text); }
     void requestPaste() override { calls.push_back("paste"); }
+    void requestCode() override { calls.push_back("type a code"); }
     std::string link() override { return "https://school.example/#m=00000000000000"; }
-    std::optional<FileRead> keptMelody() override { return kept; }
-    void keepMelody(const Choices &choices) override { keptChoices.push_back(choices); }
+    std::vector<form::KeptMelody> keptMelodies() override { return kept; }
+    void keepMelody(const form::KeptMelody &melody) override { kept.insert(kept.begin(), melody); }
+    void chooseKept(const std::vector<form::KeptMelody> &melodies) override
+    {
+        calls.push_back("choose among " + std::to_string(melodies.size()));
+    }
+    void keepOnLeaving(const std::optional<form::KeptMelody> &melody) override
+    {
+        onLeaving = melody;
+    }
 
     std::vector<std::string> calls;
-    std::optional<FileRead> kept;
-    std::vector<Choices> keptChoices;
+    // Newest first.
+    std::vector<form::KeptMelody> kept;
+    std::optional<form::KeptMelody> onLeaving;
 };
 
 FileRead fileOf(const std::string &name, const Choices &choices)
@@ -111,7 +129,11 @@ FileRead fileOf(const std::string &name, const Choices &choices)
 
 class FormTest : public ::testing::Test {
 protected:
-    void SetUp() override { form.Load(); }
+    void SetUp() override
+    {
+        form.setClock([this] { return now; });
+        form.Load();
+    }
 
     // The model consistent, and the window showing it: looks, staff and its text.
     void expectShows(const Choices &choices)
@@ -138,6 +160,8 @@ protected:
     RecordingView view { clock };
     RecordingFiles files;
     Form form { view, files };
+    // 2026-12-24 21:53:20 UTC.
+    std::int64_t now = 1798148000;
 };
 
 TEST_F(FormTest, APressChoosesReplacesAndEmptiesItsColumn)
@@ -199,7 +223,7 @@ TEST_F(FormTest, ExitKeepsTheMelodyClosesTheOutputAndEnds)
 {
     form.OpenMelody(chosen);
     form.Command5_Click();
-    EXPECT_EQ(files.keptChoices, std::vector<Choices> { chosen });
+    EXPECT_EQ(files.kept, (std::vector<form::KeptMelody> { { chosen, now } }));
     EXPECT_EQ(Module1::hMidiOut, 0u);
     EXPECT_EQ(outputs->closes, 1);
     EXPECT_EQ(outputs->resets, 1) << "what still sounds is silenced first";
@@ -210,7 +234,7 @@ TEST_F(FormTest, ClosingTheWindowKeepsTheMelodyAndGoesOn)
 {
     form.OpenMelody(chosen);
     form.Closing();
-    EXPECT_EQ(files.keptChoices, std::vector<Choices> { chosen });
+    EXPECT_EQ(files.kept, (std::vector<form::KeptMelody> { { chosen, now } }));
     EXPECT_EQ(view.ends, 0);
     EXPECT_NE(Module1::hMidiOut, 0u);
 }
@@ -254,6 +278,7 @@ TEST_F(FormTest, TheMenuHandsEachItemToItsPart)
         { design::MenuAction::CopyCode, "copy " + code },
         { design::MenuAction::PasteCode, "paste" },
         { design::MenuAction::CopyLink, "copy https://school.example/#m=00000000000000" },
+        { design::MenuAction::TypeCode, "type a code" },
     };
     for (const auto &[item, call] : items) {
         SCOPED_TRACE(call);
@@ -295,6 +320,9 @@ TEST_F(FormTest, WhatTheMenuBringsBackOpensOrIsToldAbout)
             std::string(design::notACodeMessage) },
         { "nothing kept yet", [](Form &f) { f.Menu(design::MenuAction::OpenLast); }, std::nullopt,
             std::string(design::noLastMelodyMessage) },
+        { "nothing kept yet to choose from",
+            [](Form &f) { f.Menu(design::MenuAction::OpenEarlier); }, std::nullopt,
+            std::string(design::noLastMelodyMessage) },
         { "a write that failed", [](Form &f) { f.WriteFailed(); }, std::nullopt,
             std::string(design::unwritableFileMessage) },
     };
@@ -323,10 +351,119 @@ TEST_F(FormTest, AMelodyTakesTheNameOfItsFileButNotOfTheLastSession)
     // The last session's melody comes back under the name the melody has now.
     Choices last {};
     last[4] = 2;
-    files.kept = fileOf("last.mid", last);
+    files.kept = { { last, now - 60 } };
     form.Menu(design::MenuAction::OpenLast);
     expectShows(last);
     EXPECT_EQ(form.melody().title, "はなこ");
+
+    // After the reset the melody is a new one: no file, and a fresh name to save it under.
+    form.Command1_Click();
+    EXPECT_EQ(form.melody().title, form::freshTitle(now));
+    EXPECT_NE(form.melody().title.find("旋律"), std::string::npos);
+    EXPECT_EQ(view.fileName, "");
+}
+
+TEST_F(FormTest, TheWindowShowsTheFileAndWhetherTheMelodyDiffersFromIt)
+{
+    EXPECT_EQ(view.fileName, "");
+    form.OpenFile(fileOf("たろう.mid", chosen));
+    EXPECT_EQ(view.fileName, "たろう");
+    EXPECT_FALSE(view.fileChanged);
+    form.Command4_Click(0); // column 0 emptied
+    EXPECT_TRUE(view.fileChanged);
+    form.Undo();
+    EXPECT_FALSE(view.fileChanged) << "back to what the file holds";
+    form.Command4_Click(0);
+    form.Saved("たろう.mid");
+    EXPECT_FALSE(view.fileChanged);
+    EXPECT_EQ(view.fileName, "たろう");
+}
+
+TEST_F(FormTest, EveryChangeIsAStepToUndoAndRedoInSilence)
+{
+    Choices before {};
+    before[7] = 2;
+    Choices pasted {};
+    pasted[5] = 3;
+    const struct {
+        const char *name;
+        std::function<void()> step;
+        Choices after;
+    } steps[] = {
+        // Column 7's chosen button (row 1) again: the column emptied.
+        { "a press", [&] { form.Command4_Click(43); }, {} },
+        { "the reset", [&] { form.Command1_Click(); }, {} },
+        { "a file opened", [&] { form.OpenFile(fileOf("a.mid", chosen)); }, chosen },
+        { "a code pasted", [&] { form.PasteCode("00000300000000"); }, pasted },
+        { "the last melody", [&] {
+             files.kept = { { chosen, now } };
+             form.Menu(design::MenuAction::OpenLast);
+         },
+            chosen },
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        form.OpenMelody(before);
+        s.step();
+        expectShows(s.after);
+        outputs->words.clear();
+        form.Menu(design::MenuAction::Undo);
+        expectShows(before);
+        form.Menu(design::MenuAction::Redo);
+        expectShows(s.after);
+        EXPECT_TRUE(outputs->words.empty()) << "a step is taken back and made again silently";
+        // A new step after an undo leaves nothing to redo.
+        form.Undo();
+        form.Command4_Click(0);
+        EXPECT_FALSE(form.canRedo());
+    }
+}
+
+TEST_F(FormTest, AHundredStepsAndMoreGoBackToTheStart)
+{
+    // Column 0's six notes in turn, 150 presses, each a step.
+    for (int i = 0; i < 150; ++i)
+        form.Command4_Click(i % 6);
+    for (int i = 0; i < 150; ++i)
+        form.Undo();
+    expectShows({});
+    EXPECT_FALSE(form.canUndo());
+    form.Undo(); // nothing more: nothing happens
+    expectShows({});
+    for (int i = 0; i < 150; ++i)
+        form.Redo();
+    Choices last {};
+    last[0] = 149 % 6 + 1;
+    expectShows(last);
+}
+
+TEST_F(FormTest, WhatIsKeptIsNeverWorseThanBefore)
+{
+    // An untouched session keeps nothing: the melody kept before stays the newest.
+    files.kept = { { chosen, now - 3600 } };
+    form.Command5_Click();
+    EXPECT_EQ(files.kept.size(), 1u);
+
+    // Nor the same melody again, nor an emptied one.
+    form.OpenMelody(chosen);
+    form.Closing();
+    EXPECT_EQ(files.kept.size(), 1u);
+    form.Command1_Click();
+    form.Closing();
+    EXPECT_EQ(files.kept.size(), 1u);
+    EXPECT_EQ(files.onLeaving, std::nullopt);
+
+    // Another melody is kept, newest first, and is what leaving would keep.
+    form.Command4_Click(0);
+    Choices one {};
+    one[0] = 1;
+    EXPECT_EQ(files.onLeaving, (form::KeptMelody { one, now }));
+    form.Closing();
+    EXPECT_EQ(files.kept, (std::vector<form::KeptMelody> { { one, now }, { chosen, now - 3600 } }));
+
+    // The earlier ones are offered to choose from.
+    form.Menu(design::MenuAction::OpenEarlier);
+    EXPECT_EQ(files.calls, std::vector<std::string> { "choose among 2" });
 }
 
 TEST(FormTitles, AFileNameWithoutItsFoldersAndLastExtension)

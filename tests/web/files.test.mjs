@@ -1,11 +1,12 @@
 // The page's file menu: opened from the ファイル button and the background, each action as a
-// pupil uses it (downloads, the file picker, a dropped file, the clipboard), bad files told
-// about with nothing changed, and the melody kept for the next visit.
+// pupil uses it (downloads, the file picker, a dropped file, the clipboard, a code typed in),
+// bad files told about with nothing changed, undo and redo, the file's name in the title, and
+// the melodies kept for the next visits.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { open, sharedSession, staffPixel, synthLog } from './harness.mjs';
+import { launch, open, sharedSession, staffPixel, synthLog } from './harness.mjs';
 
 const session = sharedSession();
 
@@ -38,8 +39,8 @@ test('the menu opens under its button and at a right-click, and goes with Escape
     await menu.waitFor({ state: 'visible' });
     const items = await page.$$eval('#menu button', (b) => b.map((e) => e.firstChild.textContent));
     assert.deepEqual(items, ['開く…', '保存…', '音を書き出す（WAV）', '楽譜を画像に書き出す（PNG）',
-        '楽譜を2倍の画像に書き出す（PNG）', '印刷…', '旋律コードをコピー', '旋律コードを貼り付け',
-        '旋律のリンクをコピー', '前回の旋律を開く']);
+        '楽譜を2倍の画像に書き出す（PNG）', '印刷…', '元に戻す', 'やり直す', '旋律コードをコピー',
+        '旋律コードを貼り付け', '旋律コードを入力…', '旋律のリンクをコピー', '前回の旋律を開く', '以前の旋律…']);
     const button = await page.locator('#Command6').boundingBox();
     const box = await menu.boundingBox();
     assert.ok(Math.abs(box.x - button.x) < 1 && Math.abs(box.y - (button.y + button.height)) < 1, `menu at ${box.x},${box.y}`);
@@ -76,8 +77,22 @@ test('saved, then opened again from the file picker, silently', async () => {
     assert.deepEqual(await staffPixel(page, 286 - 13, 147), [0, 0, 0]);
     await page.waitForTimeout(300);
     assert.equal((await synthLog(page)).words.length, words, 'opening sounded');
-    // The files made from it now carry its name.
+    // The files made from it now carry its name, and so does the page's title, marked while
+    // the melody differs from the file's; Ctrl+Z takes the change back.
     assert.equal((await download(page, 'save')).name, 'hanako.mid');
+    assert.equal(await page.title(), 'hanako — Tonvelo　by Vaskeri');
+    await page.click('#Command4-0');
+    await page.waitForFunction(() => document.title.startsWith('*hanako'));
+    await page.keyboard.press('Control+z');
+    await page.waitForFunction(() => document.title === 'hanako — Tonvelo　by Vaskeri');
+    assert.equal(await pressed(page, 0), 'true');
+    await page.keyboard.press('Control+Shift+z');
+    await page.waitForFunction(() => document.title.startsWith('*hanako'));
+    assert.equal(await pressed(page, 0), 'false');
+    // After the reset the melody belongs to no file, and a save proposes a fresh name.
+    await page.click('#Command1');
+    await page.waitForFunction(() => document.title === 'Tonvelo　by Vaskeri');
+    assert.match((await download(page, 'save')).name, /^旋律 \d+年\d+月\d+日 \d+時\d+分\.mid$/);
 });
 
 test('a dropped file opens; a bad one is told about and changes nothing', async () => {
@@ -156,4 +171,53 @@ test('the code and the link on the clipboard; the last melody after 終了', asy
     await menu(next, 'openLast');
     await next.waitForFunction(() => location.hash === '#m=00000000000001');
     assert.equal(await pressed(next, 78), 'true');
+});
+
+test('the melodies kept are never worse than before: untouched visits keep nothing, the earlier ones are offered', async () => {
+    const context = (await launch()).context;
+    const kept = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('tonvelo.keptMelodies') || '[]').map((k) => k.code));
+    // A visit with a melody, left; a visit left untouched; one that opened the melody again.
+    const first = await open(context, session.server.url);
+    await choose(first, melody);
+    await first.close({ runBeforeUnload: true });
+    const untouched = await open(context, session.server.url);
+    await untouched.close({ runBeforeUnload: true });
+    const again = await open(context, session.server.url);
+    assert.deepEqual(await kept(again), [code]);
+    await menu(again, 'openLast');
+    await again.waitForFunction((c) => location.hash === `#m=${c}`, code);
+    await again.close({ runBeforeUnload: true });
+
+    // Another melody is kept before it, newest first; both are offered by their time.
+    const other = await open(context, session.server.url);
+    assert.deepEqual(await kept(other), [code]);
+    await choose(other, [5]);
+    await other.click('#Command5');
+    await other.waitForSelector('#ended');
+    const last = await open(context, session.server.url);
+    assert.deepEqual(await kept(last), ['60000000000000', code]);
+    await menu(last, 'openEarlier');
+    await last.locator('#keptDialog').waitFor({ state: 'visible' });
+    const offered = await last.$$eval('#keptDialog button.kept', (b) => b.map((e) => e.textContent));
+    assert.equal(offered.length, 2);
+    assert.match(offered[1], new RegExp(`\\d+:\\d+\u3000${code}$`));
+    await last.click('#keptDialog button.kept >> nth=1');
+    await last.waitForFunction((c) => location.hash === `#m=${c}`, code);
+    await context.close();
+});
+
+test('a code typed in or pasted in full-width digits, as a Japanese keyboard types it', async () => {
+    await session.browser.context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await open(session.browser.context, session.server.url);
+    await menu(page, 'typeCode');
+    await page.locator('#codeDialog').waitFor({ state: 'visible' });
+    // Digits as the keyboard's full-width ones, and ideographic spaces around them.
+    const wide = (digits) => digits.replace(/\d/g, (d) => String.fromCharCode(0xff10 + Number(d)));
+    await page.fill('#codeField', `\u3000${wide(code)}\u3000`);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((c) => location.hash === `#m=${c}`, code);
+    await page.evaluate((text) => navigator.clipboard.writeText(text), wide('00000000000001'));
+    await menu(page, 'pasteCode');
+    await page.waitForFunction(() => location.hash === '#m=00000000000001');
+    assert.deepEqual(page.errors, []);
 });

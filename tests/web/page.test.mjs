@@ -1,9 +1,12 @@
 // A tap choosing a note and a second tap emptying it; the melody in the address and a fragment
-// that is not one; a missing picture; the page offline after a first visit.
+// that is not one, at the start and while the page is open; a missing picture; the page offline
+// after a first visit, a new version replacing it only when it came whole, and two copies of
+// the site on one server.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rename, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe as named, launch, open, sharedSession, siteCopy, staffPixel, startServer, wordsAtSynth } from './harness.mjs';
 
@@ -71,6 +74,26 @@ test('the melody in the address: written on every change, opened silently, bad o
     }
 });
 
+test('the page follows its address: a melody pasted into it opens as a step, anything else is put back', async () => {
+    const page = await open(session.browser.context, session.server.url);
+    await page.click('#Command4-0');
+    await page.waitForFunction(() => location.hash === '#m=10000000000000');
+    // A link pasted into the tab, the back button: the melody of the address, silently.
+    await page.evaluate(() => { location.hash = '#m=00000300000006'; });
+    await page.waitForFunction(() => document.getElementById('Command4-32').getAttribute('aria-pressed') === 'true');
+    assert.equal(await page.locator('#Command4-0').getAttribute('aria-pressed'), 'false');
+    assert.equal(await page.locator('#Command4-83').getAttribute('aria-pressed'), 'true');
+    // Something that is no melody: the address shows the melody on the screen again.
+    await page.evaluate(() => { location.hash = '#hello'; });
+    await page.waitForFunction(() => location.hash === '#m=00000300000006');
+    // The address's melody was a step: Ctrl+Z takes it back.
+    await page.keyboard.press('Control+z');
+    await page.waitForFunction(() => location.hash === '#m=10000000000000');
+    assert.equal(await page.locator('#Command4-0').getAttribute('aria-pressed'), 'true');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+});
+
 test('a missing or broken picture: the built-in picture of the same look stands in', async () => {
     const copy = await siteCopy();
     await rm(join(copy.dir, '32.jpg'));
@@ -129,7 +152,7 @@ test('a new version of the site replaces the cached one on the next visit', asyn
         await page.reload();
         await page.waitForSelector('#Command4-83');
         assert.equal(await page.$('meta[name=build]'), null);
-        for (let tries = 0; (await cacheNames(page)).join() !== 'tonvelo-new'; ++tries) {
+        for (let tries = 0; (await cacheNames(page)).join() !== 'tonvelo-/-new'; ++tries) {
             assert.ok(tries < 100, `the caches are ${await cacheNames(page)}, from ${first}`);
             await page.waitForTimeout(100);
         }
@@ -141,5 +164,67 @@ test('a new version of the site replaces the cached one on the next visit', asyn
     } finally {
         await local.stop();
         await copy.remove();
+    }
+});
+
+test('a new version that does not arrive whole leaves the old copy working offline', async () => {
+    const copy = await siteCopy();
+    const local = await startServer(copy.dir);
+    const cacheNames = (page) => page.evaluate(() => caches.keys());
+    try {
+        const page = await open(session.browser.context, local.url);
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        const [first] = await cacheNames(page);
+
+        // A deploy cut short: a new version, its program missing.
+        const worker = join(copy.dir, 'sw.js');
+        await writeFile(worker, (await readFile(worker, 'utf8')).replace(/const version = '[0-9a-f]+'/, "const version = 'cut'"));
+        await rm(join(copy.dir, 'tonvelo.wasm'));
+        await page.reload();
+        await page.waitForSelector('#Command4-83');
+        await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()).catch(() => {}));
+        await page.waitForTimeout(1000);
+        assert.deepEqual(await cacheNames(page), [first]);
+
+        // Offline, the old copy opens and works.
+        await local.stop();
+        await page.reload();
+        await page.waitForSelector('#Command4-83');
+        await page.click('#Command4-20');
+        await page.waitForFunction(() => document.getElementById('Command4-20').getAttribute('aria-pressed') === 'true');
+        assert.deepEqual(page.errors, []);
+        await page.close();
+    } finally {
+        await local.stop().catch(() => {});
+        await copy.remove();
+    }
+});
+
+test('two copies of the site on one server keep each its own offline copy', async () => {
+    const a = await siteCopy(), b = await siteCopy();
+    const both = await mkdtemp(join(tmpdir(), 'tonvelo-two-'));
+    await rename(a.dir, join(both, 'a'));
+    await rename(b.dir, join(both, 'b'));
+    const local = await startServer(both);
+    try {
+        for (const place of ['a', 'b']) {
+            const page = await open(session.browser.context, `${local.url}${place}/`);
+            await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+            await page.close();
+        }
+        const page = await open(session.browser.context, `${local.url}a/`);
+        const names = await page.evaluate(() => caches.keys());
+        assert.equal(names.filter((n) => n.startsWith('tonvelo-/a/-')).length, 1, names.join());
+        assert.equal(names.filter((n) => n.startsWith('tonvelo-/b/-')).length, 1, names.join());
+        await page.close();
+        await local.stop();
+        for (const place of ['a', 'b']) {
+            const offline = await open(session.browser.context, `${local.url}${place}/`);
+            assert.deepEqual(offline.errors, [], place);
+            await offline.close();
+        }
+    } finally {
+        await local.stop().catch(() => {});
+        await rm(both, { recursive: true, force: true });
     }
 });

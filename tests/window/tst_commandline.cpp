@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
+#include <sys/stat.h>
+
 namespace {
 
 struct Result {
@@ -63,6 +67,11 @@ private slots:
     void classIntoOnePdf();
     void classIntoAFolder();
     void soundWithAnotherSoundfont();
+    void soundWithADamagedSoundfont();
+    void everyOutputGetsANameOfItsOwn();
+    void anEmptyFolderIsReported();
+    void namesThatAreNotUtf8();
+    void pipesAreAnsweredAtOnce();
     void outputsListedWithoutADisplay();
 
 private:
@@ -177,6 +186,135 @@ void tst_CommandLine::soundWithAnotherSoundfont()
     const QByteArray wav = readAll(m_dir->filePath("out.wav"));
     QVERIFY(wav.startsWith("RIFF"));
     QVERIFY2(wav.size() > 44100 * 4 * 6, qPrintable(QString::number(wav.size())));
+}
+
+void tst_CommandLine::soundWithADamagedSoundfont()
+{
+    // A soundfont by its header, cut short after it: the window's fallback and its one line,
+    // and nothing of the libraries' own on stderr.
+    QFile real(QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2"));
+    if (!real.open(QIODevice::ReadOnly))
+        QSKIP("no default soundfont (timgm6mb-soundfont)");
+    QVERIFY(writeFile(m_dir->filePath("broken.sf2"), real.read(4096)));
+    const Result result = tonvelo(
+        { "--export", "out.wav", "--soundfont", "broken.sf2", "class/hanako.mid" }, m_dir->path());
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.err.startsWith("tonvelo: the soundfont broken.sf2 could not be read; using "),
+        qPrintable(result.err));
+    QCOMPARE(result.err.count('\n'), 1);
+    QVERIFY(readAll(m_dir->filePath("out.wav")).startsWith("RIFF"));
+}
+
+void tst_CommandLine::everyOutputGetsANameOfItsOwn()
+{
+    // Two pupils' files of one name, a code given twice, and a file named only ".mid": each a
+    // file of its own, visible, and a line for each that had to be named anew.
+    QDir(m_dir->path()).mkdir(QStringLiteral("other"));
+    QVERIFY(writeFile(m_dir->filePath("other/taro.mid"), midiFile("11111111111111")));
+    QVERIFY(writeFile(m_dir->filePath(".mid"), midiFile("22222222222222")));
+    const Result result
+        = tonvelo({ "--export", "out/", "--format", "MID", "class/taro.mid", "other/taro.mid",
+                      "33333333333333", "33333333333333", ".mid" },
+            m_dir->path());
+    QCOMPARE(result.status, 0);
+    const QDir out(m_dir->filePath("out"));
+    QCOMPARE(out.entryList(QDir::Files | QDir::Hidden),
+        QStringList({ "33333333333333 (2).MID", "33333333333333.MID", "mid.MID", "taro (2).MID",
+            "taro.MID" }));
+    QCOMPARE(readAll(out.filePath("taro.MID")), midiFile("00000000000000"));
+    QCOMPARE(readAll(out.filePath("taro (2).MID")), midiFile("11111111111111"));
+    QCOMPARE(result.err.count('\n'), 2);
+    QVERIFY2(
+        result.err.contains("other/taro.mid: written as taro (2).MID"), qPrintable(result.err));
+
+    // One output named in capitals is written as given.
+    QCOMPARE(tonvelo({ "--export", "OUT.PNG", "33333333333333" }, m_dir->path()).status, 0);
+    QCOMPARE(QImage(m_dir->filePath("OUT.PNG")).size(), QSize(1848, 349));
+}
+
+void tst_CommandLine::anEmptyFolderIsReported()
+{
+    QDir(m_dir->path()).mkdir(QStringLiteral("empty"));
+    const Result result
+        = tonvelo({ "--export", "out.pdf", "class/hanako.mid", "empty/" }, m_dir->path());
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.startsWith("tonvelo: empty/: "), qPrintable(result.err));
+    QCOMPARE(pdfPages(readAll(m_dir->filePath("out.pdf"))), 1);
+}
+
+void tst_CommandLine::namesThatAreNotUtf8()
+{
+    // 「たろう.mid」 in Shift-JIS, as out of a Windows ZIP, and 「été.mid」 in Latin-1: read,
+    // written under the same bytes, titled where they can be read.
+    const QByteArray shiftJis("\x82\xbd\x82\xeb\x82\xa4"), latin1("\xe9t\xe9");
+    const QByteArray folder = QFile::encodeName(m_dir->filePath("zip"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("zip")));
+    for (const QByteArray &name : { shiftJis, latin1 }) {
+        std::FILE *file = std::fopen((folder + '/' + name + ".mid").constData(), "wb");
+        QVERIFY(file);
+        const QByteArray bytes = midiFile("16253416253416");
+        QCOMPARE(std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file),
+            std::size_t(bytes.size()));
+        std::fclose(file);
+    }
+    const Result folderExport
+        = tonvelo({ "--export", "out/", "--format", "mid", "zip" }, m_dir->path());
+    QCOMPARE(folderExport.status, 0);
+    QCOMPARE(folderExport.err, QString());
+    for (const QByteArray &name : { shiftJis, latin1 }) {
+        std::FILE *file = std::fopen(
+            (QFile::encodeName(m_dir->filePath("out")) + '/' + name + ".mid").constData(), "rb");
+        QVERIFY2(file, name.toHex().constData());
+        std::fclose(file);
+    }
+
+    // Given by its name, through a shell that hands the bytes on as they are.
+    QProcess shell;
+    shell.setWorkingDirectory(m_dir->path());
+    shell.start(QStringLiteral("/bin/sh"),
+        { QStringLiteral("-c"),
+            QStringLiteral(
+                "exec \"$0\" --export named.pdf \"zip/$(printf "
+                "'\\202\\275\\202\\353\\202\\244').mid\" \"zip/$(printf '\\351t\\351').mid\""),
+            QStringLiteral(TONVELO_PROGRAM) });
+    QVERIFY(shell.waitForFinished(30000));
+    QCOMPARE(shell.exitCode(), 0);
+    QCOMPARE(pdfPages(readAll(m_dir->filePath("named.pdf"))), 2);
+    // A damaged one is reported by its name, the bytes that are no UTF-8 shown escaped.
+    std::FILE *damaged = std::fopen((folder
+                                        + "/\xe9"
+                                          "chec.mid")
+                                        .constData(),
+        "wb");
+    QVERIFY(damaged);
+    std::fputs("MThd", damaged);
+    std::fclose(damaged);
+    const Result reported = tonvelo({ "--export", "x.pdf", "zip" }, m_dir->path());
+    QCOMPARE(reported.status, 1);
+    QVERIFY2(reported.err.startsWith(QStringLiteral("tonvelo: zip/\\xe9chec.mid: ")),
+        qPrintable(reported.err));
+    QCOMPARE(pdfPages(readAll(m_dir->filePath("x.pdf"))), 2);
+}
+
+void tst_CommandLine::pipesAreAnsweredAtOnce()
+{
+    // A pipe is never opened: as an input it is unreadable, as a soundfont none, in a folder
+    // not a melody file; nobody writing to it, opening it would wait for good.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("pipes")));
+    QVERIFY(writeFile(m_dir->filePath("pipes/hanako.mid"), midiFile("16253416253416")));
+    QCOMPARE(mkfifo(QFile::encodeName(m_dir->filePath("pipes/pipe.mid")).constData(), 0600), 0);
+    QCOMPARE(mkfifo(QFile::encodeName(m_dir->filePath("pipe.sf2")).constData(), 0600), 0);
+    const Result input = tonvelo({ "--export", "x.pdf", "pipes/pipe.mid" }, m_dir->path());
+    QCOMPARE(input.status, 1);
+    QCOMPARE(input.err, QStringLiteral("tonvelo: pipes/pipe.mid: ファイルを開けませんでした。\n"));
+    const Result folder = tonvelo({ "--export", "y.pdf", "pipes" }, m_dir->path());
+    QCOMPARE(folder.status, 0);
+    QCOMPARE(pdfPages(readAll(m_dir->filePath("y.pdf"))), 1);
+    const Result soundfont = tonvelo(
+        { "--export", "out.wav", "--soundfont", "pipe.sf2", "class/hanako.mid" }, m_dir->path());
+    QCOMPARE(soundfont.status, 0);
+    QVERIFY2(soundfont.err.startsWith("tonvelo: pipe.sf2 is not a soundfont; using "),
+        qPrintable(soundfont.err));
 }
 
 void tst_CommandLine::outputsListedWithoutADisplay()

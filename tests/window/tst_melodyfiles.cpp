@@ -21,16 +21,25 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,6 +72,10 @@ private slots:
     void codeOnTheClipboard();
     void droppedFileOpens();
     void lastMelodyKeptOnExitAndClose();
+    void keptMelodiesNeverWorseThanBefore();
+    void savingAsksBeforeReplacing();
+    void titleShowsTheFileAndItsChanges();
+    void codeTypedInFullWidthDigits();
     void fileGivenAtStartUp();
 
 private:
@@ -98,8 +111,8 @@ void tst_MelodyFiles::init()
     m_questions.clear();
     m_proposed.clear();
     m_form->setMessageSink([this](const QString &m) { m_messages << m; });
-    m_form->files().setFileQuestion([this](MelodyFiles::Question question, const QString &proposed,
-                                        const QStringList &filters, QString *filter) {
+    m_form->files().setAsking([this](MelodyFiles::Question question, const QString &proposed,
+                                  const QStringList &filters, QString *filter) {
         m_questions << question;
         m_proposed << proposed;
         if (filter && !m_answerFilter.isEmpty()) {
@@ -108,7 +121,7 @@ void tst_MelodyFiles::init()
         }
         return m_answer;
     });
-    QFile::remove(MelodyFiles::lastMelodyPath());
+    QDir(MelodyFiles::keptFolder()).removeRecursively();
 }
 
 void tst_MelodyFiles::cleanup()
@@ -145,19 +158,21 @@ void tst_MelodyFiles::menuAndShortcuts()
 {
     // The menu's actions, in order, with their shortcuts.
     QStringList texts;
-    QList<QKeySequence> keys;
+    QList<QList<QKeySequence>> keys;
     for (QAction *action : m_form->files().menu()->actions())
         if (!action->isSeparator()) {
             texts << action->text();
-            keys << action->shortcut();
+            keys << action->shortcuts();
         }
     QCOMPARE(texts,
-        QStringList({ "開く…", "保存…", "書き出し（音・画像・PDF）…", "印刷…", "旋律コードをコピー",
-            "旋律コードを貼り付け", "前回の旋律を開く" }));
-    QCOMPARE(keys.mid(0, 6),
-        QList<QKeySequence>(
-            { QKeySequence("Ctrl+O"), QKeySequence("Ctrl+S"), QKeySequence("Ctrl+E"),
-                QKeySequence("Ctrl+P"), QKeySequence("Ctrl+C"), QKeySequence("Ctrl+V") }));
+        QStringList({ "開く…", "保存…", "書き出し（音・画像・PDF）…", "印刷…", "元に戻す",
+            "やり直す", "旋律コードをコピー", "旋律コードを貼り付け", "旋律コードを入力…",
+            "前回の旋律を開く", "以前の旋律…" }));
+    QCOMPARE(keys.mid(0, 8),
+        QList<QList<QKeySequence>>({ { QKeySequence("Ctrl+O") }, { QKeySequence("Ctrl+S") },
+            { QKeySequence("Ctrl+E") }, { QKeySequence("Ctrl+P") }, { QKeySequence("Ctrl+Z") },
+            { QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y") }, { QKeySequence("Ctrl+C") },
+            { QKeySequence("Ctrl+V") } }));
 
     // The shortcuts reach the actions from wherever the focus is in the window.
     m_form->show();
@@ -190,9 +205,9 @@ void tst_MelodyFiles::saveAndOpenAgain()
     const QString path = answerWith(m_dir->filePath("taro"));
     m_form->form().Menu(design::MenuAction::Save);
     QCOMPARE(readAll(path + ".mid"), bytesOf(melody::WriteMidiFile(chosen)));
-    // The next save proposes the name the melody was saved under.
+    // The next save proposes the name the melody was saved under, each with its extension.
     m_form->form().Menu(design::MenuAction::Save);
-    QCOMPARE(m_proposed, QStringList({ "旋律", "taro" }));
+    QCOMPARE(m_proposed, QStringList({ "旋律.mid", "taro.mid" }));
 
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     checkShows({}, "after reset");
@@ -211,10 +226,12 @@ void tst_MelodyFiles::saveAndOpenAgain()
 
 void tst_MelodyFiles::badFilesChangeNothing_data()
 {
-    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all; "|": a pipe
     QTest::addColumn<QString>("message");
     const QByteArray good = bytesOf(melody::WriteMidiFile({}));
     QTest::newRow("missing file") << QByteArray() << text(design::unreadableFileMessage);
+    // Nobody writing to it, opening it would wait for good.
+    QTest::newRow("a pipe") << QByteArray("|") << text(design::unreadableFileMessage);
     QTest::newRow("a text file") << QByteArray("hello")
                                  << text(design::messageFor(melody::MidiFileError::NotMidi));
     QTest::newRow("cut short") << good.left(100)
@@ -232,7 +249,9 @@ void tst_MelodyFiles::badFilesChangeNothing()
     QFETCH(QString, message);
     m_form->form().OpenMelody(chosen);
     const QString path = m_dir->filePath("bad.mid");
-    if (!content.isEmpty())
+    if (content == "|")
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (!content.isEmpty())
         QVERIFY(writeFile(path, content));
     m_form->files().openPath(path);
     QCOMPARE(m_messages, QStringList { message });
@@ -342,14 +361,62 @@ void tst_MelodyFiles::pdfHasAPagePerMelody()
     QCOMPARE(pdfPages(pdf), 3);
 }
 
+namespace {
+
+// Where a PDF's first page has ink, in millimetres from the paper's top-left corner; empty
+// where it cannot be seen (no pdftoppm).
+QRectF inkOf(const QString &pdf)
+{
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+            QStringLiteral("-singlefile"), pdf, pdf });
+    if (!render.waitForFinished(30000) || render.exitCode() != 0)
+        return {};
+    const QImage page(pdf + QStringLiteral(".png"));
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    const double mm = 25.4 / 72;
+    return QRectF(ink.left() * mm, ink.top() * mm, ink.width() * mm, ink.height() * mm);
+}
+
+} // namespace
+
 void tst_MelodyFiles::printsThePage()
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm is needed to see the printed page (poppler-utils)");
     m_form->form().OpenMelody(chosen);
+    // A printer set up with narrow margins, as a print dialog may leave it.
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_dir->filePath("printed.pdf"));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageMargins(QMarginsF(3, 3, 3, 3), QPageLayout::Millimeter);
     QVERIFY(MelodyFiles::printTo(printer, m_form->form().melody()));
     QCOMPARE(pdfPages(readAll(m_dir->filePath("printed.pdf"))), 1);
+
+    // The ink keeps the exported page's margins all round, and lies where the export's does.
+    const QRectF printed = inkOf(m_dir->filePath("printed.pdf"));
+    QVERIFY(exports::write(
+        m_dir->filePath("exported.pdf"), exports::Format::Pdf, { m_form->form().melody() })
+                .isEmpty());
+    const QRectF exported = inkOf(m_dir->filePath("exported.pdf"));
+    QVERIFY(!printed.isEmpty());
+    const QRectF paper(0, 0, 297, 210);
+    const QRectF inside = paper.adjusted(15 - 1, 15 - 1, -15 + 1, -15 + 1);
+    QVERIFY2(inside.contains(printed),
+        qPrintable(QString("ink at %1,%2 to %3,%4 mm")
+                       .arg(printed.left())
+                       .arg(printed.top())
+                       .arg(printed.right())
+                       .arg(printed.bottom())));
+    QVERIFY2(std::abs(printed.left() - exported.left()) < 1
+            && std::abs(printed.top() - exported.top()) < 1,
+        "the printed page is laid out unlike the exported one");
 }
 
 void tst_MelodyFiles::codeOnTheClipboard()
@@ -409,7 +476,10 @@ void tst_MelodyFiles::lastMelodyKeptOnExitAndClose()
     m_form->setProgramEnd([&] { ended = true; });
     QTest::mouseClick(m_form->Command5, Qt::LeftButton);
     QVERIFY(ended);
-    QCOMPARE(readAll(MelodyFiles::lastMelodyPath()), bytesOf(melody::WriteMidiFile(chosen)));
+    const QStringList kept = QDir(MelodyFiles::keptFolder()).entryList(QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(readAll(QDir(MelodyFiles::keptFolder()).filePath(kept.front())),
+        bytesOf(melody::WriteMidiFile(chosen)));
 
     // Closing the window keeps it too; the next start opens empty, and the menu brings it back.
     m_form->show();
@@ -423,6 +493,133 @@ void tst_MelodyFiles::lastMelodyKeptOnExitAndClose()
     checkShows({}, "at start-up");
     m_form->form().Menu(design::MenuAction::OpenLast);
     checkShows(other, "after opening the last melody");
+}
+
+void tst_MelodyFiles::keptMelodiesNeverWorseThanBefore()
+{
+    // A session with a melody, then one left untouched, then one emptied by the reset: the
+    // melody of the first is the one kept, once.
+    m_form->show();
+    m_form->form().OpenMelody(chosen);
+    m_form->close();
+    for (bool reset : { false, true }) {
+        Form1 session;
+        session.form().Load();
+        if (reset) {
+            session.form().OpenMelody(chosen);
+            QTest::mouseClick(session.Command1, Qt::LeftButton);
+        }
+        session.setProgramEnd([] {});
+        QTest::mouseClick(session.Command5, Qt::LeftButton);
+    }
+    QCOMPARE(QDir(MelodyFiles::keptFolder()).entryList(QDir::Files).size(), 1);
+
+    // Later sessions, two at a time ending in the same second, each keep their own; at most
+    // ten are kept, the oldest going first.
+    const std::int64_t later = QDateTime::currentSecsSinceEpoch() + 60;
+    for (int i = 0; i < 12; ++i) {
+        melody::Choices melody {};
+        melody[std::size_t(i % 14)] = std::int16_t(1 + i % 6);
+        m_form->files().keepMelody({ melody, later + i / 2 });
+    }
+    QCOMPARE(QDir(MelodyFiles::keptFolder()).entryList(QDir::Files).size(), 10);
+    const auto newest = m_form->files().keptMelodies();
+    QCOMPARE(newest.size(), std::size_t(10));
+    QCOMPARE(newest.front().time, later + 11 / 2);
+    QCOMPARE(newest.back().time, later + 2 / 2);
+
+    // The earlier ones are offered by their time; the one chosen opens.
+    QStringList offered;
+    m_form->files().setAsking([&](MelodyFiles::Question question, const QString &,
+                                  const QStringList &choices, QString *) {
+        [&] { QCOMPARE(question, MelodyFiles::Question::ChooseKept); }();
+        offered = choices;
+        return choices.value(3);
+    });
+    m_form->form().Menu(design::MenuAction::OpenEarlier);
+    QCOMPARE(offered.size(), 10);
+    QVERIFY2(offered[3].contains(QString::fromStdString(melody::melodyCode(newest[3].choices))),
+        qPrintable(offered[3]));
+    checkShows(newest[3].choices, "after choosing an earlier melody");
+}
+
+void tst_MelodyFiles::savingAsksBeforeReplacing()
+{
+    // The real dialog, as a pupil meets it: it proposes the melody's name with its extension;
+    // accepting it where that file exists asks first, and No leaves the file as it was.
+    m_form->files().setAsking({});
+    m_form->files().setDocumentsFolder(m_dir->path());
+    const QString existing = m_dir->filePath(QStringLiteral("旋律.mid"));
+    QVERIFY(writeFile(existing, "kept as it was"));
+    QString proposed, asked;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        proposed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        // The question comes as a message box over the dialog.
+        QTimer::singleShot(0, [&, dialog] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                asked = box->text();
+                box->button(QMessageBox::No)->click();
+            }
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        });
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    m_form->form().OpenMelody(chosen);
+    m_form->form().Menu(design::MenuAction::Save);
+    QCOMPARE(proposed, QStringLiteral("旋律.mid"));
+    QVERIFY2(!asked.isEmpty(), "no question before replacing the file");
+    QCOMPARE(readAll(existing), QByteArray("kept as it was"));
+}
+
+void tst_MelodyFiles::titleShowsTheFileAndItsChanges()
+{
+    const QString caption = QStringLiteral("Tonvelo\u3000by Vaskeri");
+    QCOMPARE(m_form->windowTitle(), caption);
+    const QString path = m_dir->filePath("たろう.mid");
+    QVERIFY(writeFile(path, bytesOf(melody::WriteMidiFile(chosen))));
+    m_form->files().openPath(path);
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("たろう[*] — ") + caption);
+    QVERIFY(!m_form->isWindowModified());
+    QTest::mouseClick(m_form->Command4[0], Qt::LeftButton);
+    QVERIFY(m_form->isWindowModified());
+
+    // Ctrl+Z takes the press back, wherever the focus is: the melody is the file's again.
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QTest::keyClick(m_form->Command4[7], Qt::Key_Z, Qt::ControlModifier);
+    checkShows(chosen, "after the undo");
+    QVERIFY(!m_form->isWindowModified());
+    QTest::keyClick(m_form->Picture1, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(m_form->isWindowModified());
+
+    // The reset: a new melody, no file, and a fresh name proposed for it.
+    QTest::mouseClick(m_form->Command1, Qt::LeftButton);
+    QCOMPARE(m_form->windowTitle(), caption);
+    answerWith(QString());
+    m_form->form().Menu(design::MenuAction::Save);
+    QVERIFY2(
+        m_proposed.back().startsWith(QStringLiteral("旋律 ")) && m_proposed.back().endsWith(".mid"),
+        qPrintable(m_proposed.back()));
+}
+
+void tst_MelodyFiles::codeTypedInFullWidthDigits()
+{
+    m_form->files().setAsking(
+        [](MelodyFiles::Question question, const QString &, const QStringList &, QString *) {
+        [&] { QCOMPARE(question, MelodyFiles::Question::TypeCode); }();
+        return QStringLiteral("　１６２５３４１６２５３４１６　");
+    });
+    m_form->form().Menu(design::MenuAction::TypeCode);
+    QVERIFY(m_messages.isEmpty());
+    checkShows(chosen, "after the code typed");
+
+    // The clipboard's full-width digits the same.
+    QGuiApplication::clipboard()->setText(QStringLiteral("００００００００００００００"));
+    m_form->form().Menu(design::MenuAction::PasteCode);
+    checkShows({}, "after pasting full-width zeros");
 }
 
 void tst_MelodyFiles::fileGivenAtStartUp()
@@ -440,6 +637,14 @@ void tst_MelodyFiles::fileGivenAtStartUp()
     another.window().setMessageSink([&](const QString &m) { told << m; });
     QTRY_COMPARE(told, QStringList { text(design::unreadableFileMessage) });
     QCOMPARE(another.window().form().model().ColumnChoice, melody::Choices {});
+
+    // A pipe given is told about at once: the window is never left waiting on it.
+    const QString pipe = m_dir->filePath("pipe.mid");
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    Program third(pipe);
+    QStringList toldOfThePipe;
+    third.window().setMessageSink([&](const QString &m) { toldOfThePipe << m; });
+    QTRY_COMPARE(toldOfThePipe, QStringList { text(design::unreadableFileMessage) });
 }
 
 QTEST_MAIN(tst_MelodyFiles)

@@ -8,11 +8,17 @@
 #include "platform/synthsettings.h"
 
 #include <fluidsynth.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -28,15 +34,20 @@ using Player = std::unique_ptr<fluid_player_t, Deleter<delete_fluid_player>>;
 using FileRenderer = std::unique_ptr<fluid_file_renderer_t, Deleter<delete_fluid_file_renderer>>;
 
 void ignoreLog(int, const char *, void *) { }
+void ignoreGLibLog(const gchar *, GLogLevelFlags, const gchar *, gpointer) { }
 
 // FluidSynth reports on stderr what this program handles itself (a file that is no soundfont,
-// for one).
+// for one), and so does the soundfont reader it uses, through GLib's log, without a domain of
+// its own (a damaged soundfont's assertions).
 void silenceFluidSynth()
 {
     silenceAlsa();
     static const bool silenced = [] {
         for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
             fluid_set_log_function(level, &ignoreLog, nullptr);
+        g_log_set_handler(nullptr,
+            GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
+            &ignoreGLibLog, nullptr);
         return true;
     }();
     (void)silenced;
@@ -384,7 +395,9 @@ BuiltInSynth::~BuiltInSynth() = default;
 bool BuiltInSynth::isSoundfont(const std::string &path)
 {
     silenceFluidSynth();
-    return fluid_is_soundfont(path.c_str());
+    // Only a regular file is opened: a pipe or a device would keep the program waiting.
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && fluid_is_soundfont(path.c_str());
 }
 
 std::unique_ptr<BuiltInSynth> BuiltInSynth::load(const std::string &soundfont)
@@ -443,45 +456,119 @@ bool BuiltInSynth::quiet() const
         && fluid_synth_get_active_voice_count(m_engine->synth.get()) == 0;
 }
 
-bool renderMidiFileToWave(
-    std::span<const std::uint8_t> midiFile, const std::string &wavePath, double seconds)
+namespace {
+
+// A file only this process can reach, gone with it however it ends: FluidSynth writes the sound
+// by name, so the name is taken away as soon as its writer has the file open.
+class UnnamedFile {
+public:
+    UnnamedFile()
+    {
+        const char *folder = std::getenv("TMPDIR");
+        m_name = std::string(folder && *folder ? folder : "/tmp") + "/tonvelo-sound-XXXXXX";
+        m_fd = mkstemp(m_name.data());
+        if (m_fd < 0)
+            m_name.clear();
+    }
+    ~UnnamedFile()
+    {
+        forgetName();
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    UnnamedFile(const UnnamedFile &) = delete;
+    UnnamedFile &operator=(const UnnamedFile &) = delete;
+
+    const std::string &name() const { return m_name; }
+    void forgetName()
+    {
+        if (!m_name.empty())
+            unlink(m_name.c_str());
+        m_name.clear();
+    }
+    std::optional<std::vector<std::uint8_t>> contents() const
+    {
+        struct stat info { };
+        if (m_fd < 0 || fstat(m_fd, &info) != 0 || info.st_size <= 0)
+            return std::nullopt;
+        std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t got = pread(m_fd, bytes.data() + at, bytes.size() - at, off_t(at));
+            if (got <= 0)
+                return std::nullopt;
+            at += std::size_t(got);
+        }
+        return bytes;
+    }
+
+private:
+    std::string m_name;
+    int m_fd = -1;
+};
+
+enum class Rendered { Done, SoundfontUnread, Failed };
+
+Rendered renderWith(const std::string &soundfont, std::span<const std::uint8_t> midiFile,
+    UnnamedFile &file, double seconds)
 {
-    silenceFluidSynth();
-    const std::string soundfont = chooseSoundfont(outputChoice().soundfont);
-    if (soundfont.empty())
-        return false;
     // The live synthesizer's sound, at the usual rate of sound files; a synth of its own, with
     // the file player driven by the samples rendered rather than by a clock.
     Settings settings(new_fluid_settings());
     if (!settings)
-        return false;
+        return Rendered::Failed;
     setSound(settings.get());
     constexpr double rate = 44100;
     fluid_settings_setnum(settings.get(), "synth.sample-rate", rate);
-    fluid_settings_setstr(settings.get(), "audio.file.name", wavePath.c_str());
+    fluid_settings_setstr(settings.get(), "audio.file.name", file.name().c_str());
     fluid_settings_setstr(settings.get(), "audio.file.type", "wav");
     fluid_settings_setstr(settings.get(), "audio.file.format", "s16");
     fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
     fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
     Synth synth(new_fluid_synth(settings.get()));
-    if (!synth || fluid_synth_sfload(synth.get(), soundfont.c_str(), 1) == FLUID_FAILED)
-        return false;
+    if (!synth)
+        return Rendered::Failed;
+    if (fluid_synth_sfload(synth.get(), soundfont.c_str(), 1) == FLUID_FAILED)
+        return Rendered::SoundfontUnread;
     Player player(new_fluid_player(synth.get()));
     if (!player || fluid_player_add_mem(player.get(), midiFile.data(), midiFile.size()) != FLUID_OK
         || fluid_player_play(player.get()) != FLUID_OK)
-        return false;
+        return Rendered::Failed;
     FileRenderer renderer(new_fluid_file_renderer(synth.get()));
     if (!renderer)
-        return false;
+        return Rendered::Failed;
+    file.forgetName();
     int period = 0;
     fluid_settings_getint(settings.get(), "audio.period-size", &period);
     for (double frames = 0; frames < seconds * rate; frames += period)
         if (fluid_file_renderer_process_block(renderer.get()) != FLUID_OK)
-            return false;
+            return Rendered::Failed;
     fluid_player_stop(player.get());
     // Deleting the renderer finishes and closes the file.
     renderer.reset();
-    return true;
+    return Rendered::Done;
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> renderMidiFileToWave(
+    std::span<const std::uint8_t> midiFile, double seconds)
+{
+    silenceFluidSynth();
+    const std::string soundfont = chooseSoundfont(outputChoice().soundfont);
+    if (soundfont.empty())
+        return std::nullopt;
+    for (std::string tried = soundfont; !tried.empty(); tried = fallbackSoundfont(tried)) {
+        UnnamedFile file;
+        if (file.name().empty())
+            return std::nullopt;
+        const Rendered rendered = renderWith(tried, midiFile, file, seconds);
+        if (rendered == Rendered::Done)
+            return file.contents();
+        if (rendered == Rendered::Failed)
+            break;
+    }
+    return std::nullopt;
 }
 
 } // namespace platform

@@ -68,11 +68,9 @@ private:
     bool prepare() override
     {
         m_synth = BuiltInSynth::load(m_soundfont);
-        if (!m_synth && m_soundfont != BuiltInSynth::defaultSoundfont) {
-            std::fprintf(stderr, "tonvelo: the soundfont %s could not be read; using %s\n",
-                m_soundfont.c_str(), BuiltInSynth::defaultSoundfont);
-            m_synth = BuiltInSynth::load(BuiltInSynth::defaultSoundfont);
-        }
+        if (!m_synth)
+            if (const std::string fallback = fallbackSoundfont(m_soundfont); !fallback.empty())
+                m_synth = BuiltInSynth::load(fallback);
         return m_synth != nullptr;
     }
 
@@ -201,6 +199,15 @@ std::string chooseSoundfont(const std::string &wanted)
     return BuiltInSynth::isSoundfont(BuiltInSynth::defaultSoundfont)
         ? BuiltInSynth::defaultSoundfont
         : std::string();
+}
+
+std::string fallbackSoundfont(const std::string &failed)
+{
+    if (failed == BuiltInSynth::defaultSoundfont)
+        return {};
+    std::fprintf(stderr, "tonvelo: the soundfont %s could not be read; using %s\n", failed.c_str(),
+        BuiltInSynth::defaultSoundfont);
+    return BuiltInSynth::defaultSoundfont;
 }
 
 std::unique_ptr<MidiOutput> startLiveSynth(const std::string &soundfont)

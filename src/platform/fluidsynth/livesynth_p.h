@@ -18,6 +18,9 @@ namespace platform {
 // What the built-in synthesizer would play with: `wanted` when it is a soundfont, else the
 // default, with a line on stderr when `wanted` was given. Empty when neither is one.
 std::string chooseSoundfont(const std::string &wanted);
+// When `failed` (a soundfont by its header) cannot be read after all: says so on stderr, and
+// gives the default soundfont; empty when the default is what failed.
+std::string fallbackSoundfont(const std::string &failed);
 
 // Null when it could never sound here: no usable audio client library. The soundfont, which
 // must be one (chooseSoundfont), is read on the stream's thread, and the server is reached in

@@ -3,9 +3,9 @@
 namespace platform {
 
 // Windows' outputs are its own synthesizers; there is no built-in one to render with.
-bool renderMidiFileToWave(std::span<const std::uint8_t>, const std::string &, double)
+std::optional<std::vector<std::uint8_t>> renderMidiFileToWave(std::span<const std::uint8_t>, double)
 {
-    return false;
+    return std::nullopt;
 }
 
 } // namespace platform

@@ -1,10 +1,17 @@
 // The page's file menu and what its actions need from the browser: the menu itself (under the
 // ファイル button, or where the background was right-clicked), the device's file picker and
-// dropped files, downloads, the clipboard, printing, the melody kept for the next visit, and
-// the sound file rendered by FluidSynth in a worker of its own. What to do with a melody is the
-// program's (pagefiles.cpp); this is only the browser's side of it.
+// dropped files, downloads, the clipboard, printing, a code typed in, the melodies kept for the
+// next visits and the choice among them, and the sound file rendered by FluidSynth in a worker
+// of its own. What to do with a melody is the program's (src/form, through pagefiles.cpp);
+// this is only the browser's side of it.
 
-const lastMelodyKey = 'tonvelo.lastMelody';
+// The melodies kept, newest first: [{ code, time }] with the time in seconds since 1970.
+const keptKey = 'tonvelo.keptMelodies';
+// What an earlier version kept: one code.
+const formerKey = 'tonvelo.lastMelody';
+
+// As a Japanese keyboard types them: full-width digits and spaces read as the code's own.
+const plain = (text) => text.normalize('NFKC');
 
 export class PageFiles {
     constructor(input, audio) {
@@ -12,7 +19,7 @@ export class PageFiles {
         this.audio = audio;
         this.menu = null;
         this.items = [];
-        this.current = '';
+        this.leaving = null;
         this.picker = document.createElement('input');
         this.picker.type = 'file';
         this.picker.accept = '.mid,.midi,audio/midi,audio/x-midi';
@@ -31,14 +38,20 @@ export class PageFiles {
             event.preventDefault();
             if (files.length === 1) this.read(files[0]);
         });
-        // Nothing is lost by leaving the page.
-        window.addEventListener('pagehide', () => this.keepLast(this.current));
+        // Nothing is lost by leaving the page: the program says what is worth keeping.
+        window.addEventListener('pagehide', () => {
+            if (this.leaving) this.keep(this.leaving.code, this.leaving.time);
+            this.leaving = null;
+        });
     }
 
-    // The menu's items, [{ id, text, keys }], in order, null standing for a separator; and the
-    // size above which a file is no melody.
-    setup(items, limit) {
+    // The menu's items, [{ id, text, keys, shortcuts: [{ key, shift }] }], in order, null
+    // standing for a separator; the size above which a file is no melody; the texts of the
+    // dialogs; and how many melodies are kept.
+    setup(items, limit, texts, keptCount) {
         this.limit = limit;
+        this.texts = texts;
+        this.keptCount = keptCount;
         const menu = document.createElement('div');
         menu.id = 'menu';
         menu.setAttribute('role', 'menu');
@@ -68,7 +81,9 @@ export class PageFiles {
         this.menu = menu;
         document.addEventListener('keydown', (event) => {
             if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
-            const item = this.items.find((i) => i.key && i.key === event.key.toLowerCase());
+            if (event.target.closest && event.target.closest('dialog')) return;
+            const key = event.key.toLowerCase();
+            const item = this.items.find((i) => i.shortcuts.some((s) => s.key === key && s.shift === event.shiftKey));
             if (!item) return;
             event.preventDefault();
             this.close();
@@ -172,8 +187,59 @@ export class PageFiles {
     // What the clipboard holds comes back as a 'paste' event.
     readClipboard() {
         navigator.clipboard.readText()
-            .then((text) => this.input.push({ type: 'paste', text }))
+            .then((text) => this.input.push({ type: 'paste', text: plain(text) }))
             .catch(() => this.input.push({ type: 'paste', text: '' }));
+    }
+
+    // A small dialog of the page's own, over the page, with the given contents and a cancel
+    // button; it goes with Escape too.
+    dialog(id, heading, contents) {
+        document.getElementById(id)?.remove();
+        const dialog = Object.assign(document.createElement('dialog'), { id, className: 'choice' });
+        const title = Object.assign(document.createElement('p'), { textContent: heading });
+        const cancel = Object.assign(document.createElement('button'), { type: 'button', textContent: this.texts.cancel });
+        cancel.addEventListener('click', () => dialog.close());
+        dialog.addEventListener('close', () => dialog.remove());
+        dialog.append(title, ...contents, cancel);
+        document.body.append(dialog);
+        dialog.showModal();
+        return dialog;
+    }
+
+    // A code typed in, as from the blackboard: it comes back as a 'paste' event.
+    askForCode() {
+        const form = Object.assign(document.createElement('form'), { method: 'dialog' });
+        const field = Object.assign(document.createElement('input'), {
+            type: 'text', id: 'codeField', inputMode: 'numeric', autocomplete: 'off', size: 20,
+        });
+        field.setAttribute('aria-label', this.texts.typeCodePrompt);
+        const ok = Object.assign(document.createElement('button'), { type: 'submit', textContent: 'OK' });
+        form.append(field, ok);
+        const dialog = this.dialog('codeDialog', this.texts.typeCodePrompt, [form]);
+        form.addEventListener('submit', () => {
+            const text = plain(field.value);
+            dialog.close();
+            if (text.trim()) this.input.push({ type: 'paste', text });
+        });
+        field.focus();
+    }
+
+    // The kept melodies to choose from, newest first, by the time each was kept; the one
+    // chosen comes back as a 'kept' event.
+    chooseKept(list) {
+        const when = new Intl.DateTimeFormat('ja-JP', { month: 'numeric', day: 'numeric', hour: 'numeric', minute: '2-digit' });
+        const buttons = list.map(({ code, time }) => {
+            const button = Object.assign(document.createElement('button'), {
+                type: 'button', className: 'kept', textContent: `${when.format(new Date(time * 1000))}　${code}`,
+            });
+            button.addEventListener('click', () => {
+                dialog.close();
+                this.input.push({ type: 'kept', code });
+            });
+            return button;
+        });
+        const dialog = this.dialog('keptDialog', this.texts.earlierTitle, buttons);
+        buttons[0]?.focus();
     }
 
     link() {
@@ -195,24 +261,33 @@ export class PageFiles {
         score.decode().catch(() => {}).then(() => window.print());
     }
 
-    // The melody as it stands, for the page's leaving and for 終了.
-    setCurrent(code) {
-        this.current = code;
-    }
-
-    keepLast(code) {
+    // The melodies kept in this browser, newest first; an earlier version's one last.
+    keptMelodies() {
         try {
-            if (code) localStorage.setItem(lastMelodyKey, code);
+            const kept = JSON.parse(localStorage.getItem(keptKey) || '[]');
+            const former = localStorage.getItem(formerKey);
+            if (former && !kept.some((k) => k.code === former)) kept.push({ code: former, time: 0 });
+            return kept;
         } catch (error) {
-            // Storage is off (a private window): there is then nothing to bring back.
+            // Storage is off (a private window) or spoilt: there is then nothing to bring back.
+            return [];
         }
     }
 
-    lastMelody() {
+    keep(code, time) {
+        if (this.leaving && this.leaving.code === code) this.leaving = null;
         try {
-            return localStorage.getItem(lastMelodyKey) || '';
+            // Read again just now: another tab of the page may have kept one meanwhile.
+            const kept = [{ code, time }, ...this.keptMelodies()].slice(0, this.keptCount);
+            localStorage.setItem(keptKey, JSON.stringify(kept));
+            localStorage.removeItem(formerKey);
         } catch (error) {
-            return '';
+            // Storage is off or full: what was kept before stays as it was.
         }
+    }
+
+    // What to keep if the page is left now, as the program decided: null for nothing.
+    keepOnLeaving(code, time) {
+        this.leaving = code ? { code, time } : null;
     }
 }

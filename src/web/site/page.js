@@ -133,6 +133,8 @@ function listen(audio) {
         if (mouse && event.target.id === 'Form1' && files) files.open(event.clientX, event.clientY);
     });
     window.addEventListener('resize', () => input.push({ type: 'resize' }));
+    // A link pasted into the tab, the back button: the program follows the address.
+    window.addEventListener('hashchange', () => input.push({ type: 'address', fragment: location.hash }));
 }
 
 function loadImage(url) {
