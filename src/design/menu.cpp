@@ -22,6 +22,9 @@ constexpr MenuItem items[] = {
     { MenuAction::PasteCode, "pasteCode", menu::pasteCode, 'V', 1, 2 },
     { MenuAction::CopyLink, "copyLink", menu::copyLink, 0, hidden, 2 },
     { MenuAction::OpenLast, "openLast", menu::openLast, 0, 2, 3 },
+    // The window keeps the designed arrangement.
+    { MenuAction::LargeButtons, "largeButtons", menu::largeButtons, 0, hidden, 4 },
+    { MenuAction::AsDesigned, "asDesigned", menu::asDesigned, 0, hidden, 4 },
 };
 
 } // namespace

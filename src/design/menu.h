@@ -25,6 +25,10 @@ enum class MenuAction {
     PasteCode,
     CopyLink,
     OpenLast,
+    // The page's choice of arrangement (arrangement.h): large buttons for fingers, or as
+    // designed; it shows the one it is not showing.
+    LargeButtons,
+    AsDesigned,
 };
 
 enum class FrontEnd { Window, Page };

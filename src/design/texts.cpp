@@ -35,6 +35,8 @@ constexpr std::string_view frontEndTexts[] = {
     menu::exportSound,
     menu::exportPicture,
     menu::exportLargePicture,
+    menu::largeButtons,
+    menu::asDesigned,
     files::midi,
     files::sound,
     files::picture,

@@ -4,6 +4,7 @@
 // screen, FileService the front end's way with files (its dialogs or the browser's picker and
 // downloads, its clipboard, its printer, the place it keeps a melody between sessions).
 
+#include "design/arrangement.h"
 #include "design/menu.h"
 #include "design/score.h"
 #include "melody/melodycode.h"
@@ -34,6 +35,9 @@ public:
     virtual void endProgram() = 0;
     // The melody on the screen is another now (a press, a reset, a melody opened).
     virtual void melodyChanged() = 0;
+    // The arrangement the pupil asks for (design/arrangement.h), to show from now on and in
+    // the sessions after; nothing else changes. A front end with only the design keeps it.
+    virtual void chooseArrangement(design::ArrangementChoice choice) = 0;
 };
 
 // A melody with the name the files made from it take: the file it came from, for example.

@@ -97,6 +97,8 @@ private:
     void showMenu() override;
     void endProgram() override;
     void melodyChanged() override { }
+    // The window keeps the designed arrangement: its menu offers no other.
+    void chooseArrangement(design::ArrangementChoice) override { }
     void showChosenState(int button);
 
     // The controls in the order of the design's table.

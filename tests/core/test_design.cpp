@@ -322,7 +322,7 @@ TEST(Menu, EachFrontEndShowsItsItemsInGroups)
     EXPECT_EQ(shown(FrontEnd::Page),
         "開く…^O 保存…^S | 音を書き出す（WAV） 楽譜を画像に書き出す（PNG） "
         "楽譜を2倍の画像に書き出す（PNG） 印刷…^P | 旋律コードをコピー^C 旋律コードを貼り付け^V "
-        "旋律のリンクをコピー | 前回の旋律を開く ");
+        "旋律のリンクをコピー | 前回の旋律を開く | 表示：大きいボタン 表示：設計どおり ");
     // The page's events name an item by its id.
     for (FrontEnd frontEnd : { FrontEnd::Window, FrontEnd::Page })
         for (const MenuItem &item : menuItems(frontEnd)) {
