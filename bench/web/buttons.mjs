@@ -29,14 +29,17 @@ async function shown(page) {
     });
 }
 
+// On a fresh visit (no arrangement chosen), or as designed, chosen from the menu.
 async function measure([width, height], asDesigned) {
     const page = await open(browser.context, server.url, { viewport: { width, height } });
-    await page.evaluate((choice) => {
-        if (choice) localStorage.setItem('tonvelo.arrangement', choice);
-        else localStorage.clear();
-    }, asDesigned ? 'designed' : '');
+    await page.evaluate(() => localStorage.clear());
     await page.reload();
     await page.waitForSelector('#Command4-83');
+    if (asDesigned && await page.$eval('#Form1', (form) => form.dataset.arrangement !== 'designed')) {
+        await page.tap('#Command6');
+        await page.tap('#menu-asDesigned');
+        await page.waitForFunction(() => document.getElementById('Form1').dataset.arrangement === 'designed');
+    }
     const figures = await shown(page);
     if (folder) await page.screenshot({ path: join(folder, `${width}x${height}-${figures.arrangement}.png`), fullPage: true });
     await page.close();
