@@ -78,9 +78,12 @@ Control noteButton(int n)
 
 std::vector<Control> makeControls()
 {
+    Control title = label(
+        "Label1", { 24, 16, 1170, 80 }, "日本の音階を使って旋律を作ろう。", Face::Gothic, 60, blue);
+    // After its first phrase, 「日本の音階を使って」.
+    title.lineBreak = std::string_view("日本の音階を使って").size();
     std::vector<Control> all {
-        label("Label1", { 24, 16, 1170, 80 }, "日本の音階を使って旋律を作ろう。", Face::Gothic, 60,
-            blue),
+        title,
         captioned(button("Command1", { 1608, 48, 113, 49 }, lightCyan), "初期画面", 14.25),
         captioned(button("Command5", { 1752, 16, 137, 81 }, Rgb { 255, 192, 255 }), "終了", 20.25),
         // The file menu's button, in the free space of the top row, in the look of Command1.

@@ -13,6 +13,7 @@
 #include "melody/noteselection.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -107,6 +108,9 @@ struct Control {
     Picture picture = Picture::None;
     // Labels take the size of their text; the rectangle is what the design's fonts give.
     bool sizedToText = false;
+    // Where the text may go on to a second line, as a byte offset into it, in an arrangement
+    // too narrow for the whole line; 0 where it never does.
+    std::size_t lineBreak = 0;
     // The markers are disabled: they take no focus and show their text greyed.
     bool enabled = true;
 };

@@ -32,6 +32,9 @@ constexpr MenuItem items[] = {
     { MenuAction::CopyLink, "copyLink", menu::copyLink, none, hidden, 3 },
     { MenuAction::OpenLast, "openLast", menu::openLast, none, 3, 4 },
     { MenuAction::OpenEarlier, "openEarlier", menu::openEarlier, none, 3, 4 },
+    // The window keeps the designed arrangement.
+    { MenuAction::LargeButtons, "largeButtons", menu::largeButtons, none, hidden, 5 },
+    { MenuAction::AsDesigned, "asDesigned", menu::asDesigned, none, hidden, 5 },
 };
 
 } // namespace

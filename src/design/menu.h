@@ -32,6 +32,10 @@ enum class MenuAction {
     OpenLast,
     // The melodies of the sessions before the last, to choose from by their time.
     OpenEarlier,
+    // The page's choice of arrangement (arrangement.h): large buttons for fingers, or as
+    // designed; it shows the one it is not showing.
+    LargeButtons,
+    AsDesigned,
 };
 
 enum class FrontEnd { Window, Page };

@@ -43,6 +43,8 @@ constexpr std::string_view frontEndTexts[] = {
     earlierMelodiesTitle,
     cancelText,
     "年月日時分",
+    menu::largeButtons,
+    menu::asDesigned,
     files::midi,
     files::sound,
     files::picture,

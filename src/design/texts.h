@@ -42,6 +42,9 @@ inline constexpr std::string_view openEarlier = "以前の旋律…";
 inline constexpr std::string_view exportSound = "音を書き出す（WAV）";
 inline constexpr std::string_view exportPicture = "楽譜を画像に書き出す（PNG）";
 inline constexpr std::string_view exportLargePicture = "楽譜を2倍の画像に書き出す（PNG）";
+// The page's arrangements: large buttons for fingers, or as designed.
+inline constexpr std::string_view largeButtons = "表示：大きいボタン";
+inline constexpr std::string_view asDesigned = "表示：設計どおり";
 } // namespace menu
 
 // The kinds of file offered when saving, opening and exporting.

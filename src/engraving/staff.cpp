@@ -1,6 +1,8 @@
 #include "staff.h"
 #include "engraving.h"
 
+#include "design/staff.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QPainter>
@@ -30,20 +32,6 @@ constexpr int lineThickness = 2;
 const int staffTop = lineTop(lineCentres.front());
 const int staffBottom = lineTop(lineCentres.back()) + lineThickness - 1;
 
-// Inclusive pixel columns of the bar lines, the thin and the thick line of the final bar.
-struct Columns {
-    int first;
-    int last;
-};
-constexpr std::array<Columns, 5> barLines { { { 502, 505 }, { 870, 872 }, { 1360, 1362 },
-    { 1797, 1799 }, { 1809, 1818 } } };
-
-// The fixed notes (A4 quarters) and rests of the melody, by the columns their heads and
-// rests cover.
-constexpr std::array<Columns, 5> fixedHeads { { { 189, 213 }, { 362, 386 }, { 541, 565 },
-    { 730, 754 }, { 1661, 1684 } } };
-constexpr std::array<Columns, 3> fixedRests { { { 431, 455 }, { 798, 822 }, { 1736, 1759 } } };
-
 constexpr qreal a4 = (lineCentres[2] + lineCentres[3]) / 2;
 constexpr int stemLength = 80;
 constexpr int stemWidth = 3;
@@ -54,12 +42,12 @@ void drawLines(QPainter &painter)
         painter.fillRect(
             QRect(staffLeft, lineTop(centre), staffRight - staffLeft + 1, lineThickness),
             Qt::black);
-    for (const Columns &bar : barLines)
+    for (const design::Columns &bar : design::barLines)
         painter.fillRect(
             QRect(QPoint(bar.first, staffTop), QPoint(bar.last, staffBottom)), Qt::black);
 }
 
-void drawQuarterNote(QPainter &painter, const Columns &head)
+void drawQuarterNote(QPainter &painter, const design::Columns &head)
 {
     // Pixel columns first..last cover x from first to last + 1.
     const qreal left = head.first;
@@ -75,13 +63,15 @@ void drawQuarterNote(QPainter &painter, const Columns &head)
 // notes' heads and the rests.
 QList<QPainterPath> curvedSymbols()
 {
-    QList<QPainterPath> symbols { trebleClef(QRectF(55, 99, 58, 153)) };
+    QList<QPainterPath> symbols { trebleClef(
+        QRectF(design::clefLeft, design::clefTop, design::clefWidth, design::clefHeight)) };
     // Each figure stands on its own two spaces, clear of the middle line it would otherwise
     // share with the other one.
     const qreal figureHeight = 2 * space - 5;
     for (qreal top : { lineCentres[0] + 1.5, lineCentres[2] + 3.5 })
-        symbols << timeSignatureFour(QRectF(128, top, 32, figureHeight));
-    for (const Columns &rest : fixedRests)
+        symbols << timeSignatureFour(QRectF(design::timeSignature.first, top,
+            design::timeSignature.last - design::timeSignature.first + 1, figureHeight));
+    for (const design::Columns &rest : design::fixedRests)
         symbols << quarterRest(QRectF(rest.first, 133, rest.last - rest.first + 1, 69));
     return symbols;
 }
@@ -109,7 +99,7 @@ void paintStaff(QPainter &painter, const QList<QPainterPath> &outlines)
     painter.setRenderHint(QPainter::Antialiasing);
     for (const QPainterPath &symbol : vectors && !outlines.isEmpty() ? outlines : asDrawn)
         painter.fillPath(symbol, Qt::black);
-    for (const Columns &head : fixedHeads)
+    for (const design::Columns &head : design::fixedHeads)
         drawQuarterNote(painter, head);
     painter.restore();
 }

@@ -119,6 +119,12 @@ void Form::Menu(design::MenuAction item)
     case design::MenuAction::OpenLast:
         openLast();
         break;
+    case design::MenuAction::LargeButtons:
+        m_view.chooseArrangement(design::ArrangementChoice::LargeButtons);
+        break;
+    case design::MenuAction::AsDesigned:
+        m_view.chooseArrangement(design::ArrangementChoice::Designed);
+        break;
     }
 }
 

@@ -4,6 +4,7 @@
 // screen, FileService the front end's way with files (its dialogs or the browser's picker and
 // downloads, its clipboard, its printer, the place it keeps a melody between sessions).
 
+#include "design/arrangement.h"
 #include "design/menu.h"
 #include "design/score.h"
 #include "melody/melodycode.h"
@@ -37,6 +38,9 @@ public:
     // The name of the file the melody belongs to, empty while it has none, and whether the
     // melody was changed since that file was opened or saved: for the window's title.
     virtual void showFileName(const std::string &name, bool changed) = 0;
+    // The arrangement the pupil asks for (design/arrangement.h), to show from now on and in
+    // the sessions after; nothing else changes. A front end with only the design keeps it.
+    virtual void chooseArrangement(design::ArrangementChoice choice) = 0;
 };
 
 // A melody with the name the files made from it take: the file it came from, for example.

@@ -1,5 +1,7 @@
 #include "canvaspainter.h"
 
+#include "pagecontrols.h"
+
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -14,22 +16,23 @@ std::string cssColor(design::Rgb rgb)
     return text;
 }
 
-CanvasPainter::CanvasPainter(val canvas, val staffPicture)
+CanvasPainter::CanvasPainter(val canvas, val staffPicture, design::StaffSystem system)
     : m_canvas(std::move(canvas))
     , m_context(m_canvas.call<val>("getContext", std::string("2d")))
     , m_staffPicture(std::move(staffPicture))
+    , m_system(std::move(system))
 {
 }
 
 void CanvasPainter::setResolution(double devicePixels)
 {
-    const int width = int(std::lround(design::staffWidth * devicePixels));
-    const int height = int(std::lround(design::staffHeight * devicePixels));
+    const int width = int(std::lround(m_system.width() * devicePixels));
+    const int height = int(std::lround(m_system.height() * devicePixels));
     // Resizing the backing store resets the context: the drawing is redone at the new size.
     m_canvas.set("width", width);
     m_canvas.set("height", height);
-    m_context.call<void>("setTransform", double(width) / design::staffWidth, 0, 0,
-        double(height) / design::staffHeight, 0, 0);
+    m_context.call<void>("setTransform", double(width) / m_system.width(), 0, 0,
+        double(height) / m_system.height(), 0, 0);
     // Round ends, as the desktop's wide pens draw them.
     m_context.set("lineCap", std::string("round"));
     m_context.set("lineJoin", std::string("round"));
@@ -39,8 +42,11 @@ void CanvasPainter::setResolution(double devicePixels)
 
 void CanvasPainter::clear()
 {
-    m_context.call<void>(
-        "drawImage", m_staffPicture, 0, 0, design::staffWidth, design::staffHeight);
+    for (const design::StaffPiece &piece : m_system.pieces) {
+        const int width = piece.to - piece.from;
+        m_context.call<void>("drawImage", m_staffPicture, piece.from, m_system.top, width,
+            m_system.height(), piece.at, 0, width, m_system.height());
+    }
 }
 
 void CanvasPainter::setDrawWidth(int width)
@@ -87,21 +93,51 @@ void CanvasPainter::drawArc(
     m_context.call<void>("stroke");
 }
 
-PageStaff::PageStaff(val canvas, val staffPicture)
-    : m_canvas(std::move(canvas), std::move(staffPicture))
+PageStaff::PageStaff(val box, val staffPicture)
+    : m_box(std::move(box))
+    , m_staffPicture(std::move(staffPicture))
 {
+}
+
+void PageStaff::arrange(const std::vector<design::StaffSystem> &systems, const design::Rect &box)
+{
+    const val document = val::global("document");
+    m_box.call<void>("replaceChildren");
+    m_systems.clear();
+    for (const design::StaffSystem &system : systems) {
+        // Each system in the picture box's look (tonvelo.css), its canvas inside the border.
+        val shown = makeElement(document, "div", "system");
+        placeElement(shown,
+            { system.place.left - box.left, system.place.top - box.top, system.place.width,
+                system.place.height });
+        setStyle(shown, "backgroundColor", cssColor(*design::control("Picture1").background));
+        val canvas = makeElement(document, "canvas");
+        setStyle(canvas, "width", px(system.place.width - 2 * design::staffBorder));
+        setStyle(canvas, "height", px(system.place.height - 2 * design::staffBorder));
+        shown.call<void>("appendChild", canvas);
+        m_box.call<void>("appendChild", shown);
+        m_systems.emplace_back(canvas, m_staffPicture, system);
+    }
+    setResolution(m_resolution);
 }
 
 void PageStaff::setResolution(double devicePixels)
 {
-    m_canvas.setResolution(devicePixels);
-    design::replay(drawing(), m_canvas);
+    m_resolution = devicePixels;
+    for (CanvasPainter &canvas : m_systems) {
+        canvas.setResolution(devicePixels * canvas.system().magnification());
+        design::SystemPainter system(canvas.system(), canvas);
+        design::replay(drawing(), system);
+    }
 }
 
 void PageStaff::recorded(const design::DrawnOperation *added)
 {
-    if (added)
-        design::replay(*added, m_canvas);
-    else
-        m_canvas.clear();
+    for (CanvasPainter &canvas : m_systems) {
+        design::SystemPainter system(canvas.system(), canvas);
+        if (added)
+            design::replay(*added, system);
+        else
+            system.clear();
+    }
 }

@@ -1,19 +1,23 @@
 #pragma once
 
+#include "design/arrangement.h"
 #include "design/drawing.h"
 
 #include <emscripten/val.h>
 
 #include <string>
+#include <vector>
 
 // A colour of the design as CSS writes it, for the page's styles and the canvas.
 std::string cssColor(design::Rgb rgb);
 
-// The design's drawing calls on a canvas, in staff pixels, on a backing store of any
-// resolution: clearing paints the staff picture.
+// The design's drawing calls on a canvas, in the staff pixels of a system (the whole staff
+// unless told otherwise), on a backing store of any resolution: clearing paints the system's
+// pieces of the staff picture.
 class CanvasPainter final : public design::Painter {
 public:
-    CanvasPainter(emscripten::val canvas, emscripten::val staffPicture);
+    CanvasPainter(emscripten::val canvas, emscripten::val staffPicture,
+        design::StaffSystem system = design::wholeStaff({}));
 
     // The backing store at `devicePixels` device pixels per staff pixel, cleared.
     void setResolution(double devicePixels);
@@ -27,24 +31,35 @@ public:
     void drawArc(design::Point centre, double radius, double aspect, double start, double end,
         design::Rgb color) override;
 
+    const design::StaffSystem &system() const { return m_system; }
+
 private:
     emscripten::val m_canvas;
     emscripten::val m_context;
     emscripten::val m_staffPicture;
+    design::StaffSystem m_system;
 };
 
-// Picture1 on the page: the drawing is kept (design::RecordingPainter) and painted on the
-// canvas as it is made, and painted again whole when the resolution changes, as the desktop's
-// retained drawing survives the window being covered.
+// Picture1 on the page: the drawing is kept (design::RecordingPainter) and painted, as it is
+// made, on a canvas for each system of the arrangement shown (design::SystemPainter), and
+// painted again whole when the systems or the resolution change, as the desktop's retained
+// drawing survives the window being covered.
 class PageStaff final : public design::RecordingPainter {
 public:
-    PageStaff(emscripten::val canvas, emscripten::val staffPicture);
+    PageStaff(emscripten::val box, emscripten::val staffPicture);
 
+    // A box and a canvas in Picture1's for each system, placed as the arrangement has them
+    // within the picture box at `box`, all in the arrangement's pixels.
+    void arrange(const std::vector<design::StaffSystem> &systems, const design::Rect &box);
+    // `devicePixels` device pixels per pixel of the arrangement.
     void setResolution(double devicePixels);
 
 protected:
     void recorded(const design::DrawnOperation *added) override;
 
 private:
-    CanvasPainter m_canvas;
+    emscripten::val m_box;
+    emscripten::val m_staffPicture;
+    std::vector<CanvasPainter> m_systems;
+    double m_resolution = 1;
 };

@@ -30,6 +30,20 @@ const std::map<std::string, design::GridMove> &gridKeys()
     return keys;
 }
 
+// The pupil's choice as the page keeps it between visits.
+constexpr std::pair<design::ArrangementChoice, std::string_view> choiceNames[] = {
+    { design::ArrangementChoice::Designed, "designed" },
+    { design::ArrangementChoice::LargeButtons, "largeButtons" },
+};
+
+design::ArrangementChoice choiceNamed(const std::string &name)
+{
+    for (const auto &[choice, named] : choiceNames)
+        if (named == name)
+            return choice;
+    return design::ArrangementChoice::Fitting;
+}
+
 } // namespace
 
 Page::Page()
@@ -37,6 +51,8 @@ Page::Page()
     , m_noteButtons(melody::ButtonCount, val::undefined())
     , m_notePictures(melody::ButtonCount, val::undefined())
     , m_endSession([] {})
+    , m_display(val::module_property("display"))
+    , m_choice(choiceNamed(m_display.call<std::string>("chosen")))
     , m_files([this](const melody::Choices &choices, double scale) {
         return scoreCanvas(choices, scale);
     })
@@ -45,8 +61,8 @@ Page::Page()
     m_document.set("title", std::string(design::window().caption));
     setupControls();
     setupMessage();
-    fitToViewport();
     m_files.setup();
+    fitToViewport();
 }
 
 val Page::element(const std::string &designerName) const
@@ -65,12 +81,9 @@ val Page::scoreCanvas(const melody::Choices &choices, double scale) const
 
 void Page::setupControls()
 {
-    const design::Window &designed = design::window();
     m_window = makeElement(m_document, "div");
     m_window.set("id", std::string("Form1"));
-    setStyle(m_window, "width", px(designed.client.width));
-    setStyle(m_window, "height", px(designed.client.height));
-    setStyle(m_window, "backgroundColor", cssColor(designed.background));
+    setStyle(m_window, "backgroundColor", cssColor(design::window().background));
 
     std::map<std::string, val> made;
     int layer = 0;
@@ -80,10 +93,10 @@ void Page::setupControls()
             m_noteButtons[std::size_t(c.index)] = e;
             m_notePictures[std::size_t(c.index)] = e.call<val>("querySelector", std::string("img"));
         } else if (c.kind == design::Kind::PictureBox) {
-            m_staff.emplace(e.call<val>("querySelector", std::string("canvas")),
-                val::module_property("staffPicture"));
+            m_staff.emplace(e, val::module_property("staffPicture"));
             m_staffBox = e;
         }
+        m_controls.push_back(e);
         made.emplace(c.name, e);
     }
 
@@ -125,16 +138,53 @@ void Page::fitToViewport()
     const val window = val::global("window");
     // The layout viewport: on a phone the window's inner size is the zoomed visual viewport.
     const val viewport = m_document["documentElement"];
-    const double width = viewport["clientWidth"].as<double>();
-    const double height = viewport["clientHeight"].as<double>();
-    const design::Rect &client = design::window().client;
-    const double scale = design::fitScale({ width, height });
-    setStyle(m_window, "transform", "scale(" + std::to_string(scale) + ")");
-    setStyle(m_window, "left", px(std::max(0.0, (width - client.width * scale) / 2)));
-    // Below the smallest scale the page scrolls instead.
-    setStyle(viewport, "width", px(client.width * scale));
-    setStyle(viewport, "height", px(client.height * scale));
-    m_staff->setResolution(scale * window["devicePixelRatio"].as<double>());
+    const bool touch = m_display.call<bool>("touch");
+    double width = 0;
+    design::Shown shown;
+    // Where the page comes to scroll, a scroll bar may take some of the width: fitted again.
+    for (int pass = 0; pass < 2 && width != viewport["clientWidth"].as<double>(); ++pass) {
+        width = viewport["clientWidth"].as<double>();
+        const double height = viewport["clientHeight"].as<double>();
+        shown = design::arrangementFor({ width, height }, touch, m_choice);
+        if (shown.arrangement != m_arrangement)
+            arrange(*shown.arrangement);
+        const design::Arrangement &a = *shown.arrangement;
+        setStyle(m_window, "transform", "scale(" + std::to_string(shown.scale) + ")");
+        setStyle(m_window, "left", px(std::max(0.0, (width - a.width * shown.scale) / 2)));
+        // Below the design's smallest scale, and on a phone, the page scrolls.
+        setStyle(viewport, "width", px(a.width * shown.scale));
+        setStyle(viewport, "height", px(a.height * shown.scale));
+    }
+    m_staff->setResolution(shown.scale * window["devicePixelRatio"].as<double>());
+}
+
+void Page::arrange(const design::Arrangement &arrangement)
+{
+    m_arrangement = &arrangement;
+    setAttribute(m_window, "data-arrangement", std::string(arrangement.name));
+    setStyle(m_window, "width", px(arrangement.width));
+    setStyle(m_window, "height", px(arrangement.height));
+    const std::vector<design::Control> &designed = design::controls();
+    for (std::size_t i = 0; i < designed.size(); ++i) {
+        const design::Rect &rect = arrangement.controls[i].rect;
+        placeElement(m_controls[i], rect);
+        if (designed[i].kind == design::Kind::Label)
+            showLabelText(m_controls[i], designed[i], rect.width < designed[i].rect.width);
+    }
+    m_staff->arrange(arrangement.systems, arrangement.control("Picture1").rect);
+    // The menu offers the other arrangement.
+    const bool large = arrangement.id != design::ArrangementId::Designed;
+    m_files.showItem(design::MenuAction::LargeButtons, !large);
+    m_files.showItem(design::MenuAction::AsDesigned, large);
+}
+
+void Page::chooseArrangement(design::ArrangementChoice choice)
+{
+    m_choice = choice;
+    for (const auto &[named, name] : choiceNames)
+        if (named == choice)
+            m_display.call<void>("choose", std::string(name));
+    fitToViewport();
 }
 
 void Page::Load()

@@ -21,15 +21,6 @@ std::string fontStack(design::Face face)
     return face == design::Face::Mincho ? "var(--font-mincho)" : "var(--font-gothic)";
 }
 
-void place(const val &element, const design::Rect &rect, int layer)
-{
-    setStyle(element, "left", px(rect.left));
-    setStyle(element, "top", px(rect.top));
-    setStyle(element, "width", px(rect.width));
-    setStyle(element, "height", px(rect.height));
-    setStyle(element, "zIndex", std::to_string(layer));
-}
-
 void setAccessible(const val &element, const design::Control &c)
 {
     const design::Accessible accessible = design::accessibleFor(c.name);
@@ -88,19 +79,16 @@ val makeElementFor(const val &document, const design::Control &c)
     switch (c.kind) {
     case design::Kind::Label: {
         val label = makeElement(document, "div", "label");
-        label.set("textContent", c.text);
+        showLabelText(label, c, false);
         return label;
     }
     case design::Kind::Button:
         return makeButton(document, c);
     case design::Kind::PictureBox: {
+        // The staff's systems go in it (PageStaff), each in the picture box's look.
         val box = makeElement(document, "div", "picturebox");
         box.set("role", std::string("img"));
         box.set("tabIndex", 0);
-        val canvas = makeElement(document, "canvas");
-        setStyle(canvas, "width", px(design::staffWidth));
-        setStyle(canvas, "height", px(design::staffHeight));
-        box.call<void>("appendChild", canvas);
         return box;
     }
     case design::Kind::TextBox:
@@ -119,8 +107,9 @@ val makeControl(const val &document, const design::Control &c, int layer)
 {
     val e = makeElementFor(document, c);
     e.set("id", elementId(c.name));
-    place(e, c.rect, layer);
-    if (c.background)
+    placeElement(e, c.rect);
+    setStyle(e, "zIndex", std::to_string(layer));
+    if (c.background && c.kind != design::Kind::PictureBox)
         setStyle(e, "backgroundColor", cssColor(*c.background));
     if (c.foreground)
         setStyle(e, "color", cssColor(*c.foreground));
@@ -129,6 +118,25 @@ val makeControl(const val &document, const design::Control &c, int layer)
     if (c.kind != design::Kind::Label)
         setAccessible(e, c);
     return e;
+}
+
+void placeElement(const val &element, const design::Rect &rect)
+{
+    setStyle(element, "left", px(rect.left));
+    setStyle(element, "top", px(rect.top));
+    setStyle(element, "width", px(rect.width));
+    setStyle(element, "height", px(rect.height));
+}
+
+void showLabelText(val label, const design::Control &c, bool broken)
+{
+    label.set("textContent", c.text);
+    if (!broken || c.lineBreak == 0)
+        return;
+    const val document = val::global("document");
+    label.set("textContent", c.text.substr(0, c.lineBreak));
+    label.call<void>("append", makeElement(document, "br"),
+        document.call<val>("createTextNode", c.text.substr(c.lineBreak)));
 }
 
 std::string elementId(std::string_view designerName)

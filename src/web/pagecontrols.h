@@ -15,6 +15,10 @@
 
 // A control as an element, `layer` deep among the controls (later ones lie on top).
 emscripten::val makeControl(const emscripten::val &document, const design::Control &c, int layer);
+// An element at a place of the design's pixels (or an arrangement's).
+void placeElement(const emscripten::val &element, const design::Rect &rect);
+// A label's text; `broken` on two lines where the control says it may be broken.
+void showLabelText(emscripten::val label, const design::Control &c, bool broken);
 
 std::string elementId(std::string_view designerName);
 // The index of a note button from its element id, "Command4-20"; -1 for any other id.

@@ -66,6 +66,13 @@ void PageFiles::showMenuUnder(const val &element)
     m_files.call<void>("openUnder", element);
 }
 
+void PageFiles::showItem(design::MenuAction item, bool shown)
+{
+    for (const design::MenuItem &i : design::menuItems(design::FrontEnd::Page))
+        if (i.action == item)
+            m_files.call<void>("showItem", std::string(i.id), shown);
+}
+
 void PageFiles::chooseFile()
 {
     m_files.call<void>("chooseFile");

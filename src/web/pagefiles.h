@@ -22,6 +22,9 @@ public:
     // Puts the menu's items on the page.
     void setup();
     void showMenuUnder(const emscripten::val &element);
+    // Shows or hides an item of the menu: of the two arrangements' items, the one the page
+    // does not show.
+    void showItem(design::MenuAction item, bool shown);
 
     void chooseFile() override;
     void write(design::MenuAction item, const form::Melody &melody) override;

@@ -98,6 +98,8 @@ private:
     void endProgram() override;
     void melodyChanged() override { }
     void showFileName(const std::string &name, bool changed) override;
+    // The window keeps the designed arrangement: its menu offers no other.
+    void chooseArrangement(design::ArrangementChoice) override { }
     void showChosenState(int button);
 
     // The controls in the order of the design's table.

@@ -62,6 +62,10 @@ public:
         fileName = name;
         fileChanged = changed;
     }
+    void chooseArrangement(design::ArrangementChoice choice) override
+    {
+        arrangements.push_back(choice);
+    }
 
     struct LookChange {
         std::string what;
@@ -83,6 +87,7 @@ public:
     int changes = 0;
     std::string fileName;
     bool fileChanged = false;
+    std::vector<design::ArrangementChoice> arrangements;
 
 private:
     const FakeClock &m_clock;
@@ -289,6 +294,27 @@ TEST_F(FormTest, TheMenuHandsEachItemToItsPart)
     EXPECT_TRUE(view.told.empty());
     form.Command6_Click();
     EXPECT_EQ(view.menus, 1);
+}
+
+TEST_F(FormTest, TheArrangementsItemsAskTheWindowForAnArrangementAndChangeNothingElse)
+{
+    form.OpenFile(fileOf("たろう.mid", chosen));
+    const std::size_t looks = view.looks.size();
+    const int changes = view.changes;
+    const std::size_t words = outputs->words.size();
+    form.Menu(design::MenuAction::LargeButtons);
+    form.Menu(design::MenuAction::AsDesigned);
+    EXPECT_EQ(view.arrangements,
+        (std::vector {
+            design::ArrangementChoice::LargeButtons, design::ArrangementChoice::Designed }));
+    // The melody, its name, the buttons and the staff as they were; no sound, no file.
+    expectShows(chosen);
+    EXPECT_EQ(form.melody().title, "たろう");
+    EXPECT_EQ(view.looks.size(), looks);
+    EXPECT_EQ(view.changes, changes);
+    EXPECT_EQ(outputs->words.size(), words);
+    EXPECT_TRUE(files.calls.empty());
+    EXPECT_TRUE(view.told.empty());
 }
 
 TEST_F(FormTest, WhatTheMenuBringsBackOpensOrIsToldAbout)

@@ -16,7 +16,8 @@ const background = (page, id) => page.$eval(`#${id}`, (e) => e.style.backgroundC
 
 test('a tap chooses a note, and a second tap empties its column', async () => {
     const touch = await launch({ touch: true });
-    const page = await open(touch.context, session.server.url);
+    // A touch screen large enough for the design as it is.
+    const page = await open(touch.context, session.server.url, { viewport: { width: 1920, height: 1080 } });
     // Column 3, ラ: the head centred at (677, 183) of the staff, the stem up from (690, 183).
     const head = [690 - 13, 183], stem = [690, 183 - 40];
     assert.deepEqual(await staffPixel(page, ...head), [255, 255, 255]);

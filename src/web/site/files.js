@@ -123,8 +123,14 @@ export class PageFiles {
         this.input.push({ type: 'menu', action: id });
     }
 
+    // Of the arrangements' two items, the page shows the one that changes what it shows.
+    showItem(id, shown) {
+        const item = this.items.find((i) => i.id === id);
+        if (item) item.button.hidden = !shown;
+    }
+
     key(event) {
-        const buttons = this.items.map((i) => i.button);
+        const buttons = this.items.map((i) => i.button).filter((b) => !b.hidden);
         const at = buttons.indexOf(document.activeElement);
         const step = { ArrowDown: 1, ArrowUp: -1 }[event.key];
         if (step) {

@@ -3,6 +3,7 @@
 // note buttons' pictures with their fallback, ends the session, and starts everything up.
 
 import { PageAudio } from './audio.js';
+import { display } from './display.js';
 import { PageFiles } from './files.js';
 
 // The keys that move the focus within the note grid (the program says where to).
@@ -152,11 +153,12 @@ async function start() {
     const audio = new PageAudio();
     files = new PageFiles(input, audio);
     listen(audio);
+    display.watch(input);
     const staffPicture = await loadImage('artwork/staff.png');
     // For a look from the browser's console, and for the tests: the synthesizer's own log.
     window.tonvelo = { audio, input, files };
     await createTonvelo({
-        input, audio, files, staffPicture,
+        input, audio, files, display, staffPicture,
         // The program's memory, for the count of queued events; from the start, as the
         // program's main runs before the module's promise resolves.
         preRun: [(module) => { input.module = module; }],
