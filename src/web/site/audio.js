@@ -183,7 +183,7 @@ export class PageAudio {
             return;
         }
         if (data.type === 'took') {
-            this.timeline.observe(data.sent, data.frame);
+            this.timeline.observe(data.sent, data.frame, data.target);
             if (this.pending.length && this.timeline.known) this.flush();
             return;
         }

@@ -32,7 +32,7 @@ class TonveloSynth extends AudioWorkletProcessor {
             break;
         case 'word':
             this.insert(data);
-            this.port.postMessage({ type: 'took', sent: data.sent, frame: this.unrendered });
+            this.port.postMessage({ type: 'took', sent: data.sent, frame: this.unrendered, target: data.frame });
             break;
         case 'ping':
             this.port.postMessage({ type: 'took', sent: data.sent, frame: this.unrendered });
