@@ -133,6 +133,10 @@ function listen(audio) {
         if (mouse && event.target.id === 'Form1' && files) files.open(event.clientX, event.clientY);
     });
     window.addEventListener('resize', () => input.push({ type: 'resize' }));
+    // A scroll bar that comes or goes changes the room the page is fitted to as a resize does:
+    // Firefox shows one while the page is built at the design's size, and takes it away once the
+    // page is fitted, without a resize.
+    new ResizeObserver(() => input.push({ type: 'resize' })).observe(document.documentElement);
 }
 
 function loadImage(url) {
