@@ -31,6 +31,11 @@ EM_JS(int, webAudioSend, (unsigned word, double time), {
 EM_JS(void, webAudioClose, (), {
     Module.audio.close();
 });
+// The page's counter (page.js) where there is a page: its clock, less what a late wake-up
+// took from the waits until the next sleep makes it up.
+EM_JS(double, pageClock, (), {
+    return Module.clock ? Module.clock.now() : performance.now();
+});
 // clang-format on
 
 class PageSynthOutput final : public MidiOutput {
@@ -66,10 +71,10 @@ std::unique_ptr<OutputProvider> makeSystemOutputs()
 
 DWORD systemTickCount()
 {
-    // performance.now(): milliseconds since the page opened, monotonic; finer than a millisecond
-    // where the page is cross-origin isolated (in every engine: its service worker makes it
-    // so), so that the counter steps on the millisecond itself.
-    return static_cast<DWORD>(static_cast<std::uint64_t>(emscripten_get_now()));
+    // Milliseconds since the page opened, monotonic; finer than a millisecond where the page is
+    // cross-origin isolated (in every engine: its service worker makes it so), so that the
+    // counter steps on the millisecond itself.
+    return static_cast<DWORD>(static_cast<std::uint64_t>(pageClock()));
 }
 
 } // namespace platform

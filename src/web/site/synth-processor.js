@@ -35,7 +35,7 @@ class TonveloSynth extends AudioWorkletProcessor {
             this.port.postMessage({ type: 'took', sent: data.sent, frame: this.unrendered, target: data.frame });
             break;
         case 'ping':
-            this.port.postMessage({ type: 'took', sent: data.sent, frame: this.unrendered });
+            this.port.postMessage({ type: 'took', sent: data.sent, frame: this.unrendered, target: this.unrendered });
             break;
         case 'silence':
             this.queue = [];

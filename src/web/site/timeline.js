@@ -33,12 +33,16 @@ export class AudioTimeline {
     // A message sent at `sent` (performance.now()) reached the audio when `frame` was the
     // first frame not yet rendered; a word for frame `target` was then `frame - target` late
     // (by more than half a quantum: the synthesizer applies a word at the block nearest its
-    // frame). The audio's clock can jump ahead of the page's (an engine changing how it drives
-    // its audio as it starts): the rest of the phrase then moves by as much, keeping its spacing.
+    // frame). One late word is the page's thread held up (the next is on time again); a
+    // second in a row is the audio's clock jumping ahead of the page's (an engine changing how
+    // it drives its audio as it starts), and the rest of the phrase moves by as much.
     observe(sent, frame, target = frame) {
         this.reaches.push(frame - sent * this.framesPerMs);
         if (this.reaches.length > kept) this.reaches.shift();
-        if (this.anchor && frame - target > renderQuantum / 2) this.anchor.frame += frame - target + renderQuantum;
+        if (target === frame) return;
+        const late = frame - target > renderQuantum / 2;
+        if (late && this.lateBefore && this.anchor) this.anchor.frame += frame - target + renderQuantum;
+        this.lateBefore = late;
     }
 
     // The audio's frames restarted or jumped (it was suspended): what was seen no longer holds.
