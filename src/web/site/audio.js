@@ -59,6 +59,9 @@ export class PageAudio {
     }
 
     async start() {
+        // On an iPad, Web Audio otherwise follows the ringer switch: a muted iPad would play
+        // nothing (Safari 17 and later have the setting).
+        if (navigator.audioSession) navigator.audioSession.type = 'playback';
         const context = new AudioContext({ latencyHint: 'interactive' });
         this.context = context;
         context.addEventListener('statechange', () => this.flush());
