@@ -20,6 +20,9 @@ const missing = {
     webkit: {
         clipboard: 'WebKitWebDriver cannot grant clipboard access: WebKit reads the clipboard only '
             + 'after the user presses its own paste button',
+        clickAfterRightClick: 'WebKitWebDriver loses the click that follows a right-click (the '
+            + 'right-click itself reaches the page)',
+        narrowWindow: 'MiniBrowser\'s window is at least 447 pixels wide',
         cdp: 'the browser\'s memory figures come from the Chrome DevTools Protocol',
     },
     firefox: {

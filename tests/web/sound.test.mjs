@@ -86,14 +86,14 @@ test('reset empties the grid, the score and the melody', async () => {
     const page = await open(session.browser.context, session.server.url);
     for (const id of ['#Command4-0', '#Command4-83']) await page.click(id);
     await page.waitForFunction(() => document.getElementById('Command4-83').getAttribute('aria-pressed') === 'true');
-    assert.deepEqual(await staffPixel(page, 286 - 13, 147), [0, 0, 0]);
+    assert.deepEqual(await staffPixel(page, 286 - 13, 143), [0, 0, 0]);
     await page.click('#Command1');
     await page.waitForFunction(() => location.hash === '#m=00000000000000');
     for (const n of [0, 83]) {
         assert.equal(await page.locator(`#Command4-${n}`).getAttribute('aria-pressed'), 'false');
         assert.equal(await page.$eval(`#Command4-${n}`, (e) => e.style.backgroundColor), 'rgb(255, 255, 255)');
     }
-    assert.deepEqual(await staffPixel(page, 286 - 13, 147), [255, 255, 255]);
+    assert.deepEqual(await staffPixel(page, 286 - 13, 143), [255, 255, 255]);
     await page.click('#Command2');
     const words = await wordsAtSynth(page, 4 + 18, { after: 3300 });
     assert.deepEqual(words.slice(4).map((w) => named(w.word)), emptyFourBars.slice(0, 18));
@@ -150,8 +150,11 @@ test('after 30 s of silence the audio is suspended; the next press wakes it and 
     const page = await open(session.browser.context, session.server.url);
     await page.click('#Command4-20');
     await wordsAtSynth(page, 2, { after: 300 });
-    await page.waitForTimeout(29000);
-    assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running', 'suspended too early');
+    // 29 s after the preview's last word, on the page's clock (a driver's click can take a while).
+    const lastWord = await page.evaluate(() => window.tonvelo.audio.lastWord);
+    await page.waitForTimeout(29000 - (await page.evaluate(() => performance.now())) + lastWord);
+    const early = await page.evaluate(() => window.tonvelo.audio.state());
+    assert.equal(early, 'running', `${early} too early`);
     await page.waitForFunction(() => window.tonvelo.audio.state() === 'suspended', null, { timeout: 5000 });
     await page.click('#Command4-0');
     const words = await wordsAtSynth(page, 4, { after: 400 });
