@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { open, sharedSession, staffPixel, synthLog, unsupported } from './harness.mjs';
+import { open, sharedSession, staffPixel, synthLog, unsupported, wordsAtSynth } from './harness.mjs';
 
 const session = sharedSession();
 
@@ -74,7 +74,8 @@ test('saved, then opened again from the file picker, silently', async () => {
 
     await page.click('#Command1');
     await page.waitForFunction(() => location.hash === '#m=00000000000000');
-    const words = (await synthLog(page)).words.length;
+    // The three previews all taken first: Firefox's audio takes its time as it starts.
+    const words = (await wordsAtSynth(page, 6)).length;
     const [chooser] = await Promise.all([page.waitForEvent('filechooser'), menu(page, 'open')]);
     await chooser.setFiles({ name: 'hanako.mid', mimeType: 'audio/midi', buffer: saved.bytes });
     await page.waitForFunction((c) => location.hash === `#m=${c}`, code);
