@@ -17,10 +17,10 @@ const browser = await launch({ audible: true });
 console.log(`Tonvelo in ${engine} on localhost (${site})`);
 
 // Navigation: from the request to the program's page built and started up.
-const usableAfter = (page) => page.waitForFunction(() => {
-    const mark = performance.getEntriesByName('tonvelo-ready')[0];
-    return mark && mark.startTime;
-}, null, { timeout: 30000 });
+async function usableAfter(page) {
+    await page.waitForFunction(() => performance.getEntriesByName('tonvelo-ready').length > 0, null, { timeout: 30000 });
+    return page.evaluate(() => performance.getEntriesByName('tonvelo-ready')[0].startTime);
+}
 const first = await browser.context.newPage();
 await first.goto(server.url);
 const firstVisit = await usableAfter(first);
