@@ -402,7 +402,16 @@ class WebKitPage extends ScriptedPage {
             return;
         }
         const which = button === 'right' ? input.Button.RIGHT : input.Button.LEFT;
-        await driver.actions({ async: true }).move(at).press(which).release(which).perform();
+        const click = () => driver.actions({ async: true }).move(at).press(which).release(which).perform();
+        try {
+            await click();
+        } catch {
+            // A window the page closed itself (終了) can leave the driver's input pointing at
+            // it: once more, from this page's window.
+            await driver.switchTo().window(this.handle);
+            await driver.actions().clear().catch(() => {});
+            await click();
+        }
     }
 
     async key(name) {
