@@ -42,9 +42,11 @@ export function fileFor(root, url) {
     return { file };
 }
 
-// `isolated` adds the headers that make the page cross-origin isolated, which lets the
-// benchmarks ask the browser for the page's own memory.
-export function serve(directory, port = 8080, host = 'localhost', { isolated = false } = {}) {
+// `isolated` adds the headers that make the page cross-origin isolated (as the offline copy's
+// service worker does), which gives it a clock finer than a millisecond in every engine and lets
+// the benchmarks ask the browser for the page's own memory. `rewritePage(html, url)` may change
+// an HTML page as it is sent (the browser tests' way to run a script before the page's own).
+export function serve(directory, port = 8080, host = 'localhost', { isolated = false, rewritePage } = {}) {
     const root = resolve(directory);
     const server = createServer(async (request, response) => {
         if (request.method !== 'GET' && request.method !== 'HEAD') {
@@ -58,7 +60,8 @@ export function serve(directory, port = 8080, host = 'localhost', { isolated = f
         }
         try {
             const path = (await stat(file)).isDirectory() ? join(file, 'index.html') : file;
-            const body = await readFile(path);
+            let body = await readFile(path);
+            if (rewritePage && extname(path) === '.html') body = Buffer.from(rewritePage(body.toString(), request.url));
             const headers = {
                 'Content-Type': types[extname(path)] || 'application/octet-stream',
                 'Cache-Control': 'no-cache',
@@ -81,7 +84,7 @@ export function serve(directory, port = 8080, host = 'localhost', { isolated = f
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
     const [directory, port = '8080', host = 'localhost'] = process.argv.slice(2);
-    const server = await serve(directory, Number(port), host);
+    const server = await serve(directory, Number(port), host, { isolated: true });
     const { port: bound } = server.address();
     console.log(`Tonvelo is served at http://localhost:${bound}/ (Ctrl+C stops it)`);
 }

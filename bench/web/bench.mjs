@@ -139,7 +139,7 @@ for (let run = 1; run <= playbacks; ++run) {
     const span = await page.evaluate(() => performance.getEntriesByName('Command3').at(-1));
     // The handler's end, at the synthesizer: placed as the words are, by its distance from the
     // first word's moment on the page.
-    const firstSent = await page.evaluate(() => window.tonvelo.audio.anchor?.time);
+    const firstSent = await page.evaluate(() => window.tonvelo.audio.timeline?.anchor?.time);
     const total = span.startTime + span.duration - firstSent;
     // Words that came after their frame had been rendered (none, when the lead is enough).
     const late = words.filter((w) => w.target >= 0 && w.ms - (w.target / log.sampleRate) * 1000 > 1.5).length;

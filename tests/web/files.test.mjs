@@ -6,7 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { launch, open, sharedSession, staffPixel, synthLog } from './harness.mjs';
+import { launch, open, sharedSession, staffPixel, synthLog, unsupported, wordsAtSynth } from './harness.mjs';
 
 const session = sharedSession();
 
@@ -32,7 +32,7 @@ async function download(page, item) {
 const melody = [0, 29, 80];
 const code = '10006000000003';
 
-test('the menu opens under its button and at a right-click, and goes with Escape', async () => {
+test('the menu opens under its button, and goes with Escape', async () => {
     const page = await open(session.browser.context, session.server.url);
     await page.click('#Command6');
     const menu = page.locator('#menu');
@@ -52,6 +52,12 @@ test('the menu opens under its button and at a right-click, and goes with Escape
     await page.keyboard.press('Escape');
     await menu.waitFor({ state: 'hidden' });
     assert.equal(await page.evaluate(() => document.activeElement.id), 'Command6');
+    assert.deepEqual(page.errors, []);
+});
+
+test('the menu at a right-click on the background, gone at a click elsewhere', { skip: unsupported('clickAfterRightClick') }, async () => {
+    const page = await open(session.browser.context, session.server.url);
+    const menu = page.locator('#menu');
     // A right-click on the window's background, not on a control.
     await page.mouse.click(900 * (1366 / 1904), 140 * (1366 / 1904), { button: 'right' });
     await menu.waitFor({ state: 'visible' });
@@ -70,7 +76,8 @@ test('saved, then opened again from the file picker, silently', async () => {
 
     await page.click('#Command1');
     await page.waitForFunction(() => location.hash === '#m=00000000000000');
-    const words = (await synthLog(page)).words.length;
+    // The three previews all taken first: Firefox's audio takes its time as it starts.
+    const words = (await wordsAtSynth(page, 6)).length;
     const [chooser] = await Promise.all([page.waitForEvent('filechooser'), menu(page, 'open')]);
     await chooser.setFiles({ name: 'hanako.mid', mimeType: 'audio/midi', buffer: saved.bytes });
     await page.waitForFunction((c) => location.hash === `#m=${c}`, code);
@@ -145,7 +152,7 @@ test('the sound and the pictures download', async () => {
     }
 });
 
-test('the code and the link on the clipboard; the last melody after 終了', async () => {
+test('the code and the link on the clipboard', { skip: unsupported('clipboard') }, async () => {
     await session.browser.context.grantPermissions(['clipboard-read', 'clipboard-write']);
     const page = await open(session.browser.context, session.server.url);
     await choose(page, melody);
@@ -163,12 +170,20 @@ test('the code and the link on the clipboard; the last melody after 終了', asy
     await page.locator('#message').waitFor({ state: 'visible' });
     assert.match(await page.locator('#messageText').textContent(), /^旋律コードではありません。/);
     await page.click('#message button');
+    await page.close();
+});
+
+test('the last melody after 終了', async () => {
+    const page = await open(session.browser.context, session.server.url);
+    // Column 13's upper レ.
+    await choose(page, [78]);
+    await page.waitForFunction(() => location.hash === '#m=00000000000001');
 
     // 終了 keeps the melody; a new visit starts empty and the menu brings it back.
     await page.click('#Command5');
     await page.waitForSelector('#ended');
     const next = await open(session.browser.context, session.server.url);
-    assert.equal(await pressed(next, 83), 'false');
+    assert.equal(await pressed(next, 78), 'false');
     await menu(next, 'openLast');
     await next.waitForFunction(() => location.hash === '#m=00000000000001');
     assert.equal(await pressed(next, 78), 'true');

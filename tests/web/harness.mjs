@@ -1,13 +1,14 @@
-// What the browser tests share: the built site served from a port of its own, and headless
-// Chromium (the machine's own, found on the PATH) opening it.
+// What the browser tests share: the built site served from a port of its own, and the browser
+// engine of this run (engines.mjs: Chromium, Firefox or WebKit, the machine's own) opening it.
 
 import { after, before } from 'node:test';
-import { chromium } from 'playwright-core';
-import { execFileSync } from 'node:child_process';
 import { cp, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { serve } from '../../scripts/serve.mjs';
+import { engine, launchEngine, pageWithScripts } from './engines.mjs';
+
+export { engine, unsupported } from './engines.mjs';
 
 export const siteDir = resolve(process.env.TONVELO_SITE || 'build/web/site');
 
@@ -16,14 +17,9 @@ export const client = { width: 1904, height: 1041 };
 export const fourBarOnsets = [0, 400, 600, 800, 1200, 1600, 2000, 2200, 2400, 2800, 3200, 3600, 3800,
     4000, 4400, 4600, 4800, 5000, 5200, 5400, 5600, 6000];
 
-function chromiumPath() {
-    return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'])
-        .toString().trim();
-}
-
 // Serves `directory` (the site, or a changed copy of it) on a free port of localhost.
 export async function startServer(directory = siteDir, options = {}) {
-    const server = await serve(directory, 0, '127.0.0.1', options);
+    const server = await serve(directory, 0, '127.0.0.1', { rewritePage: pageWithScripts, ...options });
     const { port } = server.address();
     return {
         url: `http://localhost:${port}/`,
@@ -42,25 +38,9 @@ export async function siteCopy() {
     return { dir, remove: () => rm(dir, { recursive: true, force: true }) };
 }
 
-// Chromium with a fresh profile in a folder of its own. As in a pupil's browser, the audio may
-// only start from a gesture unless `autoplay` says otherwise; `touch` gives it a touch screen.
-export async function launch({ autoplay = false, touch = false } = {}) {
-    const profile = await mkdtemp(join(tmpdir(), 'tonvelo-chromium-'));
-    const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-        '--no-first-run', '--disable-quic', '--mute-audio'];
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    if (autoplay) args.push('--autoplay-policy=no-user-gesture-required');
-    const context = await chromium.launchPersistentContext(profile, {
-        executablePath: chromiumPath(), headless: true, args, viewport: { width: 1366, height: 768 },
-        hasTouch: touch,
-    });
-    return {
-        context,
-        async close() {
-            await context.close();
-            await rm(profile, { recursive: true, force: true });
-        },
-    };
+// The engine's browser with a fresh profile (see launchEngine): `{ context, close() }`.
+export function launch(options) {
+    return launchEngine(options);
 }
 
 // The site served and a browser, for all the tests of a file: `session.server`,
@@ -91,7 +71,8 @@ export async function open(context, url, { viewport } = {}) {
         if (message.type() === 'warning' || message.type() === 'error')
             page.problems.push(`${message.type()}: ${message.text()}`);
     });
-    await page.goto(url);
+    // WebKit's driver reads the address asynchronously.
+    await page.goto(await url);
     await page.waitForSelector('#Command4-83');
     return page;
 }

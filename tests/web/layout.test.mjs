@@ -3,7 +3,7 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { client, open, sharedSession } from './harness.mjs';
+import { client, open, sharedSession, unsupported } from './harness.mjs';
 
 // A few controls where the design puts them, in its pixels.
 const designed = {
@@ -50,15 +50,17 @@ describe('the design fits the viewport', () => {
         });
     }
 
-    test('follows a resize, and a phone turned on its side', async () => {
+    test('follows a resize, and a phone turned on its side', async (t) => {
         const page = await open(session.browser.context, session.server.url, { viewport: { width: 1920, height: 1080 } });
         for (const [width, height] of [[1024, 768], [844, 390], [390, 844]]) {
-            await page.setViewportSize({ width, height });
-            const scale = Math.max(0.25, Math.min(1, width / client.width, height / client.height));
-            await page.waitForFunction(([s]) => {
-                const r = document.getElementById('Command4-83').getBoundingClientRect();
-                return Math.abs(r.width - 49 * s) < 0.1;
-            }, [scale]);
+            await t.test(`to ${width} x ${height}`, { skip: width < 447 && unsupported('narrowWindow') }, async () => {
+                await page.setViewportSize({ width, height });
+                const scale = Math.max(0.25, Math.min(1, width / client.width, height / client.height));
+                await page.waitForFunction(([s]) => {
+                    const r = document.getElementById('Command4-83').getBoundingClientRect();
+                    return Math.abs(r.width - 49 * s) < 0.1;
+                }, [scale]);
+            });
         }
         await page.close();
     });
@@ -74,7 +76,11 @@ test('ids, title, names and states as the desktop window has them', async () => 
     assert.match(await page.locator('#Picture1').getAttribute('aria-description'), /1小節目：ラ、空き、空き、ラ、休符。/);
     assert.equal(await page.locator('#Label1').textContent(), '日本の音階を使って旋律を作ろう。');
     // Nothing on the page selects as text or opens a menu on a long press.
-    assert.equal(await page.evaluate(() => getComputedStyle(document.body).userSelect), 'none');
+    // (WebKit has the property under its prefixed name only.)
+    assert.equal(await page.evaluate(() => {
+        const style = getComputedStyle(document.body);
+        return style.userSelect || style.webkitUserSelect;
+    }), 'none');
     assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('Form1')).touchAction), 'manipulation');
     const prevented = await page.evaluate(() => {
         const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });

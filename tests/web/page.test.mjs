@@ -229,3 +229,27 @@ test('two copies of the site on one server keep each its own offline copy', asyn
         await rm(both, { recursive: true, force: true });
     }
 });
+
+test('ready for an iPad: its sound past the ringer switch, its icon and name on the home screen', async () => {
+    const page = await session.browser.context.newPage();
+    // Safari's setting, where the engine here has none.
+    await page.addInitScript(() => {
+        if (!navigator.audioSession) Object.defineProperty(navigator, 'audioSession', { value: { type: 'auto' } });
+    });
+    await page.goto(session.server.url);
+    await page.waitForSelector('#Command4-83');
+    assert.equal(await page.evaluate(() => navigator.audioSession.type), 'playback');
+    const home = await page.evaluate(async () => {
+        const meta = (name) => document.querySelector(`meta[name="${name}"]`)?.content;
+        const icon = await fetch(document.querySelector('link[rel="apple-touch-icon"]').href);
+        const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
+        return {
+            capable: meta('apple-mobile-web-app-capable'), title: meta('apple-mobile-web-app-title'),
+            icon: [icon.status, icon.headers.get('content-type')],
+            display: manifest.display, orientation: manifest.orientation,
+        };
+    });
+    // The installed app opens as the device is held: the page chooses what fits.
+    assert.deepEqual(home, { capable: 'yes', title: 'Tonvelo', icon: [200, 'image/png'], display: 'standalone', orientation: 'any' });
+    await page.close();
+});

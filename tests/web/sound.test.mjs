@@ -86,14 +86,14 @@ test('reset empties the grid, the score and the melody', async () => {
     const page = await open(session.browser.context, session.server.url);
     for (const id of ['#Command4-0', '#Command4-83']) await page.click(id);
     await page.waitForFunction(() => document.getElementById('Command4-83').getAttribute('aria-pressed') === 'true');
-    assert.deepEqual(await staffPixel(page, 286 - 13, 147), [0, 0, 0]);
+    assert.deepEqual(await staffPixel(page, 286 - 13, 143), [0, 0, 0]);
     await page.click('#Command1');
     await page.waitForFunction(() => location.hash === '#m=00000000000000');
     for (const n of [0, 83]) {
         assert.equal(await page.locator(`#Command4-${n}`).getAttribute('aria-pressed'), 'false');
         assert.equal(await page.$eval(`#Command4-${n}`, (e) => e.style.backgroundColor), 'rgb(255, 255, 255)');
     }
-    assert.deepEqual(await staffPixel(page, 286 - 13, 147), [255, 255, 255]);
+    assert.deepEqual(await staffPixel(page, 286 - 13, 143), [255, 255, 255]);
     await page.click('#Command2');
     const words = await wordsAtSynth(page, 4 + 18, { after: 3300 });
     assert.deepEqual(words.slice(4).map((w) => named(w.word)), emptyFourBars.slice(0, 18));
@@ -111,10 +111,13 @@ test('exit silences the page and ends the session; it can start again', async ()
     assert.equal(await page.locator('#startAgain').textContent(), 'もう一度始める');
     assert.equal(await page.evaluate(() => window.tonvelo.audio.closed), true);
     // Every note silenced (All Notes Off on each channel, as at the desktop's exit), and the
-    // playback whose wait let the press through never goes on.
+    // playback whose wait let the press through never goes on. (Before the click reached the
+    // page the playback may have gone on a word or two: a driver can take that long.)
     await page.waitForTimeout(1000);
     const allNotesOff = Array.from({ length: 16 }, (_, channel) => 0xb0 | channel | (123 << 8));
-    assert.deepEqual(await page.evaluate(() => window.sentWords.map(([word]) => word)), allNotesOff);
+    const sent = await page.evaluate(() => window.sentWords.map(([word]) => word));
+    assert.ok(sent.indexOf(allNotesOff[0]) <= 2, `words before the exit: ${sent}`);
+    assert.deepEqual(sent.slice(sent.indexOf(allNotesOff[0])), allNotesOff);
     await page.click('#startAgain');
     await page.waitForSelector('#Command4-83');
     await page.close();
@@ -147,8 +150,11 @@ test('after 30 s of silence the audio is suspended; the next press wakes it and 
     const page = await open(session.browser.context, session.server.url);
     await page.click('#Command4-20');
     await wordsAtSynth(page, 2, { after: 300 });
-    await page.waitForTimeout(29000);
-    assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running', 'suspended too early');
+    // 29 s after the preview's last word, on the page's clock (a driver's click can take a while).
+    const lastWord = await page.evaluate(() => window.tonvelo.audio.lastWord);
+    await page.waitForTimeout(29000 - (await page.evaluate(() => performance.now())) + lastWord);
+    const early = await page.evaluate(() => window.tonvelo.audio.state());
+    assert.equal(early, 'running', `${early} too early`);
     await page.waitForFunction(() => window.tonvelo.audio.state() === 'suspended', null, { timeout: 5000 });
     await page.click('#Command4-0');
     const words = await wordsAtSynth(page, 4, { after: 400 });

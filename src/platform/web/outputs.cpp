@@ -1,7 +1,9 @@
 // In a web page the one output is the page's own synthesizer: FluidSynth in an AudioWorklet,
 // reached through the page's audio glue (src/web/audio.js), which the page hands to the module
 // as Module.audio. Where the browser has no Web Audio, or outside a page (the tests under
-// node), there is no output. The millisecond counter is the page's monotonic clock.
+// node), there is no output. The millisecond counter is the page's monotonic clock, and every
+// word goes out stamped with it: the audio places the words by those stamps, the very counts
+// the waits measure, not by the moment the page's thread got round to sending them.
 
 #include "platform/system_p.h"
 
@@ -23,11 +25,16 @@ EM_JS(void, webAudioConfigure, (double gain, int chorus), {
 EM_JS(int, webAudioOpen, (), {
     return Module.audio && Module.audio.open() ? 1 : 0;
 });
-EM_JS(int, webAudioSend, (unsigned word), {
-    return Module.audio.send(word >>> 0) ? 1 : 0;
+EM_JS(int, webAudioSend, (unsigned word, double time), {
+    return Module.audio.send(word >>> 0, time) ? 1 : 0;
 });
 EM_JS(void, webAudioClose, (), {
     Module.audio.close();
+});
+// The page's counter (page.js) where there is a page: its clock, less what a late wake-up
+// took from the waits until the next sleep makes it up.
+EM_JS(double, pageClock, (), {
+    return Module.clock ? Module.clock.now() : performance.now();
 });
 // clang-format on
 
@@ -35,7 +42,10 @@ class PageSynthOutput final : public MidiOutput {
 public:
     // Closing the output silences the page's synthesizer and gives the audio back.
     ~PageSynthOutput() override { webAudioClose(); }
-    bool send(const ShortMessage &message) override { return webAudioSend(message.word()) != 0; }
+    bool send(const ShortMessage &message) override
+    {
+        return webAudioSend(message.word(), double(systemTickCount())) != 0;
+    }
 };
 
 class PageOutputs final : public OutputProvider {
@@ -61,8 +71,10 @@ std::unique_ptr<OutputProvider> makeSystemOutputs()
 
 DWORD systemTickCount()
 {
-    // performance.now(): milliseconds since the page opened, monotonic, finer than a millisecond.
-    return static_cast<DWORD>(static_cast<std::uint64_t>(emscripten_get_now()));
+    // Milliseconds since the page opened, monotonic; finer than a millisecond where the page is
+    // cross-origin isolated (in every engine: its service worker makes it so), so that the
+    // counter steps on the millisecond itself.
+    return static_cast<DWORD>(static_cast<std::uint64_t>(pageClock()));
 }
 
 } // namespace platform

@@ -1,17 +1,22 @@
 // The page's sound: FluidSynth (js-synthesizer's build of it) in an AudioWorklet, playing the
 // piano of the site's soundfont. The program's MIDI words come here one by one, as the desktop's
-// go to its synthesizer, each stamped with the moment it was sent; the worklet sounds it at
-// that moment plus a fixed lead, so that the rhythm the program's waits keep is the rhythm
-// heard, whatever the size of the audio callbacks.
+// go to its synthesizer, each stamped with the program's millisecond counter as it was sent;
+// the audio timeline (timeline.js) places each at its frame, so that the rhythm the program's
+// waits keep is the rhythm heard, whatever the size of the audio callbacks.
 //
 // Browsers start audio only from a user gesture: the context is made and the synthesizer
 // loaded at start-up, suspended; the first press or click resumes it, and what the program sent
 // meanwhile sounds as soon as it runs, with its spacing kept. After 30 s of silence the context
 // is suspended again, and the next gesture resumes it before its note.
 
+import { AudioTimeline } from './timeline.js';
+
 const silenceBeforeSuspend = 30000;
 // Quiet long enough to place the next phrase afresh.
 const quietToRealign = 500;
+// Questions asked of the audio as it (re)starts, a few milliseconds apart, before a word is
+// placed: enough for the phase of its callbacks to show (see timeline.js).
+const pings = 8;
 const synthFiles = ['synth-console.js', 'synth/libfluidsynth-2.4.6.js', 'synth/js-synthesizer.worklet.min.js',
     'synth-setup.js', 'synth-processor.js'];
 
@@ -22,7 +27,8 @@ export class PageAudio {
         this.ready = false;
         this.closed = false;
         this.pending = [];
-        this.anchor = null;
+        this.timeline = null;
+        this.pinging = 0;
         this.sounding = 0;
         this.lastWord = -Infinity;
         this.idleTimer = 0;
@@ -53,6 +59,9 @@ export class PageAudio {
     }
 
     async start() {
+        // On an iPad, Web Audio otherwise follows the ringer switch: a muted iPad would play
+        // nothing (Safari 17 and later have the setting).
+        if (navigator.audioSession) navigator.audioSession.type = 'playback';
         const context = new AudioContext({ latencyHint: 'interactive' });
         this.context = context;
         context.addEventListener('statechange', () => this.flush());
@@ -61,6 +70,7 @@ export class PageAudio {
             { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
         node.port.onmessage = (event) => this.message(event.data);
         node.connect(context.destination);
+        this.timeline = new AudioTimeline(context.sampleRate);
         this.node = node;
         const response = await fetch('synth/piano.sf2');
         if (!response.ok) throw new Error(`piano.sf2: ${response.status}`);
@@ -78,16 +88,16 @@ export class PageAudio {
             this.context.resume().catch(() => {});
     }
 
-    send(word) {
+    // `time`: the program's millisecond counter as it sent the word, on performance.now()'s
+    // timeline.
+    send(word, time = performance.now()) {
         if (this.closed) return false;
         const now = performance.now();
-        // After a quiet moment the next words are placed afresh: the page's clock and the
-        // audio's drift apart slowly, and only the spacing within a phrase must be kept.
         if (this.sounding === 0 && now - this.lastWord > quietToRealign && this.pending.length === 0)
-            this.anchor = null;
+            this.timeline?.release();
         this.lastWord = now;
         this.follow(word);
-        this.pending.push({ word, time: now });
+        this.pending.push({ word, time });
         this.flush();
         this.armSuspend();
         return true;
@@ -123,27 +133,34 @@ export class PageAudio {
 
     flush() {
         if (!this.ready || this.closed || this.context.state !== 'running') {
-            this.anchor = null;
+            this.timeline?.forget();
             return;
         }
-        for (const { word, time } of this.pending)
-            this.node.port.postMessage({ type: 'word', word, frame: this.frameAt(time) });
+        if (!this.timeline.known) {
+            this.ping();
+            return;
+        }
+        for (const { word, time } of this.pending) {
+            const sent = performance.now();
+            this.node.port.postMessage({ type: 'word', word, frame: this.timeline.place(time, sent), sent });
+        }
         this.pending = [];
     }
 
-    // The audio frame at which a word sent at `time` (performance.now()) sounds. The first
-    // word of a phrase sounds as soon as the synthesizer can take it: an audio callback and a
-    // render quantum after the frame the context is at (audio is rendered a callback's buffer
-    // at a time, and the context's time moves on once a buffer is done); the words after it
-    // keep their spacing from it. Words held while the audio started or woke so sound from
-    // the moment it runs, spaced as they were sent.
-    frameAt(time) {
-        const context = this.context;
-        if (!this.anchor) {
-            const callback = (context.baseLatency || 0.01) * context.sampleRate;
-            this.anchor = { time, frame: Math.round(context.currentTime * context.sampleRate + callback + 128) };
-        }
-        return this.anchor.frame + Math.round((time - this.anchor.time) / 1000 * context.sampleRate);
+    // Words held while the audio started or woke sound from the moment it runs, spaced as
+    // they were sent: once the audio has answered these.
+    ping() {
+        if (this.pinging) return;
+        this.pinging = pings;
+        const next = () => {
+            if (this.closed || this.context.state !== 'running') {
+                this.pinging = 0;
+                return;
+            }
+            this.node.port.postMessage({ type: 'ping', sent: performance.now() });
+            if (--this.pinging > 0) setTimeout(next, 2 + Math.random() * 4);
+        };
+        next();
     }
 
     armSuspend() {
@@ -168,9 +185,9 @@ export class PageAudio {
             console[data.level](`synthesizer: ${data.text}`);
             return;
         }
-        // A word came after its frame was rendered: the rest of the phrase moves later.
-        if (data.type === 'late') {
-            if (this.anchor) this.anchor.frame += data.frames + 128;
+        if (data.type === 'took') {
+            this.timeline.observe(data.sent, data.frame, data.target);
+            if (this.pending.length && this.timeline.known) this.flush();
             return;
         }
         const resolve = this.requests.get(data.id);

@@ -14,6 +14,18 @@ const timerMargin = 1;
 // Below this a sleep only yields: Chrome clamps nested timers to 4 ms, a message is not.
 const shortestTimer = 6;
 
+// The program's millisecond counter (src/platform/web): the page's clock, less the time the
+// page's thread was kept past a wake-up it had asked for (a timer fired late, the browser busy
+// elsewhere). A wait overslept so still ends at the count it meant, and the word it then sends
+// is stamped so and placed where it was meant (timeline.js); the next sleep is shorter by as
+// much, and the counter is the page's clock again.
+const clock = {
+    behind: 0,
+    now() {
+        return performance.now() - this.behind;
+    },
+};
+
 const yielder = new MessageChannel();
 const yielded = [];
 yielder.port1.onmessage = () => yielded.shift()();
@@ -51,20 +63,30 @@ const input = {
     // Until the next event or `milliseconds`, whichever comes first.
     sleep(milliseconds) {
         if (this.queue.length) return Promise.resolve();
+        // Idle, the program's waits are all done: nothing is left to make up.
+        if (milliseconds >= 0x7fffffff) clock.behind = 0;
         return new Promise((resolve) => {
             let timer = 0;
-            const done = () => {
-                if (this.wake !== done) return;
+            let over = false;
+            const asleep = performance.now();
+            const madeUp = Math.min(clock.behind, Math.max(0, milliseconds - timerMargin - shortestTimer));
+            const done = (woken) => {
+                if (over) return;
+                over = true;
                 this.wake = null;
                 clearTimeout(timer);
+                if (!woken) {
+                    const overslept = performance.now() - asleep - (milliseconds - madeUp);
+                    clock.behind += Math.max(0, overslept) - madeUp;
+                }
                 resolve();
             };
-            this.wake = done;
+            this.wake = () => done(true);
             if (milliseconds >= 0x7fffffff) return;
             if (milliseconds > shortestTimer) {
-                timer = setTimeout(done, milliseconds - timerMargin);
+                timer = setTimeout(() => done(false), milliseconds - timerMargin - madeUp);
             } else {
-                yielded.push(done);
+                yielded.push(() => done(false));
                 yielder.port2.postMessage(0);
             }
         });
@@ -136,6 +158,10 @@ function listen(audio) {
     window.addEventListener('resize', () => input.push({ type: 'resize' }));
     // A link pasted into the tab, the back button: the program follows the address.
     window.addEventListener('hashchange', () => input.push({ type: 'address', fragment: location.hash }));
+    // A scroll bar that comes or goes changes the room the page is fitted to as a resize does:
+    // Firefox shows one while the page is built at the design's size, and takes it away once the
+    // page is fitted, without a resize.
+    new ResizeObserver(() => input.push({ type: 'resize' })).observe(document.documentElement);
 }
 
 function loadImage(url) {
@@ -158,7 +184,7 @@ async function start() {
     // For a look from the browser's console, and for the tests: the synthesizer's own log.
     window.tonvelo = { audio, input, files };
     await createTonvelo({
-        input, audio, files, display, staffPicture,
+        input, audio, files, display, staffPicture, clock,
         // The program's memory, for the count of queued events; from the start, as the
         // program's main runs before the module's promise resolves.
         preRun: [(module) => { input.module = module; }],

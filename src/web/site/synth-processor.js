@@ -18,6 +18,9 @@ class TonveloSynth extends AudioWorkletProcessor {
         this.words = [];
         this.soundingBlocks = 0;
         this.quietFrames = 0;
+        // The first frame not rendered yet: where a word arriving now can take effect at the
+        // earliest, told back to the page for every word and question (timeline.js).
+        this.unrendered = currentFrame;
         this.port.onmessage = (event) => this.message(event.data);
         pageConsole.connect(this.port);
     }
@@ -29,6 +32,10 @@ class TonveloSynth extends AudioWorkletProcessor {
             break;
         case 'word':
             this.insert(data);
+            this.port.postMessage({ type: 'took', sent: data.sent, frame: this.unrendered, target: data.frame });
+            break;
+        case 'ping':
+            this.port.postMessage({ type: 'took', sent: data.sent, frame: this.unrendered, target: this.unrendered });
             break;
         case 'silence':
             this.queue = [];
@@ -85,19 +92,17 @@ class TonveloSynth extends AudioWorkletProcessor {
     }
 
     process(inputs, outputs) {
-        if (!this.synth) return true;
         const [left, right] = outputs[0];
+        this.unrendered = currentFrame + left.length;
+        if (!this.synth) return true;
         for (let at = 0; at < left.length; at += block) {
             const start = currentFrame + at;
-            let latest = 0;
             while (this.queue.length && this.queue[0].frame < start + block / 2) {
                 const { word, frame } = this.queue.shift();
                 this.apply(word);
                 if (this.words.length === logLength) this.words.shift();
                 this.words.push({ word, frame: start, target: frame });
-                if (frame >= 0) latest = Math.max(latest, start - frame);
             }
-            if (latest > block) this.port.postMessage({ type: 'late', frames: latest });
             this.quietFrames = this.synth.isPlaying() ? 0 : this.quietFrames + block;
             if (this.quietFrames > tailSeconds * sampleRate) continue;
             const end = Math.min(at + block, left.length);

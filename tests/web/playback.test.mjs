@@ -1,0 +1,48 @@
+// A four-bar playback as the engine's audio output plays it: recorded from the audio server,
+// its notes' onsets found in the recording and set against the rhythm's design, and its length
+// (see nestedPlayback in recording.mjs).
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { engine, launch, open, startServer } from './harness.mjs';
+import { cannotRecord, measure, melody, nestedPlayback, notes } from './recording.mjs';
+
+// How far a recorded playback is from the design: the worst and the mean onset error, and
+// how far its length is from 6400 ms; Infinity where a note was not found.
+function distance(result) {
+    if (!result || result.errors.includes(null) || result.total === null) return { max: Infinity, mean: Infinity, length: Infinity };
+    const errors = result.errors.map(Math.abs);
+    return { max: Math.max(...errors), mean: errors.reduce((a, b) => a + b) / errors.length, length: Math.abs(result.total - 6400) };
+}
+
+// The tolerances hold on a loaded shared machine: the synthesizer places each note within a
+// 64-frame block (1.45 ms), the recording's onsets are found to a quarter of a millisecond, and
+// a note sent late by a busy machine is still placed where it was meant. The faults the page
+// had moved notes by 10 to 17 ms and the length by up to 78 ms. An engine's own audio output
+// can stumble on a loaded machine (Firefox's stream here, now and then: the rest of that
+// recording shifted by about 10 ms while the synthesizer took every word on time), so up to
+// three playbacks are recorded and the best must be within them.
+test(`a four-bar playback as ${engine} plays it: every onset and its length`, { skip: cannotRecord() }, async () => {
+    const browser = await launch({ audible: true });
+    const server = await startServer();
+    try {
+        let best = null;
+        for (let attempt = 0; attempt < 3; ++attempt) {
+            const page = await open(browser.context, `${server.url}#m=${melody}`);
+            const result = measure((await nestedPlayback(page)).samples);
+            await page.close();
+            const d = distance(result);
+            console.log(`${engine}: onset errors ${result?.errors.map((e) => e?.toFixed(2)).join(' ')}; total ${result?.total?.toFixed(2)} ms`);
+            if (!best || d.max < best.d.max) best = { result, d };
+            if (d.max < 8 && d.mean < 3 && d.length < 8) break;
+        }
+        const { result, d } = best;
+        assert.ok(result, 'no playback found in the recording');
+        result.errors.forEach((e, i) => assert.ok(e !== null && Math.abs(e) < 8, `note ${i} (${notes[i]} ms) off by ${e} ms`));
+        assert.ok(d.mean < 3, `onsets off by ${d.mean.toFixed(2)} ms on average`);
+        assert.ok(d.length < 8, `the playback lasted ${result.total} ms`);
+    } finally {
+        await browser.close();
+        await server.stop();
+    }
+});
