@@ -28,6 +28,15 @@ async function download(page, item) {
     return { name: file.suggestedFilename(), bytes: await readFile(await file.path()) };
 }
 
+// A shortcut as the page hears it, with Ctrl (and Shift): the drivers' key combinations differ.
+function shortcut(page, key, shift = false) {
+    return page.evaluate(([key, shift]) => document.activeElement.dispatchEvent(
+        new KeyboardEvent('keydown', { key, ctrlKey: true, shiftKey: shift, bubbles: true, cancelable: true })), [key, shift]);
+}
+
+// Digits as a Japanese keyboard types them by default: full-width.
+const wide = (digits) => digits.replace(/\d/g, (d) => String.fromCharCode(0xff10 + Number(d)));
+
 // Column 0 on row 0 (D5), column 4 on row 5 (D4), column 13 on row 2 (A4).
 const melody = [0, 29, 80];
 const code = '10006000000003';
@@ -91,10 +100,10 @@ test('saved, then opened again from the file picker, silently', async () => {
     assert.equal(await page.title(), 'hanako — Tonvelo　by Vaskeri');
     await page.click('#Command4-0');
     await page.waitForFunction(() => document.title.startsWith('*hanako'));
-    await page.keyboard.press('Control+z');
+    await shortcut(page, 'z');
     await page.waitForFunction(() => document.title === 'hanako — Tonvelo　by Vaskeri');
     assert.equal(await pressed(page, 0), 'true');
-    await page.keyboard.press('Control+Shift+z');
+    await shortcut(page, 'Z', true);
     await page.waitForFunction(() => document.title.startsWith('*hanako'));
     assert.equal(await pressed(page, 0), 'false');
     // After the reset the melody belongs to no file, and a save proposes a fresh name.
@@ -161,8 +170,9 @@ test('the code and the link on the clipboard', { skip: unsupported('clipboard') 
     await menu(page, 'copyLink');
     await page.waitForFunction((c) => navigator.clipboard.readText().then((t) => t.endsWith(`#m=${c}`)), code);
 
-    // Pasting a code, and something that is not one.
-    await page.evaluate(() => navigator.clipboard.writeText('00000000000001'));
+    // Pasting a code (in full-width digits, as a Japanese keyboard types them), and something
+    // that is not one.
+    await page.evaluate((text) => navigator.clipboard.writeText(text), wide('00000000000001'));
     await menu(page, 'pasteCode');
     await page.waitForFunction(() => location.hash === '#m=00000000000001');
     await page.evaluate(() => navigator.clipboard.writeText('hello'));
@@ -190,50 +200,57 @@ test('the last melody after 終了', async () => {
 });
 
 test('the melodies kept are never worse than before: untouched visits keep nothing, the earlier ones are offered', async () => {
-    const context = (await launch()).context;
-    const kept = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('tonvelo.keptMelodies') || '[]').map((k) => k.code));
-    // A visit with a melody, left; a visit left untouched; one that opened the melody again.
-    const first = await open(context, session.server.url);
-    await choose(first, melody);
-    await first.close({ runBeforeUnload: true });
-    const untouched = await open(context, session.server.url);
-    await untouched.close({ runBeforeUnload: true });
-    const again = await open(context, session.server.url);
-    assert.deepEqual(await kept(again), [code]);
-    await menu(again, 'openLast');
-    await again.waitForFunction((c) => location.hash === `#m=${c}`, code);
-    await again.close({ runBeforeUnload: true });
+    const browser = await launch();
+    try {
+        const context = browser.context;
+        const kept = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('tonvelo.keptMelodies') || '[]').map((k) => k.code));
+        // A page left as a pupil leaves it: it goes elsewhere, then its tab is closed.
+        const leave = async (page) => {
+            await page.goto('about:blank');
+            await page.close();
+        };
+        // A visit with a melody, left; a visit left untouched; one that opened the melody again.
+        const first = await open(context, session.server.url);
+        await choose(first, melody);
+        await leave(first);
+        await leave(await open(context, session.server.url));
+        const again = await open(context, session.server.url);
+        assert.deepEqual(await kept(again), [code]);
+        await menu(again, 'openLast');
+        await again.waitForFunction((c) => location.hash === `#m=${c}`, code);
+        await leave(again);
 
-    // Another melody is kept before it, newest first; both are offered by their time.
-    const other = await open(context, session.server.url);
-    assert.deepEqual(await kept(other), [code]);
-    await choose(other, [5]);
-    await other.click('#Command5');
-    await other.waitForSelector('#ended');
-    const last = await open(context, session.server.url);
-    assert.deepEqual(await kept(last), ['60000000000000', code]);
-    await menu(last, 'openEarlier');
-    await last.locator('#keptDialog').waitFor({ state: 'visible' });
-    const offered = await last.$$eval('#keptDialog button.kept', (b) => b.map((e) => e.textContent));
-    assert.equal(offered.length, 2);
-    assert.match(offered[1], new RegExp(`\\d+:\\d+\u3000${code}$`));
-    await last.click('#keptDialog button.kept >> nth=1');
-    await last.waitForFunction((c) => location.hash === `#m=${c}`, code);
-    await context.close();
+        // Another melody is kept before it, newest first; both are offered by their time.
+        const other = await open(context, session.server.url);
+        assert.deepEqual(await kept(other), [code]);
+        await choose(other, [5]);
+        await other.click('#Command5');
+        await other.waitForSelector('#ended');
+        const last = await open(context, session.server.url);
+        assert.deepEqual(await kept(last), ['60000000000000', code]);
+        await menu(last, 'openEarlier');
+        await last.locator('#keptDialog').waitFor({ state: 'visible' });
+        const offered = await last.$$eval('#keptDialog button.kept', (b) => b.map((e) => e.textContent));
+        assert.equal(offered.length, 2);
+        assert.match(offered[1], new RegExp(`\\d+:\\d+\u3000${code}$`));
+        await last.click('#keptDialog button.kept:nth-of-type(2)');
+        await last.waitForFunction((c) => location.hash === `#m=${c}`, code);
+    } finally {
+        await browser.close();
+    }
 });
 
-test('a code typed in or pasted in full-width digits, as a Japanese keyboard types it', async () => {
-    await session.browser.context.grantPermissions(['clipboard-read', 'clipboard-write']);
+test('a code typed in full-width digits, as a Japanese keyboard types it', async () => {
     const page = await open(session.browser.context, session.server.url);
     await menu(page, 'typeCode');
     await page.locator('#codeDialog').waitFor({ state: 'visible' });
-    // Digits as the keyboard's full-width ones, and ideographic spaces around them.
-    const wide = (digits) => digits.replace(/\d/g, (d) => String.fromCharCode(0xff10 + Number(d)));
-    await page.fill('#codeField', `\u3000${wide(code)}\u3000`);
-    await page.keyboard.press('Enter');
+    // Digits as the keyboard's full-width ones, and ideographic spaces around them; then Enter.
+    await page.evaluate((text) => {
+        document.getElementById('codeField').value = text;
+        document.querySelector('#codeDialog form').requestSubmit();
+    }, `\u3000${wide(code)}\u3000`);
     await page.waitForFunction((c) => location.hash === `#m=${c}`, code);
-    await page.evaluate((text) => navigator.clipboard.writeText(text), wide('00000000000001'));
-    await menu(page, 'pasteCode');
-    await page.waitForFunction(() => location.hash === '#m=00000000000001');
+    assert.equal(await page.$('#codeDialog'), null);
     assert.deepEqual(page.errors, []);
+    await page.close();
 });

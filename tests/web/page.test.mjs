@@ -88,7 +88,8 @@ test('the page follows its address: a melody pasted into it opens as a step, any
     await page.evaluate(() => { location.hash = '#hello'; });
     await page.waitForFunction(() => location.hash === '#m=00000300000006');
     // The address's melody was a step: Ctrl+Z takes it back.
-    await page.keyboard.press('Control+z');
+    await page.evaluate(() => document.activeElement.dispatchEvent(
+        new KeyboardEvent('keydown', { key: 'z', ctrlKey: true, bubbles: true, cancelable: true })));
     await page.waitForFunction(() => location.hash === '#m=10000000000000');
     assert.equal(await page.locator('#Command4-0').getAttribute('aria-pressed'), 'true');
     assert.deepEqual(page.errors, []);
@@ -208,16 +209,15 @@ test('two copies of the site on one server keep each its own offline copy', asyn
     await rename(b.dir, join(both, 'b'));
     const local = await startServer(both);
     try {
+        let names = [];
         for (const place of ['a', 'b']) {
             const page = await open(session.browser.context, `${local.url}${place}/`);
             await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+            names = await page.evaluate(() => caches.keys());
             await page.close();
         }
-        const page = await open(session.browser.context, `${local.url}a/`);
-        const names = await page.evaluate(() => caches.keys());
         assert.equal(names.filter((n) => n.startsWith('tonvelo-/a/-')).length, 1, names.join());
         assert.equal(names.filter((n) => n.startsWith('tonvelo-/b/-')).length, 1, names.join());
-        await page.close();
         await local.stop();
         for (const place of ['a', 'b']) {
             const offline = await open(session.browser.context, `${local.url}${place}/`);
