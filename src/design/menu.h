@@ -32,6 +32,12 @@ enum class MenuAction {
     OpenLast,
     // The melodies of the sessions before the last, to choose from by their time.
     OpenEarlier,
+    // The pupil's name, 組 and 番号, asked once and kept on the device.
+    Pupil,
+    // Whether the exports and the printout carry the note names under the notes.
+    NoteNames,
+    // The teacher's overview of a class's melodies.
+    ClassOverview,
 };
 
 enum class FrontEnd { Window, Page };
@@ -54,6 +60,8 @@ struct MenuItem {
     // page, where the exports are items of their own; -1 where the item is not shown.
     int windowGroup = 0;
     int pageGroup = 0;
+    // An item that is on or off (form::Form::isChecked says which), shown with a check mark.
+    bool checkable = false;
 
     constexpr int groupIn(FrontEnd frontEnd) const
     {

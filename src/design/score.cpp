@@ -63,4 +63,18 @@ void RedrawScore(const std::array<std::int16_t, melody::ColumnCount> &choices, P
     }
 }
 
+std::vector<NoteName> noteNames(const std::array<std::int16_t, melody::ColumnCount> &choices)
+{
+    // By choice value, the top row first, as the note buttons name them.
+    constexpr std::string_view names[] = { "", "レ", "ド", "ラ", "ソ", "ミ", "レ" };
+    std::vector<NoteName> shown;
+    for (int i = 0; i < melody::ColumnCount; ++i) {
+        const int v = choices[std::size_t(i)];
+        if (v == 0)
+            continue;
+        shown.push_back({ { StemX(i) - headRadius, noteNameY }, names[v], v <= 2 });
+    }
+    return shown;
+}
+
 } // namespace design

@@ -323,12 +323,12 @@ TEST(Menu, EachFrontEndShowsItsItemsInGroups)
     EXPECT_EQ(shown(FrontEnd::Window),
         "開く…^O 保存…^S 書き出し（音・画像・PDF）…^E 印刷…^P | 元に戻す^Z やり直す^+Z^Y | "
         "旋律コードをコピー^C 旋律コードを貼り付け^V 旋律コードを入力… | 前回の旋律を開く "
-        "以前の旋律… ");
+        "以前の旋律… | 名前… 書き出しと印刷に音名を付ける | クラスの旋律を見る… ");
     EXPECT_EQ(shown(FrontEnd::Page),
         "開く…^O 保存…^S | 音を書き出す（WAV） 楽譜を画像に書き出す（PNG） "
         "楽譜を2倍の画像に書き出す（PNG） 印刷…^P | 元に戻す^Z やり直す^+Z^Y | "
         "旋律コードをコピー^C 旋律コードを貼り付け^V 旋律コードを入力… 旋律のリンクをコピー | "
-        "前回の旋律を開く 以前の旋律… ");
+        "前回の旋律を開く 以前の旋律… | 名前… 書き出しと印刷に音名を付ける | クラスの旋律を見る… ");
     // The page's events name an item by its id.
     for (FrontEnd frontEnd : { FrontEnd::Window, FrontEnd::Page })
         for (const MenuItem &item : menuItems(frontEnd)) {
