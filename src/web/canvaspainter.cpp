@@ -87,6 +87,31 @@ void CanvasPainter::drawArc(
     m_context.call<void>("stroke");
 }
 
+void CanvasPainter::drawNoteNames(const melody::Choices &choices)
+{
+    m_context.call<void>("save");
+    m_context.set("fillStyle", std::string("#000000"));
+    m_context.set("strokeStyle", std::string("#000000"));
+    m_context.set("font",
+        std::to_string(int(design::noteNameSize)) + "px " + std::string(design::gothicFamily)
+            + ", sans-serif");
+    m_context.set("textAlign", std::string("center"));
+    m_context.set("textBaseline", std::string("middle"));
+    m_context.set("lineWidth", design::noteNameBarPen);
+    m_context.set("lineCap", std::string("butt"));
+    for (const design::NoteName &name : design::noteNames(choices)) {
+        m_context.call<void>("fillText", std::string(name.text), name.centre.x, name.centre.y);
+        if (name.barOver) {
+            const double y = name.centre.y - design::noteNameBarRise;
+            m_context.call<void>("beginPath");
+            m_context.call<void>("moveTo", name.centre.x - design::noteNameBarLength / 2, y);
+            m_context.call<void>("lineTo", name.centre.x + design::noteNameBarLength / 2, y);
+            m_context.call<void>("stroke");
+        }
+    }
+    m_context.call<void>("restore");
+}
+
 PageStaff::PageStaff(val canvas, val staffPicture)
     : m_canvas(std::move(canvas), std::move(staffPicture))
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/drawing.h"
+#include "melody/melodycode.h"
 
 #include <emscripten/val.h>
 
@@ -26,6 +27,8 @@ public:
         design::Point centre, double radius, double aspect, design::Rgb color) override;
     void drawArc(design::Point centre, double radius, double aspect, double start, double end,
         design::Rgb color) override;
+    // Beside the design's drawing, for the exports and the printout that ask for them.
+    void drawNoteNames(const melody::Choices &choices);
 
 private:
     emscripten::val m_canvas;

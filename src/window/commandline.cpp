@@ -151,7 +151,7 @@ void readArgument(const QString &argument, form::ClassWork &work, QList<Input> &
 }
 
 // A folder stands for the melody files in it, by name; one without any is reported.
-void readInputs(const QStringList &arguments, form::ClassWork &work, QList<Input> &inputs, int &status)
+void readInputs(const QStringList &arguments, form::ClassWork &work, QList<Input> &inputs)
 {
     for (const QString &argument : arguments) {
         std::error_code error;
@@ -165,10 +165,10 @@ void readInputs(const QStringList &arguments, form::ClassWork &work, QList<Input
             if (isMelodyFile(entry))
                 names << nameFromBytes(QByteArray::fromStdString(entry.path().filename().string()));
         if (names.isEmpty()) {
-            report(shownName(argument), toText(design::overview::emptyFolderMessage));
-            work.addFailure(readableName(argument).toStdString(),
-                std::string(design::overview::emptyFolderMessage));
-            status = 1;
+            const std::string name = readableName(argument).toStdString();
+            work.addFailure(
+                name, std::string(design::overview::emptyFolderMessage), std::size_t(inputs.size()));
+            inputs << Input { argument, name, {} };
         }
         names.sort();
         for (const QString &name : names)
@@ -296,7 +296,7 @@ int runExport(const CommandLine &line)
     int status = 0;
     form::ClassWork work;
     QList<Input> inputs;
-    readInputs(line.inputs, work, inputs, status);
+    readInputs(line.inputs, work, inputs);
     for (const form::FailedInput &failed : work.failed()) {
         if (failed.input < std::size_t(inputs.size()))
             report(shownNameOf(inputs[qsizetype(failed.input)], failed.name), toText(failed.reason));
