@@ -92,9 +92,13 @@ void CanvasPainter::drawNoteNames(const melody::Choices &choices)
     m_context.call<void>("save");
     m_context.set("fillStyle", std::string("#000000"));
     m_context.set("strokeStyle", std::string("#000000"));
-    m_context.set("font",
-        std::to_string(int(design::noteNameSize)) + "px " + std::string(design::gothicFamily)
-            + ", sans-serif");
+    // The families in the order the page's style sheet asks for them.
+    const design::Typeface &face = design::typefaceOf(design::Face::Gothic);
+    std::string families = "\"" + std::string(face.designed) + "\"";
+    for (std::string_view standIn : face.standIns)
+        families += ", \"" + std::string(standIn) + "\"";
+    families += ", \"" + std::string(face.shipped) + "\", " + std::string(face.generic);
+    m_context.set("font", std::to_string(int(design::noteNameSize)) + "px " + families);
     m_context.set("textAlign", std::string("center"));
     m_context.set("textBaseline", std::string("middle"));
     m_context.set("lineWidth", design::noteNameBarPen);
