@@ -1,5 +1,7 @@
 #include "score.h"
 
+#include <algorithm>
+
 namespace design {
 
 namespace {
@@ -74,6 +76,10 @@ std::vector<NoteName> noteNames(const std::array<std::int16_t, melody::ColumnCou
             continue;
         shown.push_back({ { StemX(i) - headRadius, noteNameY }, names[v], v <= 2 });
     }
+    for (const HeadColumns &head : fixedHeads)
+        shown.push_back({ { (head.first + head.last + 1) / 2.0, noteNameY }, names[3], false });
+    std::sort(shown.begin(), shown.end(),
+        [](const NoteName &a, const NoteName &b) { return a.centre.x < b.centre.x; });
     return shown;
 }
 

@@ -54,6 +54,15 @@ constexpr HalfAxes halfAxes(double radius, double aspect)
     return { radius / aspect, radius };
 }
 
+// The fixed notes of the melody (A4 quarters) as the staff picture holds them: the pixel columns
+// each head covers, from its first to its last.
+struct HeadColumns {
+    int first = 0;
+    int last = 0;
+};
+inline constexpr std::array<HeadColumns, 5> fixedHeads { { { 189, 213 }, { 362, 386 }, { 541, 565 },
+    { 730, 754 }, { 1661, 1684 } } };
+
 // The x of a column's stem, and the y of a head's centre for a choice value 1 … 6.
 int StemX(int column);
 int HeadY(int choice);
@@ -75,7 +84,8 @@ void RedrawScore(const std::array<std::int16_t, melody::ColumnCount> &choices, P
 
 // The note names under the notes, for the exports and the printout that ask for them (the
 // window's staff stays as designed): レ ミ ソ ラ ド レ in katakana centred under each chosen
-// column's head, the two high notes with a bar over them as on the note buttons. Places and
+// column's head and ラ under the fixed notes', the two high notes with a bar over them as on
+// the note buttons; from left to right. Places and
 // sizes are the staff picture's pixels; the front ends draw them in the design's gothic face.
 struct NoteName {
     Point centre;

@@ -89,12 +89,15 @@ inline constexpr std::string_view onePerPage = "1ページに1つ";
 inline constexpr std::string_view sixPerPage = "1ページに6つ";
 inline constexpr std::string_view close = "閉じる";
 inline constexpr std::string_view empty
-    = "旋律のファイル（.mid）、そのフォルダーやZIPファイルを追加するか、ここにドロップしてください。";
+    = "旋律のファイル（."
+      "mid）、そのフォルダーやZIPファイルを追加するか、ここにドロップしてください。";
 inline constexpr std::string_view failedHeading = "開けなかったファイル";
 inline constexpr std::string_view comment = "先生から";
 inline constexpr std::string_view brokenZipMessage = "このZIPファイルは壊れています。";
-inline constexpr std::string_view emptyZipMessage = "このZIPファイルには、旋律のファイルがありません。";
-inline constexpr std::string_view emptyFolderMessage = "このフォルダーには、旋律のファイルがありません。";
+inline constexpr std::string_view emptyZipMessage
+    = "このZIPファイルには、旋律のファイルがありません。";
+inline constexpr std::string_view emptyFolderMessage
+    = "このフォルダーには、旋律のファイルがありません。";
 // A printed page's date, and its number among the pages: 「2 / 7」.
 inline constexpr std::string_view dateFormat = "%Y年%m月%d日";
 inline constexpr std::string_view pageNumberFormat = "%d / %d";

@@ -1,6 +1,8 @@
 #include "staff.h"
 #include "engraving.h"
 
+#include "design/score.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QPainter>
@@ -38,10 +40,8 @@ struct Columns {
 constexpr std::array<Columns, 5> barLines { { { 502, 505 }, { 870, 872 }, { 1360, 1362 },
     { 1797, 1799 }, { 1809, 1818 } } };
 
-// The fixed notes (A4 quarters) and rests of the melody, by the columns their heads and
-// rests cover.
-constexpr std::array<Columns, 5> fixedHeads { { { 189, 213 }, { 362, 386 }, { 541, 565 },
-    { 730, 754 }, { 1661, 1684 } } };
+// The fixed rests of the melody, by the columns they cover; the fixed notes' heads are the
+// design's (design::fixedHeads), which also names them under the notes.
 constexpr std::array<Columns, 3> fixedRests { { { 431, 455 }, { 798, 822 }, { 1736, 1759 } } };
 
 constexpr qreal a4 = (lineCentres[2] + lineCentres[3]) / 2;
@@ -59,7 +59,7 @@ void drawLines(QPainter &painter)
             QRect(QPoint(bar.first, staffTop), QPoint(bar.last, staffBottom)), Qt::black);
 }
 
-void drawQuarterNote(QPainter &painter, const Columns &head)
+void drawQuarterNote(QPainter &painter, const design::HeadColumns &head)
 {
     // Pixel columns first..last cover x from first to last + 1.
     const qreal left = head.first;
@@ -109,7 +109,7 @@ void paintStaff(QPainter &painter, const QList<QPainterPath> &outlines)
     painter.setRenderHint(QPainter::Antialiasing);
     for (const QPainterPath &symbol : vectors && !outlines.isEmpty() ? outlines : asDrawn)
         painter.fillPath(symbol, Qt::black);
-    for (const Columns &head : fixedHeads)
+    for (const design::HeadColumns &head : design::fixedHeads)
         drawQuarterNote(painter, head);
     painter.restore();
 }

@@ -60,8 +60,7 @@ std::u32string foldedText(std::string_view text)
 std::optional<unsigned long long> numberOf(std::string_view text)
 {
     const std::u32string digits = foldedText(text);
-    if (digits.empty() || digits.size() > 18
-        || !std::all_of(digits.begin(), digits.end(), isDigit))
+    if (digits.empty() || digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), isDigit))
         return std::nullopt;
     unsigned long long value = 0;
     for (const char32_t d : digits)
@@ -163,8 +162,7 @@ std::size_t readLimit(std::string_view name)
 
 void ClassWork::addMelody(ClassMelody melody)
 {
-    m_melodies.insert(
-        std::upper_bound(m_melodies.begin(), m_melodies.end(), melody, inClassOrder),
+    m_melodies.insert(std::upper_bound(m_melodies.begin(), m_melodies.end(), melody, inClassOrder),
         std::move(melody));
 }
 
@@ -198,8 +196,8 @@ void ClassWork::add(const FileRead &file, const Unzip &unzip, std::size_t input)
         // A ZIP inside the ZIP is not opened: a melody file is what is looked for.
         const FileRead named { file.name + "/" + entry.name, entry.bytes };
         if (named.bytes && isZip(*named.bytes))
-            addFailure(named.name, std::string(design::messageFor(melody::MidiFileError::NotMidi)),
-                input);
+            addFailure(
+                named.name, std::string(design::messageFor(melody::MidiFileError::NotMidi)), input);
         else
             add(named, unzip, input);
     }

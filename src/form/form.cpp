@@ -157,7 +157,8 @@ void Form::SetPupil(const melody::Pupil &pupil)
 
 void Form::AddClassFiles(const std::vector<FileRead> &files)
 {
-    const Unzip unzip = [this](std::span<const std::uint8_t> bytes) { return m_files.unzip(bytes); };
+    const Unzip unzip
+        = [this](std::span<const std::uint8_t> bytes) { return m_files.unzip(bytes); };
     for (const FileRead &file : files)
         m_class.add(file, unzip);
     m_view.showClassWork(m_class);

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace form {
@@ -51,6 +52,17 @@ public:
 // who made it, and how its printed page looks: the date on it, and whether the note names
 // stand under the notes.
 struct Melody {
+    // Given as far as is known: a melody made from a code has only its title and notes.
+    Melody(std::string title = {}, const melody::Choices &choices = {}, melody::Pupil pupil = {},
+        bool noteNames = false, std::string date = {})
+        : title(std::move(title))
+        , choices(choices)
+        , pupil(std::move(pupil))
+        , noteNames(noteNames)
+        , date(std::move(date))
+    {
+    }
+
     std::string title;
     melody::Choices choices {};
     melody::Pupil pupil;
@@ -111,8 +123,7 @@ public:
     // A class's pages, printed or written as a PDF (under a name the front end asks for,
     // `proposed` proposed).
     virtual void printPages(const std::vector<PrintedPage> &pages, const std::string &title) = 0;
-    virtual void writePages(const std::vector<PrintedPage> &pages, const std::string &proposed)
-        = 0;
+    virtual void writePages(const std::vector<PrintedPage> &pages, const std::string &proposed) = 0;
 };
 
 } // namespace form

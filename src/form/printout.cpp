@@ -45,8 +45,8 @@ std::string nameOf(const PrintedMelody &melody)
 void addFooter(PrintedPage &page, int number, int count)
 {
     char text[64];
-    std::snprintf(text, sizeof text, std::string(design::overview::pageNumberFormat).c_str(),
-        number, count);
+    std::snprintf(
+        text, sizeof text, std::string(design::overview::pageNumberFormat).c_str(), number, count);
     page.texts.push_back({ { 0, printedHeight - footerHeight, printedWidth, footerHeight }, text,
         footerSize, Align::Centre });
 }
@@ -57,18 +57,19 @@ PrintedPage singlePage(const PrintedMelody &melody, std::string_view date, bool 
 {
     PrintedPage page;
     page.texts.push_back({ { 0, 0, printedWidth * 0.6, 16 }, nameOf(melody), 10 });
-    page.texts.push_back(
-        { { printedWidth * 0.6, 0, printedWidth * 0.4, 8 }, groupAndNumber(melody.pupil), 5,
-            Align::Right });
+    page.texts.push_back({ { printedWidth * 0.6, 0, printedWidth * 0.4, 8 },
+        groupAndNumber(melody.pupil), 5, Align::Right });
     page.texts.push_back(
         { { printedWidth * 0.6, 8, printedWidth * 0.4, 8 }, std::string(date), 4, Align::Right });
     const double staffTop = 22;
     const double staffHeight = printedWidth * staffAspect;
-    page.scores.push_back({ { 0, staffTop, printedWidth, staffHeight }, melody.choices, noteNames });
-    page.texts.push_back({ { 0, staffTop + staffHeight + 2, printedWidth, 7 },
-        codeLine(melody.choices), 3.5 });
+    page.scores.push_back(
+        { { 0, staffTop, printedWidth, staffHeight }, melody.choices, noteNames });
+    page.texts.push_back(
+        { { 0, staffTop + staffHeight + 2, printedWidth, 7 }, codeLine(melody.choices), 3.5 });
     const double commentTop = staffTop + staffHeight + 13;
-    page.texts.push_back({ { 2, commentTop + 1, 60, 7 }, std::string(design::overview::comment), 4 });
+    page.texts.push_back(
+        { { 2, commentTop + 1, 60, 7 }, std::string(design::overview::comment), 4 });
     page.frames.push_back(
         { 0, commentTop, printedWidth, printedHeight - footerHeight - 2 - commentTop });
     return page;
@@ -81,8 +82,14 @@ PrintedPage severalPage(const std::vector<ClassMelody> &melodies, std::size_t fr
 {
     PrintedPage page;
     const double headerHeight = 10;
-    page.texts.push_back(
-        { { 0, 0, printedWidth / 2, headerHeight }, std::string(design::overview::title), 5 });
+    // The class's 組 beside the heading, where its pupils gave one and the same.
+    std::string heading(design::overview::title);
+    const std::string &group = melodies[from].pupil.group;
+    if (!group.empty() && std::all_of(melodies.begin(), melodies.end(), [&](const ClassMelody &m) {
+            return m.pupil.group == group;
+        }))
+        heading += "　" + group;
+    page.texts.push_back({ { 0, 0, printedWidth / 2, headerHeight }, heading, 5 });
     page.texts.push_back({ { printedWidth / 2, 0, printedWidth / 2, headerHeight },
         std::string(date), 4, Align::Right });
     const double rowsTop = headerHeight + 2;
@@ -97,7 +104,8 @@ PrintedPage severalPage(const std::vector<ClassMelody> &melodies, std::size_t fr
         const ClassMelody &m = melodies[from + std::size_t(r)];
         const double top = rowsTop + r * rowHeight;
         const double line = rowHeight / 4;
-        page.texts.push_back({ { 0, top, nameWidth, line }, groupAndNumber(m.pupil), textSize * 0.8 });
+        page.texts.push_back(
+            { { 0, top, nameWidth, line }, groupAndNumber(m.pupil), textSize * 0.8 });
         page.texts.push_back({ { 0, top + line, nameWidth, line * 1.4 }, m.shownName(), textSize });
         page.texts.push_back({ { 0, top + line * 2.6, nameWidth, line }, codeLine(m.choices),
             std::min(2.8, textSize * 0.7) });
@@ -125,10 +133,10 @@ std::vector<PrintedPage> failedPages(const std::vector<FailedInput> &failed)
             std::string(design::overview::failedHeading), 6 });
         for (std::size_t i = from; i < std::min(failed.size(), from + perPage); ++i) {
             const double top = headerHeight + double(i - from) * lineHeight;
-            page.texts.push_back({ { 0, top, printedWidth * 0.45, lineHeight }, failed[i].name, 4 });
             page.texts.push_back(
-                { { printedWidth * 0.47, top, printedWidth * 0.53, lineHeight }, failed[i].reason,
-                    4 });
+                { { 0, top, printedWidth * 0.45, lineHeight }, failed[i].name, 4 });
+            page.texts.push_back({ { printedWidth * 0.47, top, printedWidth * 0.53, lineHeight },
+                failed[i].reason, 4 });
         }
         pages.push_back(std::move(page));
     }

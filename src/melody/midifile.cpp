@@ -129,14 +129,14 @@ std::optional<Pupil> pupilIn(std::span<const std::uint8_t> text)
 
 void putText(std::vector<std::uint8_t> &out, std::uint8_t type, std::string_view text)
 {
-    putMeta(out, 0, type,
-        std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+    putMeta(
+        out, 0, type, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
 }
 
 // Walks a track's events. False when the track is malformed; otherwise true, with the code
 // and the pupil it carries, if any, in `found` and `pupil`.
-bool readTrack(std::span<const std::uint8_t> track, std::optional<Choices> &found,
-    std::optional<Pupil> &pupil)
+bool readTrack(
+    std::span<const std::uint8_t> track, std::optional<Choices> &found, std::optional<Pupil> &pupil)
 {
     Reader in(track);
     std::uint8_t status = 0;

@@ -6,10 +6,10 @@ std::size_t utf8CharacterAt(std::string_view text, std::size_t at)
 {
     const auto lead = static_cast<unsigned char>(text[at]);
     const std::size_t length = lead < 0x80 ? 1
-        : (lead >> 5) == 0x6                ? 2
-        : (lead >> 4) == 0xE                ? 3
-        : (lead >> 3) == 0x1E               ? 4
-                                            : 0;
+        : (lead >> 5) == 0x6               ? 2
+        : (lead >> 4) == 0xE               ? 3
+        : (lead >> 3) == 0x1E              ? 4
+                                           : 0;
     if (length == 0 || at + length > text.size())
         return 0;
     for (std::size_t i = 1; i < length; ++i)

@@ -101,8 +101,8 @@ void PageFiles::write(design::MenuAction item, const form::Melody &melody)
             melody::soundFileSeconds, melody.title + ".wav");
         return;
     case design::MenuAction::ExportPicture:
-        m_files.call<void>("downloadCanvas", m_score(melody.choices, 1, melody.noteNames),
-            melody.title + ".png");
+        m_files.call<void>(
+            "downloadCanvas", m_score(melody.choices, 1, melody.noteNames), melody.title + ".png");
         return;
     case design::MenuAction::ExportLargePicture:
         m_files.call<void>("downloadCanvas", m_score(melody.choices, 2, melody.noteNames),
@@ -193,7 +193,8 @@ void PageFiles::askPupil(const melody::Pupil &current)
 
 std::optional<std::vector<form::FileRead>> PageFiles::unzip(std::span<const std::uint8_t> bytes)
 {
-    const val entries = m_files.call<val>("unzip", bytesOf(bytes), double(melody::maxMidiFileBytes));
+    const val entries
+        = m_files.call<val>("unzip", bytesOf(bytes), double(melody::maxMidiFileBytes));
     if (entries.isNull())
         return std::nullopt;
     std::vector<form::FileRead> files;

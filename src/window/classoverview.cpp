@@ -96,8 +96,8 @@ ClassOverview::ClassOverview(QWidget *parent, form::Form &form)
     });
     connect(addCodes, &QPushButton::clicked, this, [this] {
         bool ok = false;
-        const QString text = QInputDialog::getMultiLineText(this, toText(design::overview::title),
-            toText(design::overview::codesPrompt), {}, &ok);
+        const QString text = QInputDialog::getMultiLineText(
+            this, toText(design::overview::title), toText(design::overview::codesPrompt), {}, &ok);
         if (ok)
             m_form.AddClassCodes(text.toStdString());
     });
@@ -146,16 +146,17 @@ QWidget *ClassOverview::makeRow(const form::ClassMelody &melody, std::size_t ind
     layout->addWidget(who);
     auto *staff = new QLabel;
     const double ratio = devicePixelRatioF();
-    QPixmap picture = QPixmap::fromImage(exports::scoreImage(melody.choices).scaled(
-        int(design::staffWidth * listScale * ratio), int(design::staffHeight * listScale * ratio),
-        Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QPixmap picture = QPixmap::fromImage(exports::scoreImage(melody.choices)
+                                             .scaled(int(design::staffWidth * listScale * ratio),
+                                                 int(design::staffHeight * listScale * ratio),
+                                                 Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture.setDevicePixelRatio(ratio);
     staff->setPixmap(picture);
     layout->addWidget(staff);
     QPushButton *play = button(design::overview::play, row);
     play->setObjectName(QStringLiteral("play"));
-    play->setAccessibleName(toText(design::overview::play) + QStringLiteral(" ")
-        + toText(melody.shownName()));
+    play->setAccessibleName(
+        toText(design::overview::play) + QStringLiteral(" ") + toText(melody.shownName()));
     connect(play, &QPushButton::clicked, this, [this, index] { m_form.PlayClassMelody(index); });
     layout->addWidget(play);
     layout->addStretch();
@@ -176,8 +177,8 @@ void ClassOverview::show(const form::ClassWork &work)
         m_list->addWidget(row);
     }
     if (!work.failed().empty()) {
-        auto *heading = new QLabel(
-            QStringLiteral("<b>%1</b>").arg(toText(design::overview::failedHeading)));
+        auto *heading
+            = new QLabel(QStringLiteral("<b>%1</b>").arg(toText(design::overview::failedHeading)));
         m_list->addWidget(heading);
         for (const form::FailedInput &failed : work.failed()) {
             const QString line = toText(failed.name) + QStringLiteral("　") + toText(failed.reason);
@@ -193,31 +194,31 @@ void ClassOverview::show(const form::ClassWork &work)
 
 void ClassOverview::addPaths(const QStringList &paths)
 {
-    std::vector<form::FileRead> files;
+    // A path at a time, so that the failed ones are listed in the order given.
     for (const QString &path : paths) {
         const QFileInfo info(path);
         if (!info.isDir()) {
-            files.push_back(exports::readFile(path));
+            m_form.AddClassFiles({ exports::readFile(path) });
             continue;
         }
-        QStringList found;
+        std::vector<form::FileRead> files;
         QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            if (const QString file = it.next(); isInput(QFileInfo(file)))
-                found << file;
-        if (found.isEmpty())
-            m_form.AddClassFailure(info.fileName().toStdString(),
-                std::string(design::overview::emptyFolderMessage));
-        for (const QString &file : found) {
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (!isInput(QFileInfo(file)))
+                continue;
             form::FileRead read = exports::readFile(file);
             // Named within the folder given, as the teacher knows it.
             read.name = (info.fileName() + QLatin1Char('/') + QDir(path).relativeFilePath(file))
                             .toStdString();
             files.push_back(std::move(read));
         }
+        if (files.empty())
+            m_form.AddClassFailure(info.fileName().toStdString(),
+                std::string(design::overview::emptyFolderMessage));
+        else
+            m_form.AddClassFiles(files);
     }
-    if (!files.empty())
-        m_form.AddClassFiles(files);
 }
 
 void ClassOverview::dragEnterEvent(QDragEnterEvent *event)

@@ -53,25 +53,40 @@ QString say(const Said &said)
 }
 
 namespace words {
-constexpr Said description { "Tonvelo: melodies in a Japanese pentatonic scale, for school music lessons.",
-    "Tonvelo：日本の音階で旋律を作る、音楽の授業のためのプログラム。" };
-constexpr Said exportTo { "Write OUTPUT from the melody files, folders or ZIPs of them, melody codes or "
-                          "page links given, without a window. OUTPUT's extension gives the format: "
-                          ".mid, .wav, .png or .pdf. Several melodies go into one PDF in the class's "
-                          "order (number, then name), ending with a page of the inputs that could not "
-                          "be read, or into an OUTPUT folder, a file each.",
-    "ウィンドウを開かずに、指定した旋律のファイル、そのフォルダーやZIPファイル、旋律コードやリンクから"
+constexpr Said description {
+    "Tonvelo: melodies in a Japanese pentatonic scale, for school music lessons.",
+    "Tonvelo：日本の音階で旋律を作る、音楽の授業のためのプログラム。"
+};
+constexpr Said exportTo {
+    "Write OUTPUT from the melody files, folders or ZIPs of them, melody codes or "
+    "page links given, without a window. OUTPUT's extension gives the format: "
+    ".mid, .wav, .png or .pdf. Several melodies go into one PDF in the class's "
+    "order (number, then name), ending with a page of the inputs that could not "
+    "be read, or into an OUTPUT folder, a file each.",
+    "ウィンドウを開かずに、指定した旋律のファイル、そのフォルダーやZIPファイル、旋律コードやリンク"
+    "から"
     "OUTPUTを書き出します。形式はOUTPUTの拡張子で決まります（.mid、.wav、.png、.pdf）。"
     "複数の旋律は、番号と名前の順に1つのPDFにまとめ、最後に読めなかったファイルの一覧を付けます。"
-    "OUTPUTがフォルダーなら、旋律ごとに1つのファイルにします。" };
-constexpr Said format { "The format of the files written into an OUTPUT folder: mid, wav, png or pdf "
-                        "(default pdf).",
-    "OUTPUTのフォルダーに書き出すファイルの形式：mid、wav、png、pdf（指定しなければpdf）。" };
-constexpr Said perPage { "Melodies on a page of the PDF, 1 to 8 (default 1; 6 fit a class of 40 on 7 "
-                         "pages).",
-    "PDFの1ページに入れる旋律の数、1から8まで（指定しなければ1。6なら40人のクラスが7ページ）。" };
-constexpr Said midiPort { "Play through the MIDI port whose name contains NAME (or TONVELO_MIDI_PORT).",
-    "名前にNAMEを含むMIDIポートで演奏します（TONVELO_MIDI_PORTでも指定できます）。" };
+    "OUTPUTがフォルダーなら、旋律ごとに1つのファイルにします。"
+};
+constexpr Said format {
+    "The format of the files written into an OUTPUT folder: mid, wav, png or pdf "
+    "(default pdf).",
+    "OUTPUTのフォルダーに書き出すファイルの形式：mid、wav、png、pdf（指定しなければpdf）。"
+};
+constexpr Said perPage {
+    "Melodies on a page of the PDF, 1 to 8 (default 1; 6 fit a class of 40 on 7 "
+    "pages).",
+    "PDFの1ページに入れる旋律の数、1から8まで（指定しなければ1。6なら40人のクラスが7ページ）。"
+};
+constexpr Said noteNames {
+    "Write the note names (in katakana) under the notes of the PDF and the pictures.",
+    "PDFと画像の音符の下に、音名をカタカナで書きます。"
+};
+constexpr Said midiPort {
+    "Play through the MIDI port whose name contains NAME (or TONVELO_MIDI_PORT).",
+    "名前にNAMEを含むMIDIポートで演奏します（TONVELO_MIDI_PORTでも指定できます）。"
+};
 constexpr Said soundfont { "Let the built-in synthesizer play with the soundfont FILE (or "
                            "TONVELO_SOUNDFONT).",
     "内蔵シンセサイザーでサウンドフォントFILEを使います（TONVELO_SOUNDFONTでも指定できます）。" };
@@ -79,10 +94,13 @@ constexpr Said listOutputs { "List the outputs Tonvelo chooses from, and why, th
     "Tonveloが選ぶ出力とその理由を一覧にして終わります。" };
 constexpr Said file { "A melody file to open; with --export, the inputs.",
     "開く旋律のファイル。--exportでは書き出すもの。" };
-constexpr Said needsInput { "--export needs at least one input", "--exportには書き出すものが必要です" };
+constexpr Said needsInput { "--export needs at least one input",
+    "--exportには書き出すものが必要です" };
 constexpr Said oneFile { "one melody file at a time", "旋律のファイルは1つずつ開いてください" };
-constexpr Said badPerPage { "--per-page takes a number from 1 to 8", "--per-pageには1から8までの数を指定してください" };
-constexpr Said notAFormat { "not a format: mid, wav, png or pdf", "形式ではありません：mid、wav、png、pdf" };
+constexpr Said badPerPage { "--per-page takes a number from 1 to 8",
+    "--per-pageには1から8までの数を指定してください" };
+constexpr Said notAFormat { "not a format: mid, wav, png or pdf",
+    "形式ではありません：mid、wav、png、pdf" };
 constexpr Said badName { "the name must end in .mid, .wav, .png or .pdf",
     "名前の終わりは.mid、.wav、.png、.pdfのどれかにしてください" };
 constexpr Said several { "several melodies go into a PDF or a folder",
@@ -95,7 +113,8 @@ constexpr Said qtLines[] = {
     { "Options:", "オプション:" },
     { "Arguments:", "引数:" },
     { "Displays help on commandline options.", "オプションの説明を表示します。" },
-    { "Displays help, including generic Qt options.", "Qtの一般のオプションも含めて説明を表示します。" },
+    { "Displays help, including generic Qt options.",
+        "Qtの一般のオプションも含めて説明を表示します。" },
     { "Displays version information.", "版を表示します。" },
 };
 } // namespace words
@@ -166,8 +185,8 @@ void readInputs(const QStringList &arguments, form::ClassWork &work, QList<Input
                 names << nameFromBytes(QByteArray::fromStdString(entry.path().filename().string()));
         if (names.isEmpty()) {
             const std::string name = readableName(argument).toStdString();
-            work.addFailure(
-                name, std::string(design::overview::emptyFolderMessage), std::size_t(inputs.size()));
+            work.addFailure(name, std::string(design::overview::emptyFolderMessage),
+                std::size_t(inputs.size()));
             inputs << Input { argument, name, {} };
         }
         names.sort();
@@ -206,7 +225,7 @@ QString shownNameOf(const Input &input, const std::string &name)
 QString outputNameOf(const Input &input, const form::ClassMelody &melody)
 {
     return melody.source == input.readName || input.readName.empty() ? input.outputName
-                                                                      : toText(melody.title);
+                                                                     : toText(melody.title);
 }
 
 } // namespace
@@ -221,14 +240,15 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("export"), say(words::exportTo), QStringLiteral("OUTPUT"));
     const QCommandLineOption format(QStringLiteral("format"), say(words::format),
         QStringLiteral("FORMAT"), QStringLiteral("pdf"));
-    const QCommandLineOption perPage(QStringLiteral("per-page"), say(words::perPage),
-        QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption perPage(
+        QStringLiteral("per-page"), say(words::perPage), QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption midiPort(QStringLiteral("midi-port"), say(words::midiPort),
         QStringLiteral("NAME"), qEnvironmentVariable("TONVELO_MIDI_PORT"));
     const QCommandLineOption soundfont(QStringLiteral("soundfont"), say(words::soundfont),
         QStringLiteral("FILE"), qEnvironmentVariable("TONVELO_SOUNDFONT"));
     const QCommandLineOption listOutputs(QStringLiteral("list-outputs"), say(words::listOutputs));
-    parser.addOptions({ exportTo, format, perPage, midiPort, soundfont, listOutputs });
+    const QCommandLineOption noteNames(QStringLiteral("note-names"), say(words::noteNames));
+    parser.addOptions({ exportTo, format, perPage, noteNames, midiPort, soundfont, listOutputs });
     parser.addPositionalArgument(
         QStringLiteral("FILE"), say(words::file), QStringLiteral("[FILE...]"));
 
@@ -264,6 +284,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         line.output = parser.value(exportTo);
         line.inputs = positional;
         line.format = parser.value(format);
+        line.noteNames = parser.isSet(noteNames);
         bool number = false;
         line.perPage = parser.value(perPage).toInt(&number);
         if (!number || line.perPage < 1 || line.perPage > form::maxPerPage) {
@@ -299,7 +320,8 @@ int runExport(const CommandLine &line)
     readInputs(line.inputs, work, inputs);
     for (const form::FailedInput &failed : work.failed()) {
         if (failed.input < std::size_t(inputs.size()))
-            report(shownNameOf(inputs[qsizetype(failed.input)], failed.name), toText(failed.reason));
+            report(
+                shownNameOf(inputs[qsizetype(failed.input)], failed.name), toText(failed.reason));
         status = 1;
     }
     if (inputs.isEmpty())
@@ -311,8 +333,8 @@ int runExport(const CommandLine &line)
             status = 1;
         }
     };
-    const auto melodyOf = [](const form::ClassMelody &m) {
-        return exports::Melody { m.title, m.choices, m.pupil, false,
+    const auto melodyOf = [&](const form::ClassMelody &m) {
+        return exports::Melody { m.title, m.choices, m.pupil, line.noteNames,
             form::printedDate(std::time(nullptr)) };
     };
 
@@ -355,10 +377,10 @@ int runExport(const CommandLine &line)
     if (melodies.empty())
         return status;
     if (*format == exports::Format::Pdf) {
-        const auto pages = form::classPages(
-            work, line.perPage, form::printedDate(std::time(nullptr)), false);
-        written(line.output,
-            exports::writePdf(line.output, pages, toText(design::overview::title)));
+        const auto pages
+            = form::classPages(work, line.perPage, form::printedDate(std::time(nullptr)), false);
+        written(
+            line.output, exports::writePdf(line.output, pages, toText(design::overview::title)));
     } else {
         written(line.output, exports::write(line.output, *format, { melodyOf(melodies.front()) }));
     }

@@ -6,7 +6,7 @@
 //
 //     tonvelo [--midi-port NAME] [--soundfont FILE] [FILE]
 //     tonvelo --list-outputs
-//     tonvelo --export OUTPUT [--per-page N] INPUT...
+//     tonvelo --export OUTPUT [--per-page N] [--note-names] INPUT...
 //                                          (OUTPUT's extension: .mid, .wav, .png or .pdf)
 //
 // An environment variable stands in for an option not given: TONVELO_MIDI_PORT,
@@ -27,8 +27,10 @@ struct CommandLine {
     QStringList inputs;
     // Of each file written into an OUTPUT folder.
     QString format;
-    // Melodies on a page of the PDF.
+    // Melodies on a page of the PDF, and whether the note names stand under the notes (of the
+    // PDF and the pictures).
     int perPage = 1;
+    bool noteNames = false;
     // The output chosen by the user: a part of a MIDI port's name, the built-in synthesizer's
     // soundfont (for exported sound too). Empty for the program's own choice.
     QString midiPort;

@@ -162,10 +162,11 @@ void paintPage(QPainter &painter, const QRectF &page, const form::PrintedPage &p
 {
     painter.save();
     // Millimetres to the surface's units, the whole page at one scale, at its top-left.
-    const double mm = std::min(page.width() / form::printedWidth, page.height() / form::printedHeight);
+    const double mm
+        = std::min(page.width() / form::printedWidth, page.height() / form::printedHeight);
     const auto area = [&](const form::Area &a) {
-        return QRectF(page.left() + a.left * mm, page.top() + a.top * mm, a.width * mm,
-            a.height * mm);
+        return QRectF(
+            page.left() + a.left * mm, page.top() + a.top * mm, a.width * mm, a.height * mm);
     };
     painter.setPen(QPen(Qt::black, std::max(1.0, 0.3 * mm)));
     painter.setBrush(Qt::NoBrush);
@@ -176,11 +177,11 @@ void paintPage(QPainter &painter, const QRectF &page, const form::PrintedPage &p
         font.setPixelSize(std::max(1, qRound(text.size * mm)));
         painter.setFont(font);
         const Qt::Alignment align = text.align == form::Align::Centre ? Qt::AlignHCenter
-            : text.align == form::Align::Right                       ? Qt::AlignRight
+            : text.align == form::Align::Right                        ? Qt::AlignRight
                                                                       : Qt::AlignLeft;
         const QRectF box = area(text.area);
-        const QString shown = QFontMetricsF(font).elidedText(
-            toText(text.text), Qt::ElideRight, box.width());
+        const QString shown
+            = QFontMetricsF(font).elidedText(toText(text.text), Qt::ElideRight, box.width());
         painter.drawText(box, align | Qt::AlignVCenter, shown);
     }
     for (const form::PrintedScore &score : printed.scores) {

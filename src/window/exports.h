@@ -44,8 +44,8 @@ form::FileRead readFile(const QString &path);
 // to tell the user.
 QString write(const QString &path, Format format, const QList<Melody> &melodies);
 // Printed pages (form/printout.h) as a PDF, A4 landscape; the same as write().
-QString writePdf(const QString &path, const std::vector<form::PrintedPage> &pages,
-    const QString &title);
+QString writePdf(
+    const QString &path, const std::vector<form::PrintedPage> &pages, const QString &title);
 
 // The staff as Picture1 shows it, without the box's border, `scale` times the design's size;
 // with the note names under the notes where asked.

@@ -13,10 +13,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,8 +27,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -235,7 +235,8 @@ void MelodyFiles::printPages(const std::vector<form::PrintedPage> &pages, const 
         printTo(printer, pages);
 }
 
-void MelodyFiles::writePages(const std::vector<form::PrintedPage> &pages, const std::string &proposed)
+void MelodyFiles::writePages(
+    const std::vector<form::PrintedPage> &pages, const std::string &proposed)
 {
     const QString extension = exports::extensionOf(exports::Format::Pdf);
     const QString path = ask(Question::SaveClass, withExtension(toText(proposed), extension),
@@ -318,7 +319,8 @@ QString MelodyFiles::askForPupil(const QString &current)
     auto *layout = new QFormLayout(&dialog);
     const QStringList fields = current.split(QLatin1Char('\t'));
     QLineEdit *edits[3];
-    const std::string_view labels[] = { design::pupil::name, design::pupil::group, design::pupil::number };
+    const std::string_view labels[]
+        = { design::pupil::name, design::pupil::group, design::pupil::number };
     for (int i = 0; i < 3; ++i) {
         edits[i] = new QLineEdit(fields.value(i), &dialog);
         edits[i]->setMaxLength(40);

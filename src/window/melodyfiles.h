@@ -71,7 +71,8 @@ public:
     void askPupil(const melody::Pupil &current) override;
     std::optional<std::vector<form::FileRead>> unzip(std::span<const std::uint8_t> bytes) override;
     void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override;
-    void writePages(const std::vector<form::PrintedPage> &pages, const std::string &proposed) override;
+    void writePages(
+        const std::vector<form::PrintedPage> &pages, const std::string &proposed) override;
     // Prints `pages` on `printer`, in its printable area within the PDF's margins.
     static bool printTo(QPrinter &printer, const std::vector<form::PrintedPage> &pages);
 

@@ -59,7 +59,8 @@ std::optional<std::vector<form::FileRead>> unzipFiles(std::span<const std::uint8
                 zip_fopen_index(zip.get(), zip_uint64_t(i), 0));
             std::vector<std::uint8_t> data(std::size_t(stat.size));
             // An entry that does not read whole (a bad checksum, say) is unreadable.
-            if (entry && zip_fread(entry.get(), data.data(), data.size()) == zip_int64_t(data.size()))
+            if (entry
+                && zip_fread(entry.get(), data.data(), data.size()) == zip_int64_t(data.size()))
                 file.bytes = std::move(data);
         }
         files.push_back(std::move(file));

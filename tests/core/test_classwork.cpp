@@ -35,10 +35,10 @@ TEST_P(NaturalOrderTest, Sorts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NaturalOrderTest,
-    ::testing::Values(
-        OrderCase { "numbers_by_value", { "10ばん", "1ばん", "2ばん", "3ばん" },
-            { "1ばん", "2ばん", "3ばん", "10ばん" } },
-        OrderCase { "leading_zeros_or_not", { "10", "02", "1", "009" }, { "1", "02", "009", "10" } },
+    ::testing::Values(OrderCase { "numbers_by_value", { "10ばん", "1ばん", "2ばん", "3ばん" },
+                          { "1ばん", "2ばん", "3ばん", "10ばん" } },
+        OrderCase {
+            "leading_zeros_or_not", { "10", "02", "1", "009" }, { "1", "02", "009", "10" } },
         OrderCase { "full_width_digits", { "１０ばん", "2ばん", "１ばん" },
             { "１ばん", "2ばん", "１０ばん" } },
         OrderCase { "numbers_inside_names", { "3年10組", "3年2組", "2年11組" },
@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Names, NaturalOrderTest,
             { "アベ", "すずき", "タナカ" } },
         OrderCase { "letters_without_case", { "taro", "Hanako", "jiro", "ＡＩ" },
             { "ＡＩ", "Hanako", "jiro", "taro" } },
-        OrderCase { "a_prefix_first", { "pupil10", "pupil", "pupil2" },
-            { "pupil", "pupil2", "pupil10" } }),
+        OrderCase {
+            "a_prefix_first", { "pupil10", "pupil", "pupil2" }, { "pupil", "pupil2", "pupil10" } }),
     table::caseName);
 
 TEST(NaturalOrder, AlikeWhereOnlyTheWritingDiffers)
@@ -155,7 +155,8 @@ ClassWork classOf(int pupils, int failures)
     for (int n = 1; n <= pupils; ++n) {
         Choices choices {};
         choices[std::size_t(n % 14)] = std::int16_t(1 + n % 6);
-        work.add(fileOf("f.mid", choices, { "pupil" + std::to_string(n), "3年1組", std::to_string(n) }),
+        work.add(
+            fileOf("f.mid", choices, { "pupil" + std::to_string(n), "3年1組", std::to_string(n) }),
             {});
     }
     for (int n = 0; n < failures; ++n)
@@ -205,13 +206,17 @@ TEST(ClassPages, SeveralToAPageThenTheFailedFiles)
             EXPECT_TRUE(inside(score.area));
             EXPECT_NEAR(score.area.height / score.area.width, 349.0 / 1848, 1e-9);
             EXPECT_NE(std::find(texts.begin(), texts.end(), m.pupil.name), texts.end());
-            EXPECT_NE(std::find(texts.begin(), texts.end(), "旋律コード　" + melody::melodyCode(m.choices)), texts.end());
+            EXPECT_NE(std::find(texts.begin(), texts.end(),
+                          "旋律コード　" + melody::melodyCode(m.choices)),
+                texts.end());
             EXPECT_FALSE(overlap(score.area, pages[p].frames[i])) << "the comment box";
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_FALSE(overlap(score.area, pages[p].scores[i - 1].area));
+            }
         }
-        if (p < 7)
+        if (p < 7) {
             EXPECT_EQ(pages[p].frames.size(), pages[p].scores.size());
+        }
     }
     EXPECT_EQ(melody, 40u);
     EXPECT_EQ(pages[6].scores.size(), 4u);

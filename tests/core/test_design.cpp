@@ -469,3 +469,32 @@ TEST(Texts, EveryShownTextIsListed)
 }
 
 } // namespace
+
+namespace {
+
+// The note names the exports put under the notes: each chosen column's under its head, ラ under
+// the fixed notes, left to right, a bar over the high レ and ド only.
+TEST(NoteNames, UnderEveryNoteLeftToRight)
+{
+    std::array<std::int16_t, melody::ColumnCount> choices {};
+    choices[0] = 1; // high レ
+    choices[1] = 2; // high ド
+    choices[4] = 6; // low レ
+    const std::vector<design::NoteName> names = design::noteNames(choices);
+    ASSERT_EQ(names.size(), 3u + design::fixedHeads.size());
+    for (std::size_t i = 1; i < names.size(); ++i)
+        EXPECT_LT(names[i - 1].centre.x, names[i].centre.x);
+    std::string text;
+    for (const design::NoteName &name : names)
+        text += std::string(name.text) + (name.barOver ? "^" : "") + " ";
+    EXPECT_EQ(text, "ラ レ^ ド^ ラ ラ ラ レ ラ ");
+    EXPECT_EQ(names[1].centre.x, design::StemX(0) - design::headRadius);
+    EXPECT_EQ(names[0].centre.x, 201.5) << "the first fixed head, over pixels 189 to 213";
+    // Below the lowest head, inside the staff picture.
+    for (const design::NoteName &name : names) {
+        EXPECT_GT(name.centre.y - design::noteNameSize / 2, design::HeadY(6) + design::headRadius);
+        EXPECT_LT(name.centre.y + design::noteNameSize / 2, design::staffHeight);
+    }
+}
+
+} // namespace

@@ -145,8 +145,8 @@ public:
             const std::string line = text.substr(at, end - at);
             at = end == std::string::npos ? text.size() : end + 1;
             const auto space = line.find(' ');
-            entries.push_back({ line.substr(0, space),
-                WriteMidiFile(*parseMelodyCode(line.substr(space + 1))) });
+            entries.push_back(
+                { line.substr(0, space), WriteMidiFile(*parseMelodyCode(line.substr(space + 1))) });
         }
         return entries;
     }
@@ -154,7 +154,8 @@ public:
     {
         calls.push_back("print " + std::to_string(pages.size()) + " pages of " + title);
     }
-    void writePages(const std::vector<form::PrintedPage> &pages, const std::string &proposed) override
+    void writePages(
+        const std::vector<form::PrintedPage> &pages, const std::string &proposed) override
     {
         calls.push_back("write " + std::to_string(pages.size()) + " pages as " + proposed);
     }
@@ -542,7 +543,8 @@ TEST_F(FormTest, ThePupilsNameIsKeptShownAndOnEveryMelody)
     EXPECT_EQ(melody.title, "7 山田たろう");
     EXPECT_EQ(melody.pupil, files.kept_pupil);
     form.Command1_Click();
-    EXPECT_EQ(form.melody().title, "7 山田たろう" + form::freshTitle(now).substr(std::string("旋律").size()));
+    EXPECT_EQ(form.melody().title,
+        "7 山田たろう" + form::freshTitle(now).substr(std::string("旋律").size()));
     form.Menu(design::MenuAction::Save);
     EXPECT_EQ(files.calls.back().rfind("write 1 7 山田たろう 2026年", 0), 0u) << files.calls.back();
 
@@ -626,7 +628,8 @@ TEST_F(FormTest, TheClassOverviewReadsPlaysAndPrints)
     form.PrintClass(1);
     form.WriteClass(6);
     EXPECT_EQ(files.calls,
-        (std::vector<std::string> { "print 5 pages of クラスの旋律", "write 2 pages as クラスの旋律" }));
+        (std::vector<std::string> {
+            "print 5 pages of クラスの旋律", "write 2 pages as クラスの旋律" }));
     form.ClearClass();
     EXPECT_TRUE(form.classWork().empty());
     files.calls.clear();

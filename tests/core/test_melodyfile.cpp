@@ -163,7 +163,9 @@ TEST(MidiFile, NamedFileCarriesThePupil)
 
     // Written cleaned: no control characters, no spaces around, no bytes that are no UTF-8,
     // and no more than a field may hold.
-    const Pupil typed { "\u3000はなこ\n ", "2組\t", std::string("1\xff" "2") };
+    const Pupil typed { "\u3000はなこ\n ", "2組\t",
+        std::string("1\xff"
+                    "2") };
     EXPECT_EQ(std::get<MelodyFile>(ReadMidiFile(WriteMidiFile({}, typed))).pupil,
         (Pupil { "はなこ", "2組", "12" }));
     const std::string long_(400, 'a');

@@ -63,7 +63,9 @@ QByteArray midiFile(const char *code, const melody::Pupil &pupil = {})
 QString poppler(const QString &tool, const QString &pdf)
 {
     QProcess process;
-    process.start(tool, tool == QLatin1String("pdftotext") ? QStringList { pdf, QStringLiteral("-") } : QStringList { pdf });
+    process.start(tool,
+        tool == QLatin1String("pdftotext") ? QStringList { pdf, QStringLiteral("-") }
+                                           : QStringList { pdf });
     if (!process.waitForFinished(30000))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -78,7 +80,8 @@ bool writeZip(const QString &path, const QList<QPair<QByteArray, QByteArray>> &e
     if (!zip)
         return false;
     for (const auto &[name, bytes] : entries) {
-        zip_source_t *source = zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        zip_source_t *source
+            = zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
         if (!source || zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_RAW) < 0)
             return false;
     }
@@ -373,7 +376,8 @@ void tst_CommandLine::aClassInItsOrderFromAZip()
     // a pupil's name in one file, a Shift-JIS name (「たろう」), a damaged file, a Mac's own.
     const QByteArray taro("\x82\xbd\x82\xeb\x82\xa4.mid");
     QVERIFY(writeZip(m_dir->filePath("class.zip"),
-        { { "3-1/10ban.mid", midiFile("11111111111111") }, { "3-1/2ban.mid", midiFile("22222222222222") },
+        { { "3-1/10ban.mid", midiFile("11111111111111") },
+            { "3-1/2ban.mid", midiFile("22222222222222") },
             { "3-1/" + taro, midiFile("33333333333333") },
             { "3-1/x.mid", midiFile("44444444444444", { "山田はなこ", "3年1組", "1" }) },
             { "3-1/broken.mid", midiFile("55555555555555").left(40) },
@@ -386,12 +390,17 @@ void tst_CommandLine::aClassInItsOrderFromAZip()
                                   .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     QCOMPARE(pages.size(), 5);
     // 番号 first, then the names as people count them.
-    QVERIFY2(pages[0].contains("山田はなこ") && pages[0].contains("3年1組") && pages[0].contains("1番"),
+    QVERIFY2(
+        pages[0].contains("山田はなこ") && pages[0].contains("3年1組") && pages[0].contains("1番"),
         qPrintable(pages[0]));
-    QVERIFY2(pages[1].contains("2ban") && pages[1].contains("22222222222222"), qPrintable(pages[1]));
+    QVERIFY2(
+        pages[1].contains("2ban") && pages[1].contains("22222222222222"), qPrintable(pages[1]));
     QVERIFY2(pages[2].contains("10ban"), qPrintable(pages[2]));
-    QVERIFY2(pages[3].contains("たろう") && pages[3].contains("4/5"), qPrintable(pages[3]));
-    QVERIFY2(pages[4].contains("開けなかったファイル") && pages[4].contains("class.zip/3-1/broken.mid")
+    QVERIFY2(pages[3].contains("たろう")
+            && pages[3].contains(QRegularExpression(QStringLiteral("\\b4 ?/ ?5\\b"))),
+        qPrintable(pages[3]));
+    QVERIFY2(pages[4].contains("開けなかったファイル")
+            && pages[4].contains("class.zip/3-1/broken.mid")
             && pages[4].contains("このMIDIファイルは壊れています。"),
         qPrintable(pages[4]));
 
@@ -400,7 +409,8 @@ void tst_CommandLine::aClassInItsOrderFromAZip()
     const Result damaged
         = tonvelo({ "--export", "d.pdf", "damaged.zip", "class/hanako.mid" }, m_dir->path());
     QCOMPARE(damaged.status, 1);
-    QCOMPARE(damaged.err, QStringLiteral("tonvelo: damaged.zip: このZIPファイルは壊れています。\n"));
+    QCOMPARE(
+        damaged.err, QStringLiteral("tonvelo: damaged.zip: このZIPファイルは壊れています。\n"));
 }
 
 void tst_CommandLine::severalToAPage()
@@ -411,7 +421,8 @@ void tst_CommandLine::severalToAPage()
     QDir(m_dir->path()).mkdir(QStringLiteral("forty"));
     for (int n = 1; n <= 40; ++n)
         QVERIFY(writeFile(m_dir->filePath(QStringLiteral("forty/%1.mid").arg(n)),
-            midiFile("16253416253416", { QStringLiteral("pupil%1").arg(n).toStdString(), "3年2組", std::to_string(n) })));
+            midiFile("16253416253416",
+                { QStringLiteral("pupil%1").arg(n).toStdString(), "3年2組", std::to_string(n) })));
     const Result result
         = tonvelo({ "--export", "six.pdf", "--per-page", "6", "forty" }, m_dir->path());
     QCOMPARE(result.status, 0);
@@ -423,7 +434,7 @@ void tst_CommandLine::severalToAPage()
         QVERIFY2(pages[page].contains(QRegularExpression(QStringLiteral("\\bpupil%1\\b").arg(n))),
             qPrintable(QStringLiteral("pupil%1 not on page %2").arg(n).arg(page + 1)));
     }
-    QVERIFY(pages[6].contains("7/7"));
+    QVERIFY(pages[6].contains(QRegularExpression(QStringLiteral("\\b7 ?/ ?7\\b"))));
     QCOMPARE(tonvelo({ "--export", "x.pdf", "--per-page", "9", "forty" }, m_dir->path()).status, 2);
 }
 
@@ -436,7 +447,9 @@ void tst_CommandLine::theWindowsFonts()
     // The window's: the design's typeface, an IPA P font standing in, or the window's subset;
     // never a monospaced one.
     const QString fonts = poppler(QStringLiteral("pdffonts"), m_dir->filePath("out.pdf"));
-    QVERIFY2(QRegularExpression(QStringLiteral("(MS-PGothic|IPAPGothic|TonveloGothic)")).match(fonts).hasMatch(),
+    QVERIFY2(QRegularExpression(QStringLiteral("(MS-PGothic|IPAPGothic|TonveloGothic)"))
+                 .match(fonts)
+                 .hasMatch(),
         qPrintable(fonts));
     QVERIFY2(!fonts.contains(QStringLiteral("IPAGothic ")), qPrintable(fonts));
 }
@@ -450,11 +463,13 @@ void tst_CommandLine::helpInJapanese()
     QVERIFY2(japanese.out.contains(QStringLiteral("--per-page <N>"))
             && japanese.out.contains(QStringLiteral("1ページに入れる旋律の数")),
         qPrintable(japanese.out));
-    const Result error = tonvelo({ "--export", "x.pdf" }, m_dir->path(), QStringLiteral("ja_JP.UTF-8"));
+    const Result error
+        = tonvelo({ "--export", "x.pdf" }, m_dir->path(), QStringLiteral("ja_JP.UTF-8"));
     QCOMPARE(error.status, 2);
     QCOMPARE(error.err, QStringLiteral("tonvelo: --exportには書き出すものが必要です\n"));
     const Result english = tonvelo({ "--help" }, m_dir->path(), QStringLiteral("en_GB.UTF-8"));
-    QVERIFY2(english.out.contains(QStringLiteral("Melodies on a page of the PDF")), qPrintable(english.out));
+    QVERIFY2(english.out.contains(QStringLiteral("Melodies on a page of the PDF")),
+        qPrintable(english.out));
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)
