@@ -214,8 +214,8 @@ void ClassOverview::addPaths(const QStringList &paths)
             files.push_back(std::move(read));
         }
         if (files.empty())
-            m_form.AddClassFailure(info.fileName().toStdString(),
-                std::string(design::overview::emptyFolderMessage));
+            m_form.AddClassFailure(
+                info.fileName().toStdString(), std::string(design::overview::emptyFolderMessage));
         else
             m_form.AddClassFiles(files);
     }
