@@ -7,6 +7,7 @@
 #include "fakeclock.h"
 #include "recordedoutputs.h"
 #include "testfiles.h"
+#include "testzip.h"
 #include "words.h"
 
 #include "design/menu.h"
@@ -28,8 +29,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <zip.h>
 
 #include <memory>
 
@@ -150,21 +149,6 @@ void tst_ClassOverview::thePupilsNameEverywhere()
 }
 
 namespace {
-
-bool writeZip(const QString &path, const QList<QPair<QByteArray, QByteArray>> &entries)
-{
-    int error = 0;
-    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!zip)
-        return false;
-    for (const auto &[name, bytes] : entries) {
-        zip_source_t *source
-            = zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (!source || zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_RAW) < 0)
-            return false;
-    }
-    return zip_close(zip) == 0;
-}
 
 QStringList names(ClassOverview &overview)
 {

@@ -4,6 +4,7 @@
 
 #include "melody/midifile.h"
 #include "testfiles.h"
+#include "testzip.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <cstdio>
 
 #include <sys/stat.h>
-#include <zip.h>
 
 namespace {
 
@@ -69,23 +69,6 @@ QString poppler(const QString &tool, const QString &pdf)
     if (!process.waitForFinished(30000))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// A ZIP as a Windows computer makes it: names in Shift-JIS without the UTF-8 flag, written
-// with libzip by its raw bytes.
-bool writeZip(const QString &path, const QList<QPair<QByteArray, QByteArray>> &entries)
-{
-    int error = 0;
-    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!zip)
-        return false;
-    for (const auto &[name, bytes] : entries) {
-        zip_source_t *source
-            = zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (!source || zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_RAW) < 0)
-            return false;
-    }
-    return zip_close(zip) == 0;
 }
 
 } // namespace
