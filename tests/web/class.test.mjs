@@ -135,3 +135,47 @@ test('the class from files, a ZIP and pasted links, sorted, with the broken file
     assert.deepEqual(words.slice(0, 4), ['+69', '-69', '+64', '-64']);
     assert.deepEqual(page.errors, []);
 });
+
+test('the class printed six to a page, numbered, with the failed inputs\' page', async () => {
+    const page = await open(session.browser.context, session.server.url);
+    await page.evaluate(() => {
+        window.print = () => { window.printed = (window.printed || 0) + 1; };
+    });
+    await menu(page, 'classOverview');
+    await page.locator('#classDialog').waitFor({ state: 'visible' });
+    await page.click('#classAddCodes');
+    const codes = Array.from({ length: 8 }, (_, i) => `https://school.example/#m=1625341625341${i % 7}`);
+    await page.fill('#classCodes', [...codes, 'not a code'].join('\n'));
+    await page.click('#classAddCodes');
+    await page.waitForSelector('#classList .classMelody:nth-child(8)');
+    await page.selectOption('#classPerPage', '6');
+    await page.click('#classPrint');
+    await page.waitForFunction(() => window.printed === 1);
+    const pages = await page.$$eval('#printout .page', (s) => s.map((p) => ({
+        texts: [...p.querySelectorAll('p')].map((t) => t.textContent),
+        staves: p.querySelectorAll('img').length,
+        frames: p.querySelectorAll('.frame').length,
+    })));
+    assert.equal(pages.length, 3);
+    assert.deepEqual(pages.map((p) => p.staves), [6, 2, 0]);
+    assert.deepEqual(pages.map((p) => p.frames), [6, 2, 0]);
+    assert.deepEqual(pages.map((p) => p.texts.at(-1)), ['1 / 3', '2 / 3', '3 / 3']);
+    assert.ok(pages[0].texts.includes('旋律コード　16253416253410'));
+    assert.ok(pages[2].texts.includes('開けなかったファイル') && pages[2].texts.includes('not a code'));
+    // As printed: each page the printable part of an A4 sheet in landscape (267 × 180 mm,
+    // 96 CSS pixels an inch), its staves inside it, and nothing of the window.
+    await page.emulateMedia({ media: 'print' });
+    const printed = await page.evaluate(() => {
+        const section = document.querySelector('#printout .page');
+        const box = section.getBoundingClientRect();
+        const inside = [...section.querySelectorAll('img')].every((img) => {
+            const r = img.getBoundingClientRect();
+            return r.left >= box.left && r.right <= box.right + 0.5 && r.bottom <= box.bottom + 0.5 && r.width > 0;
+        });
+        return { width: box.width, height: box.height, inside, window: getComputedStyle(document.getElementById('Form1')).display };
+    });
+    assert.ok(Math.abs(printed.width - 267 / 25.4 * 96) < 1 && Math.abs(printed.height - 180 / 25.4 * 96) < 1, JSON.stringify(printed));
+    assert.ok(printed.inside);
+    assert.equal(printed.window, 'none');
+    assert.deepEqual(page.errors, []);
+});
