@@ -66,8 +66,8 @@ int main(int argc, char *argv[])
         melody::Choices choices {};
         for (auto &choice : choices)
             choice = std::int16_t(random() % 7);
-        const auto bytes = melody::WriteMidiFile(choices,
-            { "pupil" + std::to_string(pupil), "3年1組", std::to_string(pupil) });
+        const auto bytes = melody::WriteMidiFile(
+            choices, { "pupil" + std::to_string(pupil), "3年1組", std::to_string(pupil) });
         QFile file(dir.filePath(QStringLiteral("class/pupil%1.mid").arg(pupil, 2, 10, QChar('0'))));
         file.open(QIODevice::WriteOnly);
         file.write(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));

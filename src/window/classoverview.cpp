@@ -168,8 +168,12 @@ void ClassOverview::show(const form::ClassWork &work)
     // Drawn afresh: a row's index is its place in the class's order.
     m_rows.clear();
     m_failedLines.clear();
-    while (m_list->count() > 1)
-        delete m_list->takeAt(1)->widget();
+    while (m_list->count() > 1) {
+        // The layout's item and its widget both go.
+        QLayoutItem *item = m_list->takeAt(1);
+        delete item->widget();
+        delete item;
+    }
     m_empty->setVisible(work.empty());
     for (std::size_t i = 0; i < work.melodies().size(); ++i) {
         QWidget *row = makeRow(work.melodies()[i], i);
