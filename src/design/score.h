@@ -93,6 +93,11 @@ struct NoteName {
     bool barOver = false;
 };
 std::vector<NoteName> noteNames(const std::array<std::int16_t, melody::ColumnCount> &choices);
+// A picture of the score names whose it is at its top-left, above the highest stem: the
+// pupil's line (melody::pupilLine), glyphs this high, in the design's gothic face.
+inline constexpr Point captionAt { 30, 8 };
+inline constexpr double captionSize = 30;
+
 // The glyphs' height, and the bar's length, pen and height over the glyphs' centre.
 inline constexpr double noteNameSize = 34;
 inline constexpr double noteNameY = 298;

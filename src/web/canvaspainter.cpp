@@ -87,18 +87,32 @@ void CanvasPainter::drawArc(
     m_context.call<void>("stroke");
 }
 
-void CanvasPainter::drawNoteNames(const melody::Choices &choices)
+void CanvasPainter::setGothic(double size)
 {
-    m_context.call<void>("save");
-    m_context.set("fillStyle", std::string("#000000"));
-    m_context.set("strokeStyle", std::string("#000000"));
-    // The families in the order the page's style sheet asks for them.
     const design::Typeface &face = design::typefaceOf(design::Face::Gothic);
     std::string families = "\"" + std::string(face.designed) + "\"";
     for (std::string_view standIn : face.standIns)
         families += ", \"" + std::string(standIn) + "\"";
     families += ", \"" + std::string(face.shipped) + "\", " + std::string(face.generic);
-    m_context.set("font", std::to_string(int(design::noteNameSize)) + "px " + families);
+    m_context.set("font", std::to_string(int(size)) + "px " + families);
+}
+
+void CanvasPainter::drawCaption(const std::string &caption)
+{
+    m_context.call<void>("save");
+    m_context.set("fillStyle", std::string("#000000"));
+    setGothic(design::captionSize);
+    m_context.set("textBaseline", std::string("top"));
+    m_context.call<void>("fillText", caption, design::captionAt.x, design::captionAt.y);
+    m_context.call<void>("restore");
+}
+
+void CanvasPainter::drawNoteNames(const melody::Choices &choices)
+{
+    m_context.call<void>("save");
+    m_context.set("fillStyle", std::string("#000000"));
+    m_context.set("strokeStyle", std::string("#000000"));
+    setGothic(design::noteNameSize);
     m_context.set("textAlign", std::string("center"));
     m_context.set("textBaseline", std::string("middle"));
     m_context.set("lineWidth", design::noteNameBarPen);

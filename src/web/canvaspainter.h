@@ -29,8 +29,12 @@ public:
         design::Rgb color) override;
     // Beside the design's drawing, for the exports and the printout that ask for them.
     void drawNoteNames(const melody::Choices &choices);
+    void drawCaption(const std::string &caption);
 
 private:
+    // The design's gothic families, in the order the page's style sheet asks for them.
+    void setGothic(double size);
+
     emscripten::val m_canvas;
     emscripten::val m_context;
     emscripten::val m_staffPicture;

@@ -37,8 +37,9 @@ Page::Page()
     , m_noteButtons(melody::ButtonCount, val::undefined())
     , m_notePictures(melody::ButtonCount, val::undefined())
     , m_endSession([] {})
-    , m_files([this](const melody::Choices &choices, double scale, bool noteNames) {
-        return scoreCanvas(choices, scale, noteNames);
+    , m_files([this](const melody::Choices &choices, double scale, bool noteNames,
+                  const std::string &caption) {
+        return scoreCanvas(choices, scale, noteNames, caption);
     })
     , m_form(*this, m_files)
 {
@@ -54,7 +55,8 @@ val Page::element(const std::string &designerName) const
     return m_document.call<val>("getElementById", elementId(designerName));
 }
 
-val Page::scoreCanvas(const melody::Choices &choices, double scale, bool noteNames) const
+val Page::scoreCanvas(
+    const melody::Choices &choices, double scale, bool noteNames, const std::string &caption) const
 {
     val canvas = makeElement(m_document, "canvas");
     CanvasPainter painter(canvas, val::module_property("staffPicture"));
@@ -62,6 +64,8 @@ val Page::scoreCanvas(const melody::Choices &choices, double scale, bool noteNam
     design::RedrawScore(choices, painter);
     if (noteNames)
         painter.drawNoteNames(choices);
+    if (!caption.empty())
+        painter.drawCaption(caption);
     return canvas;
 }
 

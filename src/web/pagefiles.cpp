@@ -101,11 +101,13 @@ void PageFiles::write(design::MenuAction item, const form::Melody &melody)
             melody::soundFileSeconds, melody.title + ".wav");
         return;
     case design::MenuAction::ExportPicture:
-        m_files.call<void>(
-            "downloadCanvas", m_score(melody.choices, 1, melody.noteNames), melody.title + ".png");
+        m_files.call<void>("downloadCanvas",
+            m_score(melody.choices, 1, melody.noteNames, melody::pupilLine(melody.pupil)),
+            melody.title + ".png");
         return;
     case design::MenuAction::ExportLargePicture:
-        m_files.call<void>("downloadCanvas", m_score(melody.choices, 2, melody.noteNames),
+        m_files.call<void>("downloadCanvas",
+            m_score(melody.choices, 2, melody.noteNames, melody::pupilLine(melody.pupil)),
             melody.title + "@2x.png");
         return;
     default:
@@ -155,7 +157,7 @@ void PageFiles::printPages(const std::vector<form::PrintedPage> &pages, const st
             frames.call<void>("push", areaOf(a));
         for (const form::PrintedScore &s : page.scores) {
             val score = areaOf(s.area);
-            score.set("picture", m_score(s.choices, 2, s.noteNames).call<val>("toDataURL"));
+            score.set("picture", m_score(s.choices, 2, s.noteNames, {}).call<val>("toDataURL"));
             scores.call<void>("push", score);
         }
         val entry = val::object();
@@ -214,7 +216,7 @@ void PageFiles::showClass(const form::ClassWork &work)
         entry.set("group", m.pupil.group);
         entry.set("number", m.pupil.number);
         entry.set("code", melody::melodyCode(m.choices));
-        entry.set("score", m_score(m.choices, 0.5, false));
+        entry.set("score", m_score(m.choices, 0.5, false, {}));
         melodies.call<void>("push", entry);
     }
     val failed = val::array();

@@ -16,9 +16,10 @@
 class PageFiles final : public form::FileService {
 public:
     // A canvas of the staff with `choices` drawn on it, `scale` times the design's size, with
-    // the note names under the notes where asked.
+    // the note names under the notes where asked, and whose it is at its top-left (the
+    // pupil's line, empty for none).
     using Score = std::function<emscripten::val(
-        const melody::Choices &choices, double scale, bool noteNames)>;
+        const melody::Choices &choices, double scale, bool noteNames, const std::string &caption)>;
     explicit PageFiles(Score score);
 
     // Puts the menu's items on the page.

@@ -125,7 +125,7 @@ QString extensionOf(Format format)
     return QStringLiteral("pdf");
 }
 
-QImage scoreImage(const melody::Choices &choices, int scale, bool noteNames)
+QImage scoreImage(const melody::Choices &choices, int scale, bool noteNames, const QString &caption)
 {
     QImage image(design::staffWidth * scale, design::staffHeight * scale, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -134,6 +134,15 @@ QImage scoreImage(const melody::Choices &choices, int scale, bool noteNames)
     design::RedrawScore(choices, score);
     if (noteNames)
         paintNoteNames(painter, choices);
+    if (!caption.isEmpty()) {
+        QFont font = designFont(design::Face::Gothic, 10);
+        font.setPixelSize(int(design::captionSize));
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(design::captionAt.x, design::captionAt.y, design::staffWidth / 2.0,
+                             design::captionSize * 1.3),
+            Qt::AlignLeft | Qt::AlignVCenter, caption);
+    }
     return image;
 }
 
@@ -240,8 +249,8 @@ QString write(const QString &path, Format format, const QList<Melody> &melodies)
     case Format::Picture:
     case Format::LargePicture:
         written = writeAtomically(path, [&](QIODevice &file) {
-            return scoreImage(
-                first.choices, format == Format::LargePicture ? 2 : 1, first.noteNames)
+            return scoreImage(first.choices, format == Format::LargePicture ? 2 : 1,
+                first.noteNames, toText(melody::pupilLine(first.pupil)))
                 .save(&file, "PNG");
         });
         break;

@@ -48,8 +48,10 @@ QString writePdf(
     const QString &path, const std::vector<form::PrintedPage> &pages, const QString &title);
 
 // The staff as Picture1 shows it, without the box's border, `scale` times the design's size;
-// with the note names under the notes where asked.
-QImage scoreImage(const melody::Choices &choices, int scale = 1, bool noteNames = false);
+// with the note names under the notes where asked, and whose it is (the pupil's line) at its
+// top-left where given.
+QImage scoreImage(const melody::Choices &choices, int scale = 1, bool noteNames = false,
+    const QString &caption = {});
 // A printed page (form/printout.h) scaled as a whole into `page`, the staves as vectors. The
 // same drawing serves the PDF and the printer.
 void paintPage(QPainter &painter, const QRectF &page, const form::PrintedPage &printed);

@@ -134,6 +134,17 @@ void tst_ClassOverview::thePupilsNameEverywhere()
     QCOMPARE(m_form->windowTitle(),
         QStringLiteral("saved[*] — 3年1組 7番 山田たろう — Tonvelo\u3000by Vaskeri"));
 
+    // The picture of the score names the pupil at its top-left, above the staff.
+    const QString png = m_dir->filePath("score.png");
+    QVERIFY(exports::write(png, exports::Format::Picture, { m_form->form().melody() }).isEmpty());
+    const QImage picture(png);
+    int ink = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 400; ++x)
+            ink += qGray(picture.pixel(x, y)) < 128;
+    QVERIFY2(ink > 200, qPrintable(QString::number(ink)));
+    QCOMPARE(picture.copy(0, 60, 1848, 289), m_form->Picture1->image().copy(0, 60, 1848, 289));
+
     // The printed page names the pupil.
     const QString pdf = m_dir->filePath("page.pdf");
     QVERIFY(exports::write(pdf, exports::Format::Pdf, { m_form->form().melody() }).isEmpty());
