@@ -2,6 +2,7 @@
 
 #include "design/menu.h"
 #include "design/texts.h"
+#include "form/classwork.h"
 #include "form/printout.h"
 #include "melody/midifile.h"
 
@@ -79,8 +80,8 @@ void PageFiles::setup()
     texts.set("failedHeading", std::string(design::overview::failedHeading));
     texts.set("emptyFolder", std::string(design::overview::emptyFolderMessage));
     texts.set("unreadable", std::string(design::unreadableFileMessage));
-    m_files.call<void>(
-        "setup", list, double(melody::maxMidiFileBytes), texts, double(form::keptMelodyCount));
+    m_files.call<void>("setup", list, double(melody::maxMidiFileBytes), texts,
+        double(form::keptMelodyCount), double(form::maxZipBytes));
 }
 
 void PageFiles::showMenuUnder(const val &element)

@@ -45,6 +45,9 @@ std::optional<std::vector<form::FileRead>> unzipFiles(std::span<const std::uint8
         return std::nullopt;
     }
     std::vector<form::FileRead> files;
+    // However large the ZIP says its files are, no more than a whole class's ZIP is unpacked:
+    // the files past that count as unreadable.
+    std::size_t budget = form::maxZipBytes;
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     for (zip_int64_t i = 0; i < count && files.size() < form::maxZipMelodies * 2; ++i) {
         zip_stat_t stat;
@@ -54,7 +57,8 @@ std::optional<std::vector<form::FileRead>> unzipFiles(std::span<const std::uint8
         form::FileRead file { entryName(raw), std::nullopt };
         if ((stat.valid & ZIP_STAT_SIZE) && stat.size > melody::maxMidiFileBytes) {
             file.bytes.emplace(melody::maxMidiFileBytes + 1);
-        } else if (stat.valid & ZIP_STAT_SIZE) {
+        } else if ((stat.valid & ZIP_STAT_SIZE) && stat.size <= budget) {
+            budget -= std::size_t(stat.size);
             std::unique_ptr<zip_file_t, EntryClose> entry(
                 zip_fopen_index(zip.get(), zip_uint64_t(i), 0));
             std::vector<std::uint8_t> data(std::size_t(stat.size));

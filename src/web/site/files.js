@@ -51,9 +51,10 @@ export class PageFiles {
 
     // The menu's items, [{ id, text, keys, shortcuts: [{ key, shift }] }], in order, null
     // standing for a separator; the size above which a file is no melody; the texts of the
-    // dialogs; and how many melodies are kept.
-    setup(items, limit, texts, keptCount) {
+    // dialogs; how many melodies are kept; and the size above which a ZIP is no class's.
+    setup(items, limit, texts, keptCount, zipLimit) {
         this.limit = limit;
+        this.zipLimit = zipLimit;
         this.texts = texts;
         this.keptCount = keptCount;
         const menu = document.createElement('div');
@@ -363,7 +364,7 @@ export class PageFiles {
         }
         const read = await Promise.all(files.map(async (f) => ({
             name: f.webkitRelativePath || f.name,
-            bytes: f.size > (/\.zip$/i.test(f.name) ? 64 * 1024 * 1024 : this.limit)
+            bytes: f.size > (/\.zip$/i.test(f.name) ? this.zipLimit : this.limit)
                 ? new Uint8Array(this.limit + 1) : new Uint8Array(await f.arrayBuffer()),
         })));
         if (read.length) this.input.push({ type: 'classFiles', files: read });
