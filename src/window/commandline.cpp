@@ -377,8 +377,8 @@ int runExport(const CommandLine &line)
     if (melodies.empty())
         return status;
     if (*format == exports::Format::Pdf) {
-        const auto pages
-            = form::classPages(work, line.perPage, form::printedDate(std::time(nullptr)), false);
+        const auto pages = form::classPages(
+            work, line.perPage, form::printedDate(std::time(nullptr)), line.noteNames);
         written(
             line.output, exports::writePdf(line.output, pages, toText(design::overview::title)));
     } else {

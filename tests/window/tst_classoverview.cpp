@@ -296,6 +296,18 @@ void tst_ClassOverview::noteNamesOnTheExportedPicture()
         QVERIFY2(name.barOver ? bar > 0 : true,
             qPrintable(QStringLiteral("no bar at %1").arg(name.centre.x)));
     }
+    // On the printed page too, as text the PDF holds: ラ under the fixed notes, the rest under
+    // the pupil's.
+    const QString pdf = m_dir->filePath("named.pdf");
+    QVERIFY(exports::write(pdf, exports::Format::Pdf, { m_form->form().melody() }).isEmpty());
+    const QStringList pages = pdfText(pdf);
+    QCOMPARE(pages.size(), 1);
+    QString names = pages[0];
+    // The code's label has a ド of its own.
+    names.remove(QStringLiteral("旋律コード"));
+    names.remove(QRegularExpression(QStringLiteral("[^ドレミソラ]")));
+    QCOMPARE(names.size(), qsizetype(design::noteNames(chosen).size()));
+
     // The window's own staff stays as designed.
     QCOMPARE(QImage(plain).convertToFormat(QImage::Format_RGB32), m_form->Picture1->image());
 }

@@ -418,6 +418,17 @@ void tst_CommandLine::severalToAPage()
             qPrintable(QStringLiteral("pupil%1 not on page %2").arg(n).arg(page + 1)));
     }
     QVERIFY(pages[6].contains(QRegularExpression(QStringLiteral("\\b7 ?/ ?7\\b"))));
+
+    // With the note names: ラ under the fixed notes of every staff, five a melody.
+    QCOMPARE(tonvelo({ "--export", "named.pdf", "--note-names", "--per-page", "6", "forty" },
+                 m_dir->path())
+                 .status,
+        0);
+    const QString named = poppler(QStringLiteral("pdftotext"), m_dir->filePath("named.pdf"))
+                              .split(QLatin1Char('\f'), Qt::SkipEmptyParts)
+                              .value(0);
+    QVERIFY2(named.count(QStringLiteral("ラ")) >= pages[0].count(QStringLiteral("ラ")) + 6 * 5,
+        qPrintable(named));
     QCOMPARE(tonvelo({ "--export", "x.pdf", "--per-page", "9", "forty" }, m_dir->path()).status, 2);
 }
 
