@@ -1,5 +1,6 @@
 // The teacher's command line: `tonvelo --export` of a sound file for one melody and of one PDF
-// for a class of 40 melody files, each timed from process start to end, with its peak memory.
+// for a class of 40 named melody files, one and six to a page, and of the same class from a
+// ZIP, each timed from process start to end, with its peak memory.
 
 #include "melody/midifile.h"
 
@@ -65,21 +66,31 @@ int main(int argc, char *argv[])
         melody::Choices choices {};
         for (auto &choice : choices)
             choice = std::int16_t(random() % 7);
-        const auto bytes = melody::WriteMidiFile(choices);
+        const auto bytes = melody::WriteMidiFile(
+            choices, { "pupil" + std::to_string(pupil), "3年1組", std::to_string(pupil) });
         QFile file(dir.filePath(QStringLiteral("class/pupil%1.mid").arg(pupil, 2, 10, QChar('0'))));
         file.open(QIODevice::WriteOnly);
         file.write(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
     }
     const std::string program = TONVELO_PROGRAM;
     const std::string out = dir.path().toStdString();
+    // The class as a learning platform hands it in.
+    const std::string zip = out + "/class.zip";
+    run({ "/usr/bin/env", "sh", "-c", "cd '" + out + "' && zip -qr class.zip class" });
     for (int i = 0; i < runs; ++i) {
         report("--export melody.wav (one melody)",
             run({ program, "--export", out + "/melody.wav", out + "/class/pupil01.mid" }));
         report("--export class.pdf (40 melody files)",
             run({ program, "--export", out + "/class.pdf", out + "/class" }));
+        report("the same, --per-page 6",
+            run({ program, "--export", out + "/six.pdf", "--per-page", "6", out + "/class" }));
+        if (QFile::exists(QString::fromStdString(zip)))
+            report("the same from a ZIP, --per-page 6",
+                run({ program, "--export", out + "/zip.pdf", "--per-page", "6", zip }));
     }
-    std::printf("sizes: melody.wav %lld KB, class.pdf %lld KB\n",
+    std::printf("sizes: melody.wav %lld KB, class.pdf %lld KB, six.pdf %lld KB\n",
         QFile(dir.filePath("melody.wav")).size() / 1024,
-        QFile(dir.filePath("class.pdf")).size() / 1024);
+        QFile(dir.filePath("class.pdf")).size() / 1024,
+        QFile(dir.filePath("six.pdf")).size() / 1024);
     return 0;
 }

@@ -32,9 +32,12 @@ constexpr MenuItem items[] = {
     { MenuAction::CopyLink, "copyLink", menu::copyLink, none, hidden, 3 },
     { MenuAction::OpenLast, "openLast", menu::openLast, none, 3, 4 },
     { MenuAction::OpenEarlier, "openEarlier", menu::openEarlier, none, 3, 4 },
+    { MenuAction::Pupil, "pupil", menu::pupil, none, 4, 5 },
+    { MenuAction::NoteNames, "noteNames", menu::noteNames, none, 4, 5, true },
+    { MenuAction::ClassOverview, "classOverview", menu::classOverview, none, 5, 6 },
     // The window keeps the designed arrangement.
-    { MenuAction::LargeButtons, "largeButtons", menu::largeButtons, none, hidden, 5 },
-    { MenuAction::AsDesigned, "asDesigned", menu::asDesigned, none, hidden, 5 },
+    { MenuAction::LargeButtons, "largeButtons", menu::largeButtons, none, hidden, 7 },
+    { MenuAction::AsDesigned, "asDesigned", menu::asDesigned, none, hidden, 7 },
 };
 
 } // namespace

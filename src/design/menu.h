@@ -36,6 +36,12 @@ enum class MenuAction {
     // designed; it shows the one it is not showing.
     LargeButtons,
     AsDesigned,
+    // The pupil's name, 組 and 番号, asked once and kept on the device.
+    Pupil,
+    // Whether the exports and the printout carry the note names under the notes.
+    NoteNames,
+    // The teacher's overview of a class's melodies.
+    ClassOverview,
 };
 
 enum class FrontEnd { Window, Page };
@@ -58,6 +64,8 @@ struct MenuItem {
     // page, where the exports are items of their own; -1 where the item is not shown.
     int windowGroup = 0;
     int pageGroup = 0;
+    // An item that is on or off (form::Form::isChecked says which), shown with a check mark.
+    bool checkable = false;
 
     constexpr int groupIn(FrontEnd frontEnd) const
     {

@@ -1,5 +1,7 @@
 #include "score.h"
 
+#include <algorithm>
+
 namespace design {
 
 namespace {
@@ -61,6 +63,24 @@ void RedrawScore(const std::array<std::int16_t, melody::ColumnCount> &choices, P
             drawFlag(painter, i, v);
         }
     }
+}
+
+std::vector<NoteName> noteNames(const std::array<std::int16_t, melody::ColumnCount> &choices)
+{
+    // By choice value, the top row first, as the note buttons name them.
+    constexpr std::string_view names[] = { "", "レ", "ド", "ラ", "ソ", "ミ", "レ" };
+    std::vector<NoteName> shown;
+    for (int i = 0; i < melody::ColumnCount; ++i) {
+        const int v = choices[std::size_t(i)];
+        if (v == 0)
+            continue;
+        shown.push_back({ { StemX(i) - headRadius, noteNameY }, names[v], v <= 2 });
+    }
+    for (const Columns &head : fixedHeads)
+        shown.push_back({ { head.centre(), noteNameY }, names[3], false });
+    std::sort(shown.begin(), shown.end(),
+        [](const NoteName &a, const NoteName &b) { return a.centre.x < b.centre.x; });
+    return shown;
 }
 
 } // namespace design

@@ -6,9 +6,12 @@
 // pixels (0, 0 at its top-left corner), through a Painter that each surface implements.
 
 #include "layout.h"
+#include "staff.h"
 
 #include <array>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace design {
 
@@ -70,5 +73,28 @@ inline constexpr double flagEnd = 282.6 / 180;
 
 // Clears the staff and draws the melody of `choices` on it afresh.
 void RedrawScore(const std::array<std::int16_t, melody::ColumnCount> &choices, Painter &painter);
+
+// The note names under the notes, for the exports and the printout that ask for them (the
+// window's staff stays as designed): レ ミ ソ ラ ド レ in katakana centred under each chosen
+// column's head and ラ under the fixed notes', the two high notes with a bar over them as on
+// the note buttons; from left to right. Places and
+// sizes are the staff picture's pixels; the front ends draw them in the design's gothic face.
+struct NoteName {
+    Point centre;
+    std::string_view text;
+    bool barOver = false;
+};
+std::vector<NoteName> noteNames(const std::array<std::int16_t, melody::ColumnCount> &choices);
+// A picture of the score names whose it is at its top-left, above the highest stem: the
+// pupil's line (melody::pupilLine), glyphs this high, in the design's gothic face.
+inline constexpr Point captionAt { 30, 8 };
+inline constexpr double captionSize = 30;
+
+// The glyphs' height, and the bar's length, pen and height over the glyphs' centre.
+inline constexpr double noteNameSize = 34;
+inline constexpr double noteNameY = 298;
+inline constexpr double noteNameBarLength = 26;
+inline constexpr int noteNameBarPen = 3;
+inline constexpr double noteNameBarRise = 21;
 
 } // namespace design

@@ -38,6 +38,10 @@ inline constexpr std::string_view undo = "元に戻す";
 inline constexpr std::string_view redo = "やり直す";
 inline constexpr std::string_view typeCode = "旋律コードを入力…";
 inline constexpr std::string_view openEarlier = "以前の旋律…";
+inline constexpr std::string_view pupil = "名前…";
+inline constexpr std::string_view classOverview = "クラスの旋律を見る…";
+// A check item: the exports and the printout with the note names under the notes.
+inline constexpr std::string_view noteNames = "書き出しと印刷に音名を付ける";
 // The web page's exports, an item each.
 inline constexpr std::string_view exportSound = "音を書き出す（WAV）";
 inline constexpr std::string_view exportPicture = "楽譜を画像に書き出す（PNG）";
@@ -61,6 +65,46 @@ inline constexpr std::string_view codeLabel = "旋律コード　";
 } // namespace files
 
 inline constexpr std::string_view noLastMelodyMessage = "前回の旋律はありません。";
+
+// The pupil's name, once for every melody: the dialog's fields, and what a printed page says.
+namespace pupil {
+inline constexpr std::string_view title = "名前";
+inline constexpr std::string_view name = "名前：";
+inline constexpr std::string_view group = "組：";
+inline constexpr std::string_view number = "番号：";
+// After the number, on a page and in a file's track name: 「7番」.
+inline constexpr std::string_view numberSuffix = "番";
+} // namespace pupil
+
+// The teacher's overview of a class's melodies, and its printout.
+namespace overview {
+inline constexpr std::string_view title = "クラスの旋律";
+inline constexpr std::string_view addFiles = "ファイルを追加…";
+inline constexpr std::string_view addFolder = "フォルダーを追加…";
+inline constexpr std::string_view addCodes = "リンク・旋律コードを追加…";
+inline constexpr std::string_view codesPrompt
+    = "旋律のリンクか旋律コードを、1行に1つずつ貼り付けてください：";
+inline constexpr std::string_view clear = "空にする";
+inline constexpr std::string_view play = "再生";
+inline constexpr std::string_view print = "印刷…";
+inline constexpr std::string_view pdf = "PDFに書き出す…";
+inline constexpr std::string_view onePerPage = "1ページに1つ";
+inline constexpr std::string_view sixPerPage = "1ページに6つ";
+inline constexpr std::string_view close = "閉じる";
+inline constexpr std::string_view empty
+    = "旋律のファイル（."
+      "mid）、そのフォルダーやZIPファイルを追加するか、ここにドロップしてください。";
+inline constexpr std::string_view failedHeading = "開けなかったファイル";
+inline constexpr std::string_view comment = "先生から";
+inline constexpr std::string_view brokenZipMessage = "このZIPファイルは壊れています。";
+inline constexpr std::string_view emptyZipMessage
+    = "このZIPファイルには、旋律のファイルがありません。";
+inline constexpr std::string_view emptyFolderMessage
+    = "このフォルダーには、旋律のファイルがありません。";
+// A printed page's date, and its number among the pages: 「2 / 7」.
+inline constexpr std::string_view dateFormat = "%Y年%m月%d日";
+inline constexpr std::string_view pageNumberFormat = "%d / %d";
+} // namespace overview
 
 // The dialog a code is typed into, and the list of the melodies kept from earlier sessions.
 inline constexpr std::string_view typeCodePrompt = "旋律コード（0から6までの数字14けた）：";

@@ -22,11 +22,22 @@ Form::Form(FormView &view, FileService &files)
 
 Melody Form::melody() const
 {
-    return { m_fileName.empty() ? m_untitled : m_fileName, m_model.ColumnChoice };
+    const melody::Pupil &whose = m_pupil.empty() ? m_filePupil : m_pupil;
+    std::string title = m_fileName;
+    if (title.empty()) {
+        title = m_untitled;
+        // The pupil's number and name in place of the word 「旋律」.
+        if (!m_pupil.name.empty() && title.starts_with(design::files::untitled))
+            title = (m_pupil.number.empty() ? "" : m_pupil.number + " ") + m_pupil.name
+                + title.substr(design::files::untitled.size());
+    }
+    return { title, m_model.ColumnChoice, whose, m_noteNames, printedDate(m_now()) };
 }
 
 void Form::Load()
 {
+    m_pupil = melody::cleaned(m_files.pupil());
+    showFileName();
     if (!Module1::OutputDeviceExists()) {
         m_view.showStartUpMessage(design::noDeviceMessage);
         return;
@@ -42,6 +53,7 @@ void Form::Command1_Click()
     m_view.showStaffText(design::staffText(m_model.ColumnChoice));
     // A new piece of work: it belongs to no file, and a save does not offer the last one's.
     m_fileName.clear();
+    m_filePupil = {};
     m_untitled = freshTitle(m_now());
     stepDone();
 }
@@ -125,7 +137,84 @@ void Form::Menu(design::MenuAction item)
     case design::MenuAction::AsDesigned:
         m_view.chooseArrangement(design::ArrangementChoice::Designed);
         break;
+    case design::MenuAction::Pupil:
+        m_files.askPupil(m_pupil);
+        break;
+    case design::MenuAction::NoteNames:
+        m_noteNames = !m_noteNames;
+        break;
+    case design::MenuAction::ClassOverview:
+        m_view.showClassWork(m_class);
+        break;
     }
+}
+
+bool Form::isChecked(design::MenuAction item) const
+{
+    return item == design::MenuAction::NoteNames && m_noteNames;
+}
+
+void Form::SetPupil(const melody::Pupil &pupil)
+{
+    m_pupil = melody::cleaned(pupil);
+    m_files.keepPupil(m_pupil);
+    showFileName();
+}
+
+void Form::AddClassFiles(const std::vector<FileRead> &files)
+{
+    const Unzip unzip
+        = [this](std::span<const std::uint8_t> bytes) { return m_files.unzip(bytes); };
+    for (const FileRead &file : files)
+        m_class.add(file, unzip);
+    m_view.showClassWork(m_class);
+}
+
+void Form::AddClassCodes(std::string_view text)
+{
+    m_class.addCodes(text);
+    m_view.showClassWork(m_class);
+}
+
+void Form::AddClassFailure(std::string_view name, std::string_view reason)
+{
+    m_class.addFailure(std::string(name), std::string(reason));
+    m_view.showClassWork(m_class);
+}
+
+void Form::ClearClass()
+{
+    m_class.clear();
+    m_view.showClassWork(m_class);
+}
+
+void Form::PlayClassMelody(std::size_t index)
+{
+    if (index >= m_class.melodies().size())
+        return;
+    // A model of its own: a click during the playback may change the list or the pupil's
+    // melody, and neither changes what this playback plays.
+    melody::MelodyModel played;
+    played.ColumnChoice = m_class.melodies()[index].choices;
+    played.PitchTable = melody::scalePitches;
+    melody::PlayFourBars(played);
+}
+
+std::vector<PrintedPage> Form::classPages(int perPage) const
+{
+    return form::classPages(m_class, perPage, printedDate(m_now()), m_noteNames);
+}
+
+void Form::PrintClass(int perPage)
+{
+    if (!m_class.empty())
+        m_files.printPages(classPages(perPage), std::string(design::overview::title));
+}
+
+void Form::WriteClass(int perPage)
+{
+    if (!m_class.empty())
+        m_files.writePages(classPages(perPage), std::string(design::overview::title));
 }
 
 void Form::RedrawScore()
@@ -191,7 +280,8 @@ void Form::travel(std::vector<melody::Choices> &from, std::vector<melody::Choice
 
 void Form::showFileName()
 {
-    m_view.showFileName(m_fileName, !m_fileName.empty() && m_model.ColumnChoice != m_inFile);
+    m_view.showFileName(m_fileName, !m_fileName.empty() && m_model.ColumnChoice != m_inFile,
+        melody::pupilLine(melody().pupil));
 }
 
 void Form::OpenFile(const FileRead &file)
@@ -204,6 +294,7 @@ void Form::OpenFile(const FileRead &file)
     const Opened &melody = std::get<Opened>(opened);
     m_fileName = melody.title;
     m_inFile = melody.choices;
+    m_filePupil = melody.pupil;
     OpenMelody(melody.choices);
 }
 
@@ -267,10 +358,11 @@ std::variant<Opened, std::string> openMelodyFile(const FileRead &file)
     const auto read = melody::ReadMidiFile(*file.bytes);
     if (const auto *error = std::get_if<melody::MidiFileError>(&read))
         return std::string(design::messageFor(*error));
-    return Opened { std::get<melody::Choices>(read), titleOf(file.name) };
+    const melody::MelodyFile &melody = std::get<melody::MelodyFile>(read);
+    return Opened { melody.choices, titleOf(file.name), melody.pupil };
 }
 
-std::string freshTitle(std::int64_t time)
+std::string localTimeText(std::int64_t time, std::string_view format)
 {
     const std::time_t t = std::time_t(time);
     std::tm local {};
@@ -280,10 +372,16 @@ std::string freshTitle(std::int64_t time)
     localtime_r(&t, &local);
 #endif
     char text[128];
-    const std::string format(design::freshTitleFormat);
-    if (std::strftime(text, sizeof text, format.c_str(), &local) == 0)
-        return std::string(design::files::untitled);
+    const std::string f(format);
+    if (std::strftime(text, sizeof text, f.c_str(), &local) == 0)
+        return {};
     return text;
+}
+
+std::string freshTitle(std::int64_t time)
+{
+    const std::string title = localTimeText(time, design::freshTitleFormat);
+    return title.empty() ? std::string(design::files::untitled) : title;
 }
 
 std::string titleOf(std::string_view fileName)

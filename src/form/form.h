@@ -21,8 +21,16 @@
 // opened, pasted or brought back) is a step that Undo takes back and Redo makes again, in
 // silence; the melody is kept when the program ends, unless it is empty or the same as the one
 // kept last; and a melody that belongs to a file shows that, and whether it was changed since.
+//
+// A pupil gives a name once (名前, 組, 番号), which the device keeps: every melody file saved
+// carries it, the title shows it, and every printed page and export names the pupil. The
+// teacher reads a class's melodies together into the class's overview (classwork.h), plays any
+// of them as a pupil's own four-bar playback sounds, and prints them one or several to a page
+// (printout.h).
 
+#include "classwork.h"
 #include "formview.h"
+#include "printout.h"
 
 #include "design/menu.h"
 #include "melody/melodymodel.h"
@@ -70,6 +78,26 @@ public:
     // The window is closing by its frame: the melody is kept.
     void Closing();
 
+    // The name, 組 and 番号 entered: kept on the device, and on every melody from now on.
+    void SetPupil(const melody::Pupil &pupil);
+    const melody::Pupil &pupil() const { return m_pupil; }
+    // Whether a check item of the menu is on.
+    bool isChecked(design::MenuAction item) const;
+
+    // The class's overview: files read (melody files or ZIPs), page links or codes pasted,
+    // emptied; any of its melodies played as a pupil's four-bar playback, leaving the pupil's
+    // own melody as it is; its pages printed or written, `perPage` melodies to a page.
+    void AddClassFiles(const std::vector<FileRead> &files);
+    void AddClassCodes(std::string_view text);
+    // An input that gave nothing to read: a folder without melody files, say.
+    void AddClassFailure(std::string_view name, std::string_view reason);
+    void ClearClass();
+    void PlayClassMelody(std::size_t index);
+    void PrintClass(int perPage);
+    void WriteClass(int perPage);
+    const ClassWork &classWork() const { return m_class; }
+    std::vector<PrintedPage> classPages(int perPage) const;
+
     // One step back or forward through the changes of the melody; nothing where there is none.
     void Undo();
     void Redo();
@@ -78,8 +106,9 @@ public:
 
     melody::MelodyModel &model() { return m_model; }
     const melody::MelodyModel &model() const { return m_model; }
-    // The melody with the name its files take: the file it belongs to, 「旋律」 at first, and
-    // after a reset 「旋律」 with the date and time.
+    // The melody with the name its files take: the file it belongs to, 「旋律」 at first (the
+    // pupil's number and name where the pupil gave them), and after a reset that with the date
+    // and time.
     Melody melody() const;
 
     // Where the time comes from (seconds since 1970): the system's clock, or a test's.
@@ -107,6 +136,11 @@ private:
     std::string m_fileName;
     melody::Choices m_inFile {};
     std::string m_untitled;
+    // Whose the melody is: the pupil of this device, or where none was given, the file's.
+    melody::Pupil m_pupil;
+    melody::Pupil m_filePupil;
+    bool m_noteNames = false;
+    ClassWork m_class;
     // The melody as the last step left it, and the steps to go back and forward to.
     melody::Choices m_shown {};
     std::vector<melody::Choices> m_undo;
@@ -119,6 +153,7 @@ private:
 struct Opened {
     melody::Choices choices {};
     std::string title;
+    melody::Pupil pupil;
 };
 std::variant<Opened, std::string> openMelodyFile(const FileRead &file);
 
@@ -128,5 +163,7 @@ std::string titleOf(std::string_view fileName);
 
 // 「旋律」 with the local date and time of `time` (seconds since 1970).
 std::string freshTitle(std::int64_t time);
+// The local time of `time` as strftime's `format` writes it; empty where it cannot.
+std::string localTimeText(std::int64_t time, std::string_view format);
 
 } // namespace form

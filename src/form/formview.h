@@ -9,14 +9,20 @@
 #include "design/score.h"
 #include "melody/melodycode.h"
 #include "melody/noteselection.h"
+#include "melody/pupil.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace form {
+
+class ClassWork;
+struct PrintedPage;
 
 // The note buttons' looks come from melody::NoteButtons; the rest is the window around them.
 class FormView : public melody::NoteButtons {
@@ -35,18 +41,37 @@ public:
     virtual void endProgram() = 0;
     // The melody on the screen is another now (a press, a reset, a melody opened).
     virtual void melodyChanged() = 0;
-    // The name of the file the melody belongs to, empty while it has none, and whether the
-    // melody was changed since that file was opened or saved: for the window's title.
-    virtual void showFileName(const std::string &name, bool changed) = 0;
+    // The name of the file the melody belongs to, empty while it has none, whether the
+    // melody was changed since that file was opened or saved, and whose it is (the pupil's
+    // line, empty for nobody): for the window's title.
+    virtual void showFileName(const std::string &name, bool changed, const std::string &pupil) = 0;
+    // The teacher's overview of a class's melodies, shown or brought up to date.
+    virtual void showClassWork(const ClassWork &work) = 0;
     // The arrangement the pupil asks for (design/arrangement.h), to show from now on and in
     // the sessions after; nothing else changes. A front end with only the design keeps it.
     virtual void chooseArrangement(design::ArrangementChoice choice) = 0;
 };
 
-// A melody with the name the files made from it take: the file it came from, for example.
+// A melody with the name the files made from it take (the file it came from, for example),
+// who made it, and how its printed page looks: the date on it, and whether the note names
+// stand under the notes.
 struct Melody {
+    // Given as far as is known: a melody made from a code has only its title and notes.
+    Melody(std::string title = {}, const melody::Choices &choices = {}, melody::Pupil pupil = {},
+        bool noteNames = false, std::string date = {})
+        : title(std::move(title))
+        , choices(choices)
+        , pupil(std::move(pupil))
+        , noteNames(noteNames)
+        , date(std::move(date))
+    {
+    }
+
     std::string title;
     melody::Choices choices {};
+    melody::Pupil pupil;
+    bool noteNames = false;
+    std::string date;
 };
 
 // A file as a front end read it: its name, and its bytes or nothing where it could not be read.
@@ -90,6 +115,19 @@ public:
     // What to keep should the session end without a word to the program (a page left): the
     // melody, or nothing where it is not worth keeping.
     virtual void keepOnLeaving(const std::optional<KeptMelody> &melody) = 0;
+
+    // The pupil as the device keeps it between sessions (nobody at first), and kept anew.
+    virtual melody::Pupil pupil() = 0;
+    virtual void keepPupil(const melody::Pupil &pupil) = 0;
+    // Asks for the pupil's name, 組 and 番号, `current` filled in; the front end hands what was
+    // entered to Form::SetPupil.
+    virtual void askPupil(const melody::Pupil &current) = 0;
+    // A ZIP's files, with the front end's library (see classwork.h's Unzip).
+    virtual std::optional<std::vector<FileRead>> unzip(std::span<const std::uint8_t> bytes) = 0;
+    // A class's pages, printed or written as a PDF (under a name the front end asks for,
+    // `proposed` proposed).
+    virtual void printPages(const std::vector<PrintedPage> &pages, const std::string &title) = 0;
+    virtual void writePages(const std::vector<PrintedPage> &pages, const std::string &proposed) = 0;
 };
 
 } // namespace form

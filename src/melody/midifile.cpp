@@ -112,9 +112,31 @@ std::optional<Choices> codeIn(std::span<const std::uint8_t> text)
     return parseMelodyCode(code);
 }
 
+std::optional<Pupil> pupilIn(std::span<const std::uint8_t> text)
+{
+    std::string_view view(reinterpret_cast<const char *>(text.data()), text.size());
+    if (!view.starts_with(midiFilePupilPrefix) || !isUtf8(view))
+        return std::nullopt;
+    view.remove_prefix(midiFilePupilPrefix.size());
+    std::string fields[3];
+    for (std::string &field : fields) {
+        const auto tab = view.find('\t');
+        field = std::string(view.substr(0, tab));
+        view = tab == std::string_view::npos ? std::string_view() : view.substr(tab + 1);
+    }
+    return cleaned({ fields[0], fields[1], fields[2] });
+}
+
+void putText(std::vector<std::uint8_t> &out, std::uint8_t type, std::string_view text)
+{
+    putMeta(
+        out, 0, type, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+}
+
 // Walks a track's events. False when the track is malformed; otherwise true, with the code
-// it carries, if any, in `found`.
-bool readTrack(std::span<const std::uint8_t> track, std::optional<Choices> &found)
+// and the pupil it carries, if any, in `found` and `pupil`.
+bool readTrack(
+    std::span<const std::uint8_t> track, std::optional<Choices> &found, std::optional<Pupil> &pupil)
 {
     Reader in(track);
     std::uint8_t status = 0;
@@ -134,6 +156,8 @@ bool readTrack(std::span<const std::uint8_t> track, std::optional<Choices> &foun
                 return false;
             if (*type >= 0x01 && *type <= 0x0F && !found)
                 found = codeIn(*data);
+            if (*type == 0x01 && !pupil)
+                pupil = pupilIn(*data);
             if (*type == 0x2F)
                 return true;
             status = 0;
@@ -166,16 +190,22 @@ bool readTrack(std::span<const std::uint8_t> track, std::optional<Choices> &foun
 
 } // namespace
 
-std::vector<std::uint8_t> WriteMidiFile(const Choices &choices)
+std::vector<std::uint8_t> WriteMidiFile(const Choices &choices, const Pupil &pupil)
 {
     MelodyModel model;
     model.ColumnChoice = choices;
     model.PitchTable = scalePitches;
 
     std::vector<std::uint8_t> track;
-    const std::string text = std::string(midiFileCodePrefix) + melodyCode(choices);
-    putMeta(track, 0, 0x01,
-        std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+    const Pupil named = cleaned(pupil);
+    // The track name first, where other programs look for it.
+    if (!named.empty())
+        putText(track, 0x03, pupilLine(named));
+    putText(track, 0x01, std::string(midiFileCodePrefix) + melodyCode(choices));
+    if (!named.empty())
+        putText(track, 0x01,
+            std::string(midiFilePupilPrefix) + named.name + '\t' + named.group + '\t'
+                + named.number);
     const std::uint8_t tempo[] = { std::uint8_t(microsecondsPerQuarter >> 16),
         std::uint8_t(microsecondsPerQuarter >> 8), std::uint8_t(microsecondsPerQuarter) };
     putMeta(track, 0, 0x51, tempo);
@@ -207,7 +237,7 @@ std::vector<std::uint8_t> WriteMidiFile(const Choices &choices)
     return file;
 }
 
-std::variant<Choices, MidiFileError> ReadMidiFile(std::span<const std::uint8_t> bytes)
+std::variant<MelodyFile, MidiFileError> ReadMidiFile(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() > maxMidiFileBytes)
         return MidiFileError::TooLarge;
@@ -227,6 +257,7 @@ std::variant<Choices, MidiFileError> ReadMidiFile(std::span<const std::uint8_t> 
         return MidiFileError::Damaged;
 
     std::optional<Choices> found;
+    std::optional<Pupil> pupil;
     int tracksRead = 0;
     while (!in.atEnd() && tracksRead < tracks) {
         const auto chunk = in.take(4);
@@ -239,7 +270,7 @@ std::variant<Choices, MidiFileError> ReadMidiFile(std::span<const std::uint8_t> 
         // Chunks of other kinds are skipped, as the file format asks.
         if (!isChunk(*chunk, "MTrk"))
             continue;
-        if (!readTrack(*data, found))
+        if (!readTrack(*data, found, pupil))
             return MidiFileError::Damaged;
         ++tracksRead;
     }
@@ -247,7 +278,7 @@ std::variant<Choices, MidiFileError> ReadMidiFile(std::span<const std::uint8_t> 
         return MidiFileError::Damaged;
     if (!found)
         return MidiFileError::NoMelody;
-    return *found;
+    return MelodyFile { *found, pupil.value_or(Pupil {}) };
 }
 
 } // namespace melody

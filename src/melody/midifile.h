@@ -3,10 +3,13 @@
 // A melody as a Standard MIDI File any player plays: format 0, 150 quarters a minute, the four
 // bars' 22 events as the four-bar playback sounds them (note on and off pairs on channel 1,
 // rests as silence), and the melody code in a text event, so that Tonvelo opens its own files
-// exactly. Reading accepts any well-formed file that carries such a code and refuses every
-// other input without reading outside it.
+// exactly. A file with a pupil's name also carries it as its track name (FF 03), which other
+// MIDI programs show, and its fields (名前, 組, 番号) in a text event of Tonvelo's own beside the
+// code's; a file without one is as it always was. Reading accepts any well-formed file that
+// carries such a code and refuses every other input without reading outside it.
 
 #include "melodycode.h"
+#include "pupil.h"
 #include "rhythmtemplate.h"
 
 #include <cstdint>
@@ -16,7 +19,7 @@
 
 namespace melody {
 
-std::vector<std::uint8_t> WriteMidiFile(const Choices &choices);
+std::vector<std::uint8_t> WriteMidiFile(const Choices &choices, const Pupil &pupil = {});
 
 enum class MidiFileError {
     TooLarge, // over maxMidiFileBytes: no melody file is anywhere near that
@@ -27,10 +30,19 @@ enum class MidiFileError {
 
 inline constexpr std::size_t maxMidiFileBytes = 64 * 1024;
 
-std::variant<Choices, MidiFileError> ReadMidiFile(std::span<const std::uint8_t> bytes);
+// What a melody file holds: the melody, and who made it (nobody, in a file without a name).
+struct MelodyFile {
+    Choices choices {};
+    Pupil pupil;
+    bool operator==(const MelodyFile &) const = default;
+};
 
-// The text event's prefix before the code.
+std::variant<MelodyFile, MidiFileError> ReadMidiFile(std::span<const std::uint8_t> bytes);
+
+// The text events' prefixes: before the code, and before the pupil's name, 組 and 番号, which
+// stand in that order with a tab between them.
 inline constexpr std::string_view midiFileCodePrefix = "Tonvelo melody ";
+inline constexpr std::string_view midiFilePupilPrefix = "Tonvelo pupil ";
 inline constexpr int ticksPerQuarter = 480;
 inline constexpr int microsecondsPerQuarter = 400000; // 150 quarters a minute
 

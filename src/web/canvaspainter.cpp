@@ -93,6 +93,49 @@ void CanvasPainter::drawArc(
     m_context.call<void>("stroke");
 }
 
+void CanvasPainter::setGothic(double size)
+{
+    const design::Typeface &face = design::typefaceOf(design::Face::Gothic);
+    std::string families = "\"" + std::string(face.designed) + "\"";
+    for (std::string_view standIn : face.standIns)
+        families += ", \"" + std::string(standIn) + "\"";
+    families += ", \"" + std::string(face.shipped) + "\", " + std::string(face.generic);
+    m_context.set("font", std::to_string(int(size)) + "px " + families);
+}
+
+void CanvasPainter::drawCaption(const std::string &caption)
+{
+    m_context.call<void>("save");
+    m_context.set("fillStyle", std::string("#000000"));
+    setGothic(design::captionSize);
+    m_context.set("textBaseline", std::string("top"));
+    m_context.call<void>("fillText", caption, design::captionAt.x, design::captionAt.y);
+    m_context.call<void>("restore");
+}
+
+void CanvasPainter::drawNoteNames(const melody::Choices &choices)
+{
+    m_context.call<void>("save");
+    m_context.set("fillStyle", std::string("#000000"));
+    m_context.set("strokeStyle", std::string("#000000"));
+    setGothic(design::noteNameSize);
+    m_context.set("textAlign", std::string("center"));
+    m_context.set("textBaseline", std::string("middle"));
+    m_context.set("lineWidth", design::noteNameBarPen);
+    m_context.set("lineCap", std::string("butt"));
+    for (const design::NoteName &name : design::noteNames(choices)) {
+        m_context.call<void>("fillText", std::string(name.text), name.centre.x, name.centre.y);
+        if (name.barOver) {
+            const double y = name.centre.y - design::noteNameBarRise;
+            m_context.call<void>("beginPath");
+            m_context.call<void>("moveTo", name.centre.x - design::noteNameBarLength / 2, y);
+            m_context.call<void>("lineTo", name.centre.x + design::noteNameBarLength / 2, y);
+            m_context.call<void>("stroke");
+        }
+    }
+    m_context.call<void>("restore");
+}
+
 PageStaff::PageStaff(val box, val staffPicture)
     : m_box(std::move(box))
     , m_staffPicture(std::move(staffPicture))

@@ -2,6 +2,7 @@
 
 #include "design/arrangement.h"
 #include "design/drawing.h"
+#include "melody/melodycode.h"
 
 #include <emscripten/val.h>
 
@@ -30,10 +31,16 @@ public:
         design::Point centre, double radius, double aspect, design::Rgb color) override;
     void drawArc(design::Point centre, double radius, double aspect, double start, double end,
         design::Rgb color) override;
+    // Beside the design's drawing, for the exports and the printout that ask for them.
+    void drawNoteNames(const melody::Choices &choices);
+    void drawCaption(const std::string &caption);
 
     const design::StaffSystem &system() const { return m_system; }
 
 private:
+    // The design's gothic families, in the order the page's style sheet asks for them.
+    void setGothic(double size);
+
     emscripten::val m_canvas;
     emscripten::val m_context;
     emscripten::val m_staffPicture;

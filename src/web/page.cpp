@@ -53,8 +53,9 @@ Page::Page()
     , m_endSession([] {})
     , m_display(val::module_property("display"))
     , m_choice(choiceNamed(m_display.call<std::string>("chosen")))
-    , m_files([this](const melody::Choices &choices, double scale) {
-        return scoreCanvas(choices, scale);
+    , m_files([this](const melody::Choices &choices, double scale, bool noteNames,
+                  const std::string &caption) {
+        return scoreCanvas(choices, scale, noteNames, caption);
     })
     , m_form(*this, m_files)
 {
@@ -70,12 +71,17 @@ val Page::element(const std::string &designerName) const
     return m_document.call<val>("getElementById", elementId(designerName));
 }
 
-val Page::scoreCanvas(const melody::Choices &choices, double scale) const
+val Page::scoreCanvas(
+    const melody::Choices &choices, double scale, bool noteNames, const std::string &caption) const
 {
     val canvas = makeElement(m_document, "canvas");
     CanvasPainter painter(canvas, val::module_property("staffPicture"));
     painter.setResolution(scale);
     design::RedrawScore(choices, painter);
+    if (noteNames)
+        painter.drawNoteNames(choices);
+    if (!caption.empty())
+        painter.drawCaption(caption);
     return canvas;
 }
 
@@ -204,8 +210,11 @@ void Page::handle(const val &event)
     if (type == "resize") {
         fitToViewport();
     } else if (type == "menu") {
-        if (const design::MenuItem *item = design::menuItem(event["action"].as<std::string>()))
+        if (const design::MenuItem *item = design::menuItem(event["action"].as<std::string>())) {
             m_form.Menu(item->action);
+            if (item->checkable)
+                m_files.showChecked(std::string(item->id), m_form.isChecked(item->action));
+        }
     } else if (type == "file") {
         m_form.OpenFile({ event["name"].as<std::string>(),
             emscripten::convertJSArrayToNumberVector<std::uint8_t>(event["bytes"]) });
@@ -218,6 +227,26 @@ void Page::handle(const val &event)
         addressChanged(event["fragment"].as<std::string>());
     } else if (type == "failed") {
         m_form.WriteFailed();
+    } else if (type == "pupil") {
+        m_form.SetPupil({ event["name"].as<std::string>(), event["group"].as<std::string>(),
+            event["number"].as<std::string>() });
+    } else if (type == "classFiles") {
+        std::vector<form::FileRead> files;
+        const val list = event["files"];
+        for (int i = 0; i < list["length"].as<int>(); ++i)
+            files.push_back({ list[i]["name"].as<std::string>(),
+                emscripten::convertJSArrayToNumberVector<std::uint8_t>(list[i]["bytes"]) });
+        m_form.AddClassFiles(files);
+    } else if (type == "classFailure") {
+        m_form.AddClassFailure(event["name"].as<std::string>(), event["reason"].as<std::string>());
+    } else if (type == "classCodes") {
+        m_form.AddClassCodes(event["text"].as<std::string>());
+    } else if (type == "classClear") {
+        m_form.ClearClass();
+    } else if (type == "classPlay") {
+        m_form.PlayClassMelody(std::size_t(event["index"].as<int>()));
+    } else if (type == "classPrint") {
+        m_form.PrintClass(event["perPage"].as<int>());
     } else if (type == "click") {
         // Each click's handler, from its start to its end, in the browser's performance tools.
         const std::string id = event["id"].as<std::string>();
@@ -292,10 +321,19 @@ void Page::addressChanged(const std::string &fragment)
     val::global("history").call<void>("replaceState", val::null(), std::string(), m_fragment);
 }
 
-void Page::showFileName(const std::string &name, bool changed)
+void Page::showFileName(const std::string &name, bool changed, const std::string &pupil)
 {
-    const std::string caption(design::window().caption);
-    m_document.set("title", name.empty() ? caption : (changed ? "*" : "") + name + " — " + caption);
+    std::string title(design::window().caption);
+    if (!pupil.empty())
+        title = pupil + " — " + title;
+    if (!name.empty())
+        title = (changed ? "*" : "") + name + " — " + title;
+    m_document.set("title", title);
+}
+
+void Page::showClassWork(const form::ClassWork &work)
+{
+    m_files.showClass(work);
 }
 
 void Page::setPicture(int button, melody::Look look)

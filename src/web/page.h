@@ -51,8 +51,10 @@ private:
     void click(const std::string &id);
     void moveFocus(int button, const std::string &key);
     emscripten::val element(const std::string &designerName) const;
-    // A canvas of its own, off the page, with `choices` on the staff at `scale`.
-    emscripten::val scoreCanvas(const melody::Choices &choices, double scale) const;
+    // A canvas of its own, off the page, with `choices` on the staff at `scale`, the note names
+    // under the notes where asked, and the caption at its top-left.
+    emscripten::val scoreCanvas(const melody::Choices &choices, double scale, bool noteNames,
+        const std::string &caption) const;
 
     // What the Form shows.
     void setPicture(int button, melody::Look look) override;
@@ -64,7 +66,8 @@ private:
     void showMenu() override;
     void endProgram() override;
     void melodyChanged() override;
-    void showFileName(const std::string &name, bool changed) override;
+    void showFileName(const std::string &name, bool changed, const std::string &pupil) override;
+    void showClassWork(const form::ClassWork &work) override;
     // The address changed by the pupil (a link pasted into the tab, the back button).
     void addressChanged(const std::string &fragment);
     void chooseArrangement(design::ArrangementChoice choice) override;

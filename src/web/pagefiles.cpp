@@ -2,6 +2,8 @@
 
 #include "design/menu.h"
 #include "design/texts.h"
+#include "form/classwork.h"
+#include "form/printout.h"
 #include "melody/midifile.h"
 
 #include <vector>
@@ -10,7 +12,7 @@ using emscripten::val;
 
 namespace {
 
-val bytesOf(const std::vector<std::uint8_t> &bytes)
+val bytesOf(std::span<const std::uint8_t> bytes)
 {
     val array = val::global("Uint8Array").new_(bytes.size());
     array.call<void>("set", val(emscripten::typed_memory_view(bytes.size(), bytes.data())));
@@ -50,6 +52,7 @@ void PageFiles::setup()
         }
         entry.set("shortcuts", shortcuts);
         entry.set("keys", shown);
+        entry.set("checkable", items[i].checkable);
         list.call<void>("push", entry);
     }
     // A file far too large to be a melody is refused unread, as the program would refuse it.
@@ -57,8 +60,28 @@ void PageFiles::setup()
     texts.set("typeCodePrompt", std::string(design::typeCodePrompt));
     texts.set("earlierTitle", std::string(design::earlierMelodiesTitle));
     texts.set("cancel", std::string(design::cancelText));
-    m_files.call<void>(
-        "setup", list, double(melody::maxMidiFileBytes), texts, double(form::keptMelodyCount));
+    texts.set("pupilTitle", std::string(design::pupil::title));
+    texts.set("pupilName", std::string(design::pupil::name));
+    texts.set("pupilGroup", std::string(design::pupil::group));
+    texts.set("pupilNumber", std::string(design::pupil::number));
+    texts.set("numberSuffix", std::string(design::pupil::numberSuffix));
+    texts.set("classTitle", std::string(design::overview::title));
+    texts.set("addFiles", std::string(design::overview::addFiles));
+    texts.set("addFolder", std::string(design::overview::addFolder));
+    texts.set("addCodes", std::string(design::overview::addCodes));
+    texts.set("codesPrompt", std::string(design::overview::codesPrompt));
+    texts.set("clear", std::string(design::overview::clear));
+    texts.set("play", std::string(design::overview::play));
+    texts.set("print", std::string(design::overview::print));
+    texts.set("onePerPage", std::string(design::overview::onePerPage));
+    texts.set("sixPerPage", std::string(design::overview::sixPerPage));
+    texts.set("close", std::string(design::overview::close));
+    texts.set("empty", std::string(design::overview::empty));
+    texts.set("failedHeading", std::string(design::overview::failedHeading));
+    texts.set("emptyFolder", std::string(design::overview::emptyFolderMessage));
+    texts.set("unreadable", std::string(design::unreadableFileMessage));
+    m_files.call<void>("setup", list, double(melody::maxMidiFileBytes), texts,
+        double(form::keptMelodyCount), double(form::maxZipBytes));
 }
 
 void PageFiles::showMenuUnder(const val &element)
@@ -86,13 +109,17 @@ void PageFiles::write(design::MenuAction item, const form::Melody &melody)
             melody::soundFileSeconds, melody.title + ".wav");
         return;
     case design::MenuAction::ExportPicture:
-        m_files.call<void>("downloadCanvas", m_score(melody.choices, 1), melody.title + ".png");
+        m_files.call<void>("downloadCanvas",
+            m_score(melody.choices, 1, melody.noteNames, melody::pupilLine(melody.pupil)),
+            melody.title + ".png");
         return;
     case design::MenuAction::ExportLargePicture:
-        m_files.call<void>("downloadCanvas", m_score(melody.choices, 2), melody.title + "@2x.png");
+        m_files.call<void>("downloadCanvas",
+            m_score(melody.choices, 2, melody.noteNames, melody::pupilLine(melody.pupil)),
+            melody.title + "@2x.png");
         return;
     default:
-        m_files.call<void>("download", bytesOf(melody::WriteMidiFile(melody.choices)),
+        m_files.call<void>("download", bytesOf(melody::WriteMidiFile(melody.choices, melody.pupil)),
             melody.title + ".mid", std::string("audio/midi"));
         return;
     }
@@ -100,8 +127,114 @@ void PageFiles::write(design::MenuAction item, const form::Melody &melody)
 
 void PageFiles::print(const form::Melody &melody)
 {
-    m_files.call<void>("print", m_score(melody.choices, 2), melody.title,
-        std::string(design::files::codeLabel) + melody::melodyCode(melody.choices));
+    printPages({ form::pageOf(melody) }, melody.title);
+}
+
+namespace {
+
+val areaOf(const form::Area &a)
+{
+    val area = val::object();
+    area.set("left", a.left);
+    area.set("top", a.top);
+    area.set("width", a.width);
+    area.set("height", a.height);
+    return area;
+}
+
+} // namespace
+
+// Each page as the shell lays it out in millimetres: its texts, frames and staves, these as
+// pictures drawn at twice the design's size.
+void PageFiles::printPages(const std::vector<form::PrintedPage> &pages, const std::string &title)
+{
+    val list = val::array();
+    for (const form::PrintedPage &page : pages) {
+        val texts = val::array(), frames = val::array(), scores = val::array();
+        for (const form::PrintedText &t : page.texts) {
+            val text = areaOf(t.area);
+            text.set("text", t.text);
+            text.set("size", t.size);
+            text.set("align",
+                std::string(t.align == form::Align::Centre ? "center"
+                        : t.align == form::Align::Right    ? "right"
+                                                           : "left"));
+            texts.call<void>("push", text);
+        }
+        for (const form::Area &a : page.frames)
+            frames.call<void>("push", areaOf(a));
+        for (const form::PrintedScore &s : page.scores) {
+            val score = areaOf(s.area);
+            score.set("picture", m_score(s.choices, 2, s.noteNames, {}).call<val>("toDataURL"));
+            scores.call<void>("push", score);
+        }
+        val entry = val::object();
+        entry.set("texts", texts);
+        entry.set("frames", frames);
+        entry.set("scores", scores);
+        list.call<void>("push", entry);
+    }
+    m_files.call<void>("printPages", list, title);
+}
+
+void PageFiles::writePages(const std::vector<form::PrintedPage> &pages, const std::string &proposed)
+{
+    printPages(pages, proposed);
+}
+
+melody::Pupil PageFiles::pupil()
+{
+    const val kept = m_files.call<val>("pupil");
+    if (kept.isNull() || kept.isUndefined())
+        return {};
+    return { kept["name"].as<std::string>(), kept["group"].as<std::string>(),
+        kept["number"].as<std::string>() };
+}
+
+void PageFiles::keepPupil(const melody::Pupil &pupil)
+{
+    m_files.call<void>("keepPupil", pupil.name, pupil.group, pupil.number);
+}
+
+void PageFiles::askPupil(const melody::Pupil &current)
+{
+    m_files.call<void>("askPupil", current.name, current.group, current.number);
+}
+
+std::optional<std::vector<form::FileRead>> PageFiles::unzip(std::span<const std::uint8_t> bytes)
+{
+    const val entries
+        = m_files.call<val>("unzip", bytesOf(bytes), double(melody::maxMidiFileBytes));
+    if (entries.isNull())
+        return std::nullopt;
+    std::vector<form::FileRead> files;
+    const int count = entries["length"].as<int>();
+    for (int i = 0; i < count; ++i)
+        files.push_back({ entries[i]["name"].as<std::string>(),
+            emscripten::convertJSArrayToNumberVector<std::uint8_t>(entries[i]["bytes"]) });
+    return files;
+}
+
+void PageFiles::showClass(const form::ClassWork &work)
+{
+    val melodies = val::array();
+    for (const form::ClassMelody &m : work.melodies()) {
+        val entry = val::object();
+        entry.set("name", m.shownName());
+        entry.set("group", m.pupil.group);
+        entry.set("number", m.pupil.number);
+        entry.set("code", melody::melodyCode(m.choices));
+        entry.set("score", m_score(m.choices, 0.5, false, {}));
+        melodies.call<void>("push", entry);
+    }
+    val failed = val::array();
+    for (const form::FailedInput &f : work.failed()) {
+        val entry = val::object();
+        entry.set("name", f.name);
+        entry.set("reason", f.reason);
+        failed.call<void>("push", entry);
+    }
+    m_files.call<void>("showClass", melodies, failed);
 }
 
 void PageFiles::copyText(const std::string &text)
@@ -163,4 +296,9 @@ void PageFiles::keepOnLeaving(const std::optional<form::KeptMelody> &melody)
             "keepOnLeaving", melody::melodyCode(melody->choices), double(melody->time));
     else
         m_files.call<void>("keepOnLeaving", val::null(), 0.0);
+}
+
+void PageFiles::showChecked(const std::string &id, bool checked)
+{
+    m_files.call<void>("showChecked", id, checked);
 }

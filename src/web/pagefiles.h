@@ -15,8 +15,11 @@
 
 class PageFiles final : public form::FileService {
 public:
-    // A canvas of the staff with `choices` drawn on it, `scale` times the design's size.
-    using Score = std::function<emscripten::val(const melody::Choices &choices, double scale)>;
+    // A canvas of the staff with `choices` drawn on it, `scale` times the design's size, with
+    // the note names under the notes where asked, and whose it is at its top-left (the
+    // pupil's line, empty for none).
+    using Score = std::function<emscripten::val(
+        const melody::Choices &choices, double scale, bool noteNames, const std::string &caption)>;
     explicit PageFiles(Score score);
 
     // Puts the menu's items on the page.
@@ -37,6 +40,20 @@ public:
     void keepMelody(const form::KeptMelody &melody) override;
     void chooseKept(const std::vector<form::KeptMelody> &melodies) override;
     void keepOnLeaving(const std::optional<form::KeptMelody> &melody) override;
+    // In the browser's storage of the page's own.
+    melody::Pupil pupil() override;
+    void keepPupil(const melody::Pupil &pupil) override;
+    void askPupil(const melody::Pupil &current) override;
+    // With fflate, in the page: nothing leaves the device.
+    std::optional<std::vector<form::FileRead>> unzip(std::span<const std::uint8_t> bytes) override;
+    // The browser's print dialog, which also saves a PDF.
+    void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override;
+    void writePages(
+        const std::vector<form::PrintedPage> &pages, const std::string &proposed) override;
+    // The class's overview as a dialog of the page's.
+    void showClass(const form::ClassWork &work);
+    // A check item's mark.
+    void showChecked(const std::string &id, bool checked);
 
 private:
     Score m_score;

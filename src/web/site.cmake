@@ -1,8 +1,8 @@
 # Puts the site together: the program, its shell, pictures, icons and synthesizer, and the
 # service worker that caches exactly these files under a version made from their content.
 #   cmake -DSITE=DIR -DSHELL=a|b|c -DPROGRAM=... -DARTWORK=... -DICONS=... -DPICTURES=...
-#         -DSYNTH=... -DFONTS=... -DWORKER=sw.js.in -P site.cmake
-foreach(group SHELL PROGRAM ARTWORK ICONS PICTURES SYNTH FONTS)
+#         -DSYNTH=... -DFONTS=... -DZIP=... -DWORKER=sw.js.in -P site.cmake
+foreach(group SHELL PROGRAM ARTWORK ICONS PICTURES SYNTH FONTS ZIP)
     string(REPLACE "|" ";" ${group} "${${group}}")
 endforeach()
 file(REMOVE_RECURSE ${SITE})
@@ -15,6 +15,9 @@ file(RENAME ${SITE}/synth/LICENSE ${SITE}/synth/LICENSE.js-synthesizer.txt)
 if(FONTS)
     file(COPY ${FONTS} DESTINATION ${SITE}/fonts)
 endif()
+file(COPY ${ZIP} DESTINATION ${SITE}/zip)
+file(RENAME ${SITE}/zip/browser.js ${SITE}/zip/fflate.js)
+file(RENAME ${SITE}/zip/LICENSE ${SITE}/zip/LICENSE.fflate.txt)
 
 file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
 list(SORT files)

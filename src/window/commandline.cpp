@@ -1,8 +1,10 @@
 #include "commandline.h"
 
+#include "designfonts.h"
 #include "designlook.h"
 #include "exports.h"
 #include "filenames.h"
+#include "zipfiles.h"
 
 #include "design/texts.h"
 #include "form/form.h"
@@ -13,9 +15,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 namespace {
@@ -31,13 +36,95 @@ void report(const QString &name, const QString &message)
     print(stderr, QStringLiteral("tonvelo: %1: %2\n").arg(name, message));
 }
 
-// One melody to write, or why it cannot be read; the input's name as given (a file's bytes
-// kept, see filenames.h).
+// A text of the command line's own, in the locale's language: Japanese, or else English.
+struct Said {
+    const char *english;
+    const char *japanese;
+};
+
+bool inJapanese()
+{
+    return QLocale::system().language() == QLocale::Japanese;
+}
+
+QString say(const Said &said)
+{
+    return QString::fromUtf8(inJapanese() ? said.japanese : said.english);
+}
+
+namespace words {
+constexpr Said description {
+    "Tonvelo: melodies in a Japanese pentatonic scale, for school music lessons.",
+    "Tonvelo：日本の音階で旋律を作る、音楽の授業のためのプログラム。"
+};
+constexpr Said exportTo {
+    "Write OUTPUT from the melody files, folders or ZIPs of them, melody codes or "
+    "page links given, without a window. OUTPUT's extension gives the format: "
+    ".mid, .wav, .png or .pdf. Several melodies go into one PDF in the class's "
+    "order (number, then name), ending with a page of the inputs that could not "
+    "be read, or into an OUTPUT folder, a file each.",
+    "ウィンドウを開かずに、指定した旋律のファイル、そのフォルダーやZIPファイル、旋律コードやリンク"
+    "から"
+    "OUTPUTを書き出します。形式はOUTPUTの拡張子で決まります（.mid、.wav、.png、.pdf）。"
+    "複数の旋律は、番号と名前の順に1つのPDFにまとめ、最後に読めなかったファイルの一覧を付けます。"
+    "OUTPUTがフォルダーなら、旋律ごとに1つのファイルにします。"
+};
+constexpr Said format {
+    "The format of the files written into an OUTPUT folder: mid, wav, png or pdf "
+    "(default pdf).",
+    "OUTPUTのフォルダーに書き出すファイルの形式：mid、wav、png、pdf（指定しなければpdf）。"
+};
+constexpr Said perPage {
+    "Melodies on a page of the PDF, 1 to 8 (default 1; 6 fit a class of 40 on 7 "
+    "pages).",
+    "PDFの1ページに入れる旋律の数、1から8まで（指定しなければ1。6なら40人のクラスが7ページ）。"
+};
+constexpr Said noteNames {
+    "Write the note names (in katakana) under the notes of the PDF and the pictures.",
+    "PDFと画像の音符の下に、音名をカタカナで書きます。"
+};
+constexpr Said midiPort {
+    "Play through the MIDI port whose name contains NAME (or TONVELO_MIDI_PORT).",
+    "名前にNAMEを含むMIDIポートで演奏します（TONVELO_MIDI_PORTでも指定できます）。"
+};
+constexpr Said soundfont { "Let the built-in synthesizer play with the soundfont FILE (or "
+                           "TONVELO_SOUNDFONT).",
+    "内蔵シンセサイザーでサウンドフォントFILEを使います（TONVELO_SOUNDFONTでも指定できます）。" };
+constexpr Said listOutputs { "List the outputs Tonvelo chooses from, and why, then exit.",
+    "Tonveloが選ぶ出力とその理由を一覧にして終わります。" };
+constexpr Said file { "A melody file to open; with --export, the inputs.",
+    "開く旋律のファイル。--exportでは書き出すもの。" };
+constexpr Said needsInput { "--export needs at least one input",
+    "--exportには書き出すものが必要です" };
+constexpr Said oneFile { "one melody file at a time", "旋律のファイルは1つずつ開いてください" };
+constexpr Said badPerPage { "--per-page takes a number from 1 to 8",
+    "--per-pageには1から8までの数を指定してください" };
+constexpr Said notAFormat { "not a format: mid, wav, png or pdf",
+    "形式ではありません：mid、wav、png、pdf" };
+constexpr Said badName { "the name must end in .mid, .wav, .png or .pdf",
+    "名前の終わりは.mid、.wav、.png、.pdfのどれかにしてください" };
+constexpr Said several { "several melodies go into a PDF or a folder",
+    "複数の旋律はPDFかフォルダーに書き出してください" };
+constexpr Said writtenAs { "written as %1, another input has its name",
+    "ほかのファイルと同じ名前なので、%1として書き出しました" };
+// Qt's own lines of the help, in Japanese.
+constexpr Said qtLines[] = {
+    { "Usage:", "使い方:" },
+    { "Options:", "オプション:" },
+    { "Arguments:", "引数:" },
+    { "Displays help on commandline options.", "オプションの説明を表示します。" },
+    { "Displays help, including generic Qt options.",
+        "Qtの一般のオプションも含めて説明を表示します。" },
+    { "Displays version information.", "版を表示します。" },
+};
+} // namespace words
+
+// One input as given, for its messages and the files named after it: its name as given (a
+// file's bytes kept, see filenames.h), the name it was read under, and the name a file written
+// from it in a folder takes, before its extension.
 struct Input {
     QString name;
-    exports::Melody melody;
-    QString error;
-    // The name a file written from it in a folder takes, before its extension.
+    std::string readName;
     QString outputName;
 };
 
@@ -52,25 +139,6 @@ QString outputNameOf(const QString &file)
     return name.isEmpty() ? toText(design::files::untitled) : name;
 }
 
-Input readInput(const QString &argument)
-{
-    // Not a file: perhaps a melody code (typed with full-width digits, as a Japanese keyboard
-    // does), or a page address holding one.
-    std::error_code error;
-    if (!std::filesystem::exists(nativePath(argument), error)) {
-        const QString code = argument.normalized(QString::NormalizationForm_KC);
-        if (const auto choices = melody::parseMelodyCode(code.toStdString())) {
-            const std::string name = melody::melodyCode(*choices);
-            return { argument, { name, *choices }, {}, QString::fromStdString(name) };
-        }
-    }
-    const auto opened = form::openMelodyFile(exports::readFile(argument));
-    if (const auto *message = std::get_if<std::string>(&opened))
-        return { argument, {}, toText(*message), {} };
-    const form::Opened &melody = std::get<form::Opened>(opened);
-    return { argument, { melody.title, melody.choices }, {}, outputNameOf(argument) };
-}
-
 bool isMelodyFile(const std::filesystem::directory_entry &entry)
 {
     std::error_code error;
@@ -81,15 +149,34 @@ bool isMelodyFile(const std::filesystem::directory_entry &entry)
     return extension == QLatin1String(".mid") || extension == QLatin1String(".midi");
 }
 
-// A folder stands for the melody files in it, by name; one without any is reported.
-QList<Input> readInputs(const QStringList &arguments, int &status)
+// Reads one argument into the class: a file (a ZIP too), a melody code or page link (typed
+// with full-width digits, as a Japanese keyboard does), each marked with its place in `inputs`.
+void readArgument(const QString &argument, form::ClassWork &work, QList<Input> &inputs)
 {
-    QList<Input> inputs;
+    const std::size_t at = std::size_t(inputs.size());
+    std::error_code error;
+    if (!std::filesystem::exists(nativePath(argument), error)) {
+        const QString code = argument.normalized(QString::NormalizationForm_KC);
+        if (const auto choices = melody::parseMelodyCode(code.toStdString())) {
+            const QString name = QString::fromStdString(melody::melodyCode(*choices));
+            inputs << Input { argument, {}, name };
+            work.addCodes(code.toStdString(), at);
+            return;
+        }
+    }
+    const form::FileRead read = exports::readFile(argument);
+    inputs << Input { argument, read.name, outputNameOf(argument) };
+    work.add(read, unzipFiles, at);
+}
+
+// A folder stands for the melody files in it, by name; one without any is reported.
+void readInputs(const QStringList &arguments, form::ClassWork &work, QList<Input> &inputs)
+{
     for (const QString &argument : arguments) {
         std::error_code error;
         const std::filesystem::path path = nativePath(argument);
         if (!std::filesystem::is_directory(path, error)) {
-            inputs << readInput(argument);
+            readArgument(argument, work, inputs);
             continue;
         }
         QStringList names;
@@ -97,14 +184,15 @@ QList<Input> readInputs(const QStringList &arguments, int &status)
             if (isMelodyFile(entry))
                 names << nameFromBytes(QByteArray::fromStdString(entry.path().filename().string()));
         if (names.isEmpty()) {
-            report(shownName(argument), QStringLiteral("no melody files in this folder"));
-            status = 1;
+            const std::string name = readableName(argument).toStdString();
+            work.addFailure(name, std::string(design::overview::emptyFolderMessage),
+                std::size_t(inputs.size()));
+            inputs << Input { argument, name, {} };
         }
         names.sort();
         for (const QString &name : names)
-            inputs << readInput(QDir(argument).filePath(name));
+            readArgument(QDir(argument).filePath(name), work, inputs);
     }
-    return inputs;
 }
 
 bool isFolder(const QString &path)
@@ -125,39 +213,44 @@ QString distinctName(const QString &name, QSet<QString> &taken)
     return candidate;
 }
 
+// A file inside a ZIP by the ZIP's name as given and its own within.
+QString shownNameOf(const Input &input, const std::string &name)
+{
+    if (name == input.readName || input.readName.empty())
+        return shownName(input.name);
+    return shownName(input.name) + toText(std::string_view(name).substr(input.readName.size()));
+}
+
+// A melody's own: the input's where it is the input's only one, else its title in the ZIP.
+QString outputNameOf(const Input &input, const form::ClassMelody &melody)
+{
+    return melody.source == input.readName || input.readName.empty() ? input.outputName
+                                                                     : toText(melody.title);
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Tonvelo: melodies in a Japanese pentatonic scale, for school music lessons."));
+    parser.setApplicationDescription(say(words::description));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption exportTo(QStringLiteral("export"),
-        QStringLiteral("Write OUTPUT from the melody files, folders of them or melody codes "
-                       "given, without a window. OUTPUT's extension gives the format: .mid, "
-                       ".wav, .png or .pdf. Several melodies go into one PDF, a page each, or "
-                       "into an OUTPUT folder, a file each."),
-        QStringLiteral("OUTPUT"));
-    const QCommandLineOption format(QStringLiteral("format"),
-        QStringLiteral("The format of the files written into an OUTPUT folder: mid, wav, png or "
-                       "pdf (default pdf)."),
+    const QCommandLineOption exportTo(
+        QStringLiteral("export"), say(words::exportTo), QStringLiteral("OUTPUT"));
+    const QCommandLineOption format(QStringLiteral("format"), say(words::format),
         QStringLiteral("FORMAT"), QStringLiteral("pdf"));
-    const QCommandLineOption midiPort(QStringLiteral("midi-port"),
-        QStringLiteral("Play through the MIDI port whose name contains NAME "
-                       "(or TONVELO_MIDI_PORT)."),
+    const QCommandLineOption perPage(
+        QStringLiteral("per-page"), say(words::perPage), QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption midiPort(QStringLiteral("midi-port"), say(words::midiPort),
         QStringLiteral("NAME"), qEnvironmentVariable("TONVELO_MIDI_PORT"));
-    const QCommandLineOption soundfont(QStringLiteral("soundfont"),
-        QStringLiteral("Let the built-in synthesizer play with the soundfont FILE "
-                       "(or TONVELO_SOUNDFONT)."),
+    const QCommandLineOption soundfont(QStringLiteral("soundfont"), say(words::soundfont),
         QStringLiteral("FILE"), qEnvironmentVariable("TONVELO_SOUNDFONT"));
-    const QCommandLineOption listOutputs(QStringLiteral("list-outputs"),
-        QStringLiteral("List the outputs Tonvelo chooses from, and why, then exit."));
-    parser.addOptions({ exportTo, format, midiPort, soundfont, listOutputs });
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-        QStringLiteral("A melody file to open; with --export, the inputs."),
-        QStringLiteral("[FILE...]"));
+    const QCommandLineOption listOutputs(QStringLiteral("list-outputs"), say(words::listOutputs));
+    const QCommandLineOption noteNames(QStringLiteral("note-names"), say(words::noteNames));
+    parser.addOptions({ exportTo, format, perPage, noteNames, midiPort, soundfont, listOutputs });
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"), say(words::file), QStringLiteral("[FILE...]"));
 
     CommandLine line;
     line.run = CommandLine::Run::Finished;
@@ -168,9 +261,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(help)) {
         // Parsed before any application exists, which would give the program's name.
-        print(stdout,
-            parser.helpText().replace(
-                QStringLiteral("<executable_name>"), QStringLiteral("tonvelo")));
+        QString text = parser.helpText().replace(
+            QStringLiteral("<executable_name>"), QStringLiteral("tonvelo"));
+        if (inJapanese())
+            for (const Said &said : words::qtLines)
+                text.replace(QString::fromUtf8(said.english), QString::fromUtf8(said.japanese));
+        print(stdout, text);
         return line;
     }
     if (parser.isSet(version)) {
@@ -188,8 +284,16 @@ CommandLine parseCommandLine(const QStringList &arguments)
         line.output = parser.value(exportTo);
         line.inputs = positional;
         line.format = parser.value(format);
+        line.noteNames = parser.isSet(noteNames);
+        bool number = false;
+        line.perPage = parser.value(perPage).toInt(&number);
+        if (!number || line.perPage < 1 || line.perPage > form::maxPerPage) {
+            print(stderr, QStringLiteral("tonvelo: %1\n").arg(say(words::badPerPage)));
+            line.exitStatus = 2;
+            return line;
+        }
         if (line.inputs.isEmpty()) {
-            print(stderr, QStringLiteral("tonvelo: --export needs at least one input\n"));
+            print(stderr, QStringLiteral("tonvelo: %1\n").arg(say(words::needsInput)));
             line.exitStatus = 2;
             return line;
         }
@@ -197,7 +301,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return line;
     }
     if (positional.size() > 1) {
-        print(stderr, QStringLiteral("tonvelo: one melody file at a time\n"));
+        print(stderr, QStringLiteral("tonvelo: %1\n").arg(say(words::oneFile)));
         line.exitStatus = 2;
         return line;
     }
@@ -208,62 +312,77 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
 int runExport(const CommandLine &line)
 {
+    // The window's typefaces, or their IPA stand-ins, or the window's own subsets.
+    registerDesignFontSubstitutes();
     int status = 0;
-    const QList<Input> inputs = readInputs(line.inputs, status);
-    QList<const Input *> melodies;
-    for (const Input &input : inputs) {
-        if (input.error.isEmpty())
-            melodies << &input;
-        else {
-            report(shownName(input.name), input.error);
-            status = 1;
-        }
+    form::ClassWork work;
+    QList<Input> inputs;
+    readInputs(line.inputs, work, inputs);
+    for (const form::FailedInput &failed : work.failed()) {
+        if (failed.input < std::size_t(inputs.size()))
+            report(
+                shownNameOf(inputs[qsizetype(failed.input)], failed.name), toText(failed.reason));
+        status = 1;
     }
     if (inputs.isEmpty())
         return 1;
-    auto write
-        = [&](const QString &path, exports::Format format, const QList<exports::Melody> &some) {
-        if (const QString error = exports::write(path, format, some); !error.isEmpty()) {
+    const std::vector<form::ClassMelody> &melodies = work.melodies();
+    auto written = [&](const QString &path, const QString &error) {
+        if (!error.isEmpty()) {
             report(shownName(path), error);
             status = 1;
         }
+    };
+    const auto melodyOf = [&](const form::ClassMelody &m) {
+        return exports::Melody { m.title, m.choices, m.pupil, line.noteNames,
+            form::printedDate(std::time(nullptr)) };
     };
 
     if (isFolder(line.output)) {
         const auto format = exports::formatFor(QStringLiteral("x.") + line.format);
         if (!format) {
-            report(line.format, QStringLiteral("not a format: mid, wav, png or pdf"));
+            report(line.format, say(words::notAFormat));
             return 2;
         }
         std::error_code error;
         std::filesystem::create_directories(nativePath(line.output), error);
         QSet<QString> taken;
-        for (const Input *input : melodies) {
-            const QString name = distinctName(input->outputName, taken);
-            if (name != input->outputName)
-                report(shownName(input->name),
-                    QStringLiteral("written as %1, another input has its name")
-                        .arg(shownName(name + QLatin1Char('.') + line.format)));
-            write(QDir(line.output).filePath(name + QLatin1Char('.') + line.format), *format,
-                { input->melody });
+        // In the order given, so that a name taken twice goes to the one given first.
+        std::vector<const form::ClassMelody *> given;
+        for (const form::ClassMelody &m : melodies)
+            given.push_back(&m);
+        std::stable_sort(given.begin(), given.end(),
+            [](const auto *a, const auto *b) { return a->input < b->input; });
+        for (const form::ClassMelody *m : given) {
+            const Input &input = inputs[qsizetype(m->input)];
+            const QString own = outputNameOf(input, *m);
+            const QString name = distinctName(own, taken);
+            if (name != own)
+                report(shownNameOf(input, m->source),
+                    say(words::writtenAs).arg(shownName(name + QLatin1Char('.') + line.format)));
+            const QString path = QDir(line.output).filePath(name + QLatin1Char('.') + line.format);
+            written(path, exports::write(path, *format, { melodyOf(*m) }));
         }
         return status;
     }
     const auto format = exports::formatFor(line.output);
     if (!format) {
-        report(shownName(line.output),
-            QStringLiteral("the name must end in .mid, .wav, .png or .pdf"));
+        report(shownName(line.output), say(words::badName));
         return 2;
     }
     if (melodies.size() > 1 && *format != exports::Format::Pdf) {
-        report(
-            shownName(line.output), QStringLiteral("several melodies go into a PDF or a folder"));
+        report(shownName(line.output), say(words::several));
         return 2;
     }
-    QList<exports::Melody> some;
-    for (const Input *input : melodies)
-        some << input->melody;
-    if (!some.isEmpty())
-        write(line.output, *format, some);
+    if (melodies.empty())
+        return status;
+    if (*format == exports::Format::Pdf) {
+        const auto pages = form::classPages(
+            work, line.perPage, form::printedDate(std::time(nullptr)), line.noteNames);
+        written(
+            line.output, exports::writePdf(line.output, pages, toText(design::overview::title)));
+    } else {
+        written(line.output, exports::write(line.output, *format, { melodyOf(melodies.front()) }));
+    }
     return status;
 }

@@ -6,10 +6,12 @@
 //
 //     tonvelo [--midi-port NAME] [--soundfont FILE] [FILE]
 //     tonvelo --list-outputs
-//     tonvelo --export OUTPUT INPUT...     (OUTPUT's extension: .mid, .wav, .png or .pdf)
+//     tonvelo --export OUTPUT [--per-page N] [--note-names] INPUT...
+//                                          (OUTPUT's extension: .mid, .wav, .png or .pdf)
 //
 // An environment variable stands in for an option not given: TONVELO_MIDI_PORT,
-// TONVELO_SOUNDFONT.
+// TONVELO_SOUNDFONT. The help and the messages are in Japanese where the locale is Japanese
+// (LANG=ja_JP.UTF-8, say), in English otherwise; the melodies' own messages are Japanese.
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,10 @@ struct CommandLine {
     QStringList inputs;
     // Of each file written into an OUTPUT folder.
     QString format;
+    // Melodies on a page of the PDF, and whether the note names stand under the notes (of the
+    // PDF and the pictures).
+    int perPage = 1;
+    bool noteNames = false;
     // The output chosen by the user: a part of a MIDI port's name, the built-in synthesizer's
     // soundfont (for exported sound too). Empty for the program's own choice.
     QString midiPort;
@@ -34,8 +40,10 @@ struct CommandLine {
 // Prints what --help and --version ask for, and usage errors, on the way.
 CommandLine parseCommandLine(const QStringList &arguments);
 
-// Writes OUTPUT from INPUTs: a melody file, a folder of them, or a melody code. One melody
-// makes one file; several make a PDF with a page each, or a file each in an OUTPUT folder,
-// named after the inputs. An input that fails is reported on stderr with its name, and the
-// others are still written; the status is then 1. Needs a QGuiApplication, not a display.
+// Writes OUTPUT from INPUTs: a melody file, a folder of them, a ZIP of them, or a melody code
+// or page link. One melody makes one file; several make a PDF in the class's order (番号,
+// then name), a page each or --per-page to a page, ending with a page of the inputs that
+// failed, or a file each in an OUTPUT folder, named after the inputs. An input that fails is
+// reported on stderr with its name, and the others are still written; the status is then 1.
+// Needs a QGuiApplication, not a display; the PDF is in the window's fonts.
 int runExport(const CommandLine &line);

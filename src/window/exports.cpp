@@ -80,8 +80,9 @@ form::FileRead readFile(const QString &path)
     const auto size = std::filesystem::file_size(file, error);
     if (error)
         return read;
-    if (size > melody::maxMidiFileBytes) {
-        read.bytes.emplace(melody::maxMidiFileBytes + 1);
+    const std::size_t limit = form::readLimit(path.toStdString());
+    if (size > limit) {
+        read.bytes.emplace(limit + 1);
         return read;
     }
     std::ifstream in(file, std::ios::binary);
@@ -124,49 +125,111 @@ QString extensionOf(Format format)
     return QStringLiteral("pdf");
 }
 
-QImage scoreImage(const melody::Choices &choices, int scale)
+QImage scoreImage(const melody::Choices &choices, int scale, bool noteNames, const QString &caption)
 {
     QImage image(design::staffWidth * scale, design::staffHeight * scale, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.scale(scale, scale);
     ScorePainter score(painter);
     design::RedrawScore(choices, score);
+    if (noteNames)
+        paintNoteNames(painter, choices);
+    if (!caption.isEmpty()) {
+        QFont font = designFont(design::Face::Gothic, 10);
+        font.setPixelSize(int(design::captionSize));
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(design::captionAt.x, design::captionAt.y, design::staffWidth / 2.0,
+                             design::captionSize * 1.3),
+            Qt::AlignLeft | Qt::AlignVCenter, caption);
+    }
     return image;
 }
 
-void paintPage(QPainter &painter, const QRectF &page, const Melody &melody)
+void paintNoteNames(QPainter &painter, const melody::Choices &choices)
 {
     painter.save();
-    // The staff takes the page's width; the heading and the code take their share of what is
-    // left above and below it.
-    const double scale = page.width() / design::staffWidth;
-    const double staffHeight = design::staffHeight * scale;
-    const double staffTop = page.top() + (page.height() - staffHeight) / 3;
+    QFont font = designFont(design::Face::Gothic, 10);
+    font.setPixelSize(int(design::noteNameSize));
+    painter.setFont(font);
+    painter.setPen(QPen(Qt::black, design::noteNameBarPen, Qt::SolidLine, Qt::FlatCap));
+    const double half = design::noteNameSize;
+    for (const design::NoteName &name : design::noteNames(choices)) {
+        const QPointF centre(name.centre.x, name.centre.y);
+        painter.drawText(QRectF(centre - QPointF(half, half / 2 + 4), QSizeF(2 * half, half + 8)),
+            Qt::AlignCenter, toText(name.text));
+        if (name.barOver) {
+            const double y = centre.y() - design::noteNameBarRise;
+            painter.drawLine(QPointF(centre.x() - design::noteNameBarLength / 2, y),
+                QPointF(centre.x() + design::noteNameBarLength / 2, y));
+        }
+    }
+    painter.restore();
+}
 
-    QFont heading = designFont(design::Face::Gothic, 24);
-    heading.setPixelSize(qMax(1, qRound(page.height() / 14)));
-    painter.setFont(heading);
-    painter.setPen(Qt::black);
-    painter.drawText(QRectF(page.left(), page.top(), page.width(), staffTop - page.top()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, toText(melody.title));
-
+void paintPage(QPainter &painter, const QRectF &page, const form::PrintedPage &printed)
+{
     painter.save();
-    painter.translate(page.left(), staffTop);
-    painter.scale(scale, scale);
-    painter.setClipRect(QRectF(0, 0, design::staffWidth, design::staffHeight));
-    ScorePainter score(painter);
-    design::RedrawScore(melody.choices, score);
+    // Millimetres to the surface's units, the whole page at one scale, at its top-left.
+    const double mm
+        = std::min(page.width() / form::printedWidth, page.height() / form::printedHeight);
+    const auto area = [&](const form::Area &a) {
+        return QRectF(
+            page.left() + a.left * mm, page.top() + a.top * mm, a.width * mm, a.height * mm);
+    };
+    painter.setPen(QPen(Qt::black, std::max(1.0, 0.3 * mm)));
+    painter.setBrush(Qt::NoBrush);
+    for (const form::Area &frame : printed.frames)
+        painter.drawRect(area(frame));
+    for (const form::PrintedText &text : printed.texts) {
+        QFont font = designFont(design::Face::Gothic, 10);
+        font.setPixelSize(std::max(1, qRound(text.size * mm)));
+        painter.setFont(font);
+        const Qt::Alignment align = text.align == form::Align::Centre ? Qt::AlignHCenter
+            : text.align == form::Align::Right                        ? Qt::AlignRight
+                                                                      : Qt::AlignLeft;
+        const QRectF box = area(text.area);
+        const QString shown
+            = QFontMetricsF(font).elidedText(toText(text.text), Qt::ElideRight, box.width());
+        painter.drawText(box, align | Qt::AlignVCenter, shown);
+    }
+    for (const form::PrintedScore &score : printed.scores) {
+        const QRectF box = area(score.area);
+        painter.save();
+        painter.translate(box.topLeft());
+        painter.scale(box.width() / design::staffWidth, box.height() / design::staffHeight);
+        painter.setClipRect(QRectF(0, 0, design::staffWidth, design::staffHeight));
+        ScorePainter staff(painter);
+        design::RedrawScore(score.choices, staff);
+        if (score.noteNames)
+            paintNoteNames(painter, score.choices);
+        painter.restore();
+    }
     painter.restore();
+}
 
-    QFont small = designFont(design::Face::Gothic, 10);
-    small.setPixelSize(qMax(1, qRound(page.height() / 40)));
-    painter.setFont(small);
-    painter.drawText(QRectF(page.left(), staffTop + staffHeight, page.width(),
-                         page.bottom() - staffTop - staffHeight),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        toText(design::files::codeLabel)
-            + QString::fromStdString(melody::melodyCode(melody.choices)));
-    painter.restore();
+QString writePdf(
+    const QString &path, const std::vector<form::PrintedPage> &pages, const QString &title)
+{
+    if (pages.empty())
+        return failed();
+    const bool written = writeAtomically(path, [&](QIODevice &file) {
+        QPdfWriter pdf(&file);
+        pdf.setTitle(title);
+        pdf.setCreator(QStringLiteral("Tonvelo"));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+            QMarginsF(pageMarginMillimetres, pageMarginMillimetres, pageMarginMillimetres,
+                pageMarginMillimetres),
+            QPageLayout::Millimeter));
+        QPainter painter(&pdf);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0)
+                pdf.newPage();
+            paintPage(painter, QRectF(painter.viewport()), pages[i]);
+        }
+        return painter.end();
+    });
+    return written ? QString() : failed();
 }
 
 QString write(const QString &path, Format format, const QList<Melody> &melodies)
@@ -178,7 +241,7 @@ QString write(const QString &path, Format format, const QList<Melody> &melodies)
     switch (format) {
     case Format::Midi:
         written = writeAtomically(path, [&](QIODevice &file) {
-            const auto bytes = melody::WriteMidiFile(first.choices);
+            const auto bytes = melody::WriteMidiFile(first.choices, first.pupil);
             return file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()))
                 == qint64(bytes.size());
         });
@@ -186,28 +249,17 @@ QString write(const QString &path, Format format, const QList<Melody> &melodies)
     case Format::Picture:
     case Format::LargePicture:
         written = writeAtomically(path, [&](QIODevice &file) {
-            return scoreImage(first.choices, format == Format::LargePicture ? 2 : 1)
+            return scoreImage(first.choices, format == Format::LargePicture ? 2 : 1,
+                first.noteNames, toText(melody::pupilLine(first.pupil)))
                 .save(&file, "PNG");
         });
         break;
-    case Format::Pdf:
-        written = writeAtomically(path, [&](QIODevice &file) {
-            QPdfWriter pdf(&file);
-            pdf.setTitle(toText(first.title));
-            pdf.setCreator(QStringLiteral("Tonvelo"));
-            pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                QMarginsF(pageMarginMillimetres, pageMarginMillimetres, pageMarginMillimetres,
-                    pageMarginMillimetres),
-                QPageLayout::Millimeter));
-            QPainter painter(&pdf);
-            for (qsizetype i = 0; i < melodies.size(); ++i) {
-                if (i > 0)
-                    pdf.newPage();
-                paintPage(painter, QRectF(painter.viewport()), melodies[i]);
-            }
-            return painter.end();
-        });
-        break;
+    case Format::Pdf: {
+        std::vector<form::PrintedPage> pages;
+        for (const Melody &melody : melodies)
+            pages.push_back(form::pageOf(melody));
+        return writePdf(path, pages, toText(first.title));
+    }
     case Format::Sound:
         written = writeAtomically(
             path, [&](QIODevice &file) { return renderSound(file, first.choices); });

@@ -6,6 +6,7 @@
 // say) never takes the place of an old one, and the write says it failed.
 
 #include "form/formview.h"
+#include "form/printout.h"
 #include "melody/melodycode.h"
 
 #include <QImage>
@@ -42,11 +43,19 @@ form::FileRead readFile(const QString &path);
 // Writes `melodies` (one, unless the format is PDF) to `path`. Empty when it worked, else what
 // to tell the user.
 QString write(const QString &path, Format format, const QList<Melody> &melodies);
+// Printed pages (form/printout.h) as a PDF, A4 landscape; the same as write().
+QString writePdf(
+    const QString &path, const std::vector<form::PrintedPage> &pages, const QString &title);
 
-// The staff as Picture1 shows it, without the box's border, `scale` times the design's size.
-QImage scoreImage(const melody::Choices &choices, int scale = 1);
-// A page of the score laid out to fit `page`: the heading, the staff as vectors, and the
-// melody code in small type. The same layout serves the PDF and the printer.
-void paintPage(QPainter &painter, const QRectF &page, const Melody &melody);
+// The staff as Picture1 shows it, without the box's border, `scale` times the design's size;
+// with the note names under the notes where asked, and whose it is (the pupil's line) at its
+// top-left where given.
+QImage scoreImage(const melody::Choices &choices, int scale = 1, bool noteNames = false,
+    const QString &caption = {});
+// A printed page (form/printout.h) scaled as a whole into `page`, the staves as vectors. The
+// same drawing serves the PDF and the printer.
+void paintPage(QPainter &painter, const QRectF &page, const form::PrintedPage &printed);
+// The note names under the notes, on a painter in the staff picture's pixels.
+void paintNoteNames(QPainter &painter, const melody::Choices &choices);
 
 } // namespace exports

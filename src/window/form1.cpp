@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "accessibility.h"
+#include "classoverview.h"
 #include "designcontrols.h"
 #include "designfonts.h"
 #include "designlook.h"
@@ -308,13 +309,24 @@ void Form1::endProgram()
     m_endProgram();
 }
 
-// The designed caption alone until the melody belongs to a file; then the file's name before
-// it, marked while the melody differs from the file.
-void Form1::showFileName(const std::string &name, bool changed)
+// The designed caption alone until the melody belongs to a file or a pupil; then the file's
+// name before it, marked while the melody differs from the file, and whose the melody is.
+void Form1::showFileName(const std::string &name, bool changed, const std::string &pupil)
 {
-    const QString caption = toText(design::window().caption);
-    setWindowTitle(name.empty() ? caption : toText(name) + QStringLiteral("[*] — ") + caption);
+    QString title = toText(design::window().caption);
+    if (!pupil.empty())
+        title = toText(pupil) + QStringLiteral(" — ") + title;
+    if (!name.empty())
+        title = toText(name) + QStringLiteral("[*] — ") + title;
+    setWindowTitle(title);
     setWindowModified(changed);
+}
+
+void Form1::showClassWork(const form::ClassWork &work)
+{
+    if (!m_overview)
+        m_overview = new ClassOverview(this, m_form);
+    m_overview->show(work);
 }
 
 QString Form1::picturePath(int row, melody::Look look) const

@@ -25,6 +25,7 @@
 #include <functional>
 #include <vector>
 
+class ClassOverview;
 class PictureButton;
 class QButtonGroup;
 class QKeyEvent;
@@ -51,6 +52,8 @@ public:
 
     // The scale the design is shown at: 1 as designed, less where the room is smaller.
     double scale() const { return m_scale; }
+    // The class's overview, once the menu opened it.
+    ClassOverview *classOverview() const { return m_overview; }
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -97,7 +100,8 @@ private:
     void showMenu() override;
     void endProgram() override;
     void melodyChanged() override { }
-    void showFileName(const std::string &name, bool changed) override;
+    void showFileName(const std::string &name, bool changed, const std::string &pupil) override;
+    void showClassWork(const form::ClassWork &work) override;
     // The window keeps the designed arrangement: its menu offers no other.
     void chooseArrangement(design::ArrangementChoice) override { }
     void showChosenState(int button);
@@ -117,4 +121,5 @@ private:
     bool m_frameKnown = false;
     bool m_watchingWindow = false;
     QScreen *m_screen = nullptr;
+    ClassOverview *m_overview = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "melodyfiles.h"
 
 #include "designlook.h"
+#include "zipfiles.h"
 
 #include "form/form.h"
 
@@ -12,11 +13,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -24,6 +28,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -71,6 +76,7 @@ MelodyFiles::MelodyFiles(QWidget &window, form::Form &form)
         if (design::startsGroup(design::FrontEnd::Window, i))
             m_menu->addSeparator();
         QAction *action = m_menu->addAction(toText(items[i].text));
+        action->setCheckable(items[i].checkable);
         QList<QKeySequence> shortcuts;
         for (const design::Shortcut &shortcut : items[i].shortcuts)
             if (shortcut.key)
@@ -81,8 +87,11 @@ MelodyFiles::MelodyFiles(QWidget &window, form::Form &form)
         // The shortcuts work wherever the focus is in the window, menu shown or not.
         action->setShortcutContext(Qt::WindowShortcut);
         m_window.addAction(action);
-        connect(action, &QAction::triggered, this,
-            [this, item = items[i].action] { m_form.Menu(item); });
+        connect(action, &QAction::triggered, this, [this, action, item = items[i].action] {
+            m_form.Menu(item);
+            if (action->isCheckable())
+                action->setChecked(m_form.isChecked(item));
+        });
     }
 }
 
@@ -104,6 +113,10 @@ QString MelodyFiles::ask(
             QGuiApplication::applicationDisplayName(), proposed, QLineEdit::Normal, {}, &ok);
         return ok ? code : QString();
     }
+    case Question::Pupil:
+        return askForPupil(proposed);
+    case Question::SaveClass:
+        return askWhereToSave(proposed, choices, chosen);
     case Question::ChooseKept:
         break;
     }
@@ -209,15 +222,37 @@ void MelodyFiles::exportAs(const form::Melody &melody)
 
 void MelodyFiles::print(const form::Melody &melody)
 {
+    printPages({ form::pageOf(melody) }, melody.title);
+}
+
+void MelodyFiles::printPages(const std::vector<form::PrintedPage> &pages, const std::string &title)
+{
     QPrinter printer;
     printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(toText(melody.title));
+    printer.setDocName(toText(title));
     QPrintDialog dialog(&printer, &m_window);
     if (dialog.exec() == QDialog::Accepted)
-        printTo(printer, melody);
+        printTo(printer, pages);
+}
+
+void MelodyFiles::writePages(
+    const std::vector<form::PrintedPage> &pages, const std::string &proposed)
+{
+    const QString extension = exports::extensionOf(exports::Format::Pdf);
+    const QString path = ask(Question::SaveClass, withExtension(toText(proposed), extension),
+        { filter(design::files::pdf, QStringLiteral("*.pdf")) }, nullptr);
+    if (path.isEmpty())
+        return;
+    if (!exports::writePdf(withExtension(path, extension), pages, toText(proposed)).isEmpty())
+        m_form.WriteFailed();
 }
 
 bool MelodyFiles::printTo(QPrinter &printer, const form::Melody &melody)
+{
+    return printTo(printer, { form::pageOf(melody) });
+}
+
+bool MelodyFiles::printTo(QPrinter &printer, const std::vector<form::PrintedPage> &pages)
 {
     // Inside what the printer can print, and no nearer the paper's edge than the PDF's margins,
     // so that the printed page looks as the exported one.
@@ -231,8 +266,79 @@ bool MelodyFiles::printTo(QPrinter &printer, const form::Melody &melody)
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    exports::paintPage(painter, QRectF(painter.viewport()), melody);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        exports::paintPage(painter, QRectF(painter.viewport()), pages[i]);
+    }
     return painter.end();
+}
+
+namespace {
+
+const QString pupilKey = QStringLiteral("pupil/");
+
+} // namespace
+
+melody::Pupil MelodyFiles::pupil()
+{
+    const QSettings settings;
+    return { settings.value(pupilKey + QStringLiteral("name")).toString().toStdString(),
+        settings.value(pupilKey + QStringLiteral("group")).toString().toStdString(),
+        settings.value(pupilKey + QStringLiteral("number")).toString().toStdString() };
+}
+
+void MelodyFiles::keepPupil(const melody::Pupil &pupil)
+{
+    QSettings settings;
+    settings.setValue(pupilKey + QStringLiteral("name"), toText(pupil.name));
+    settings.setValue(pupilKey + QStringLiteral("group"), toText(pupil.group));
+    settings.setValue(pupilKey + QStringLiteral("number"), toText(pupil.number));
+}
+
+QString MelodyFiles::pupilText(const melody::Pupil &pupil)
+{
+    return toText(pupil.name) + QLatin1Char('\t') + toText(pupil.group) + QLatin1Char('\t')
+        + toText(pupil.number);
+}
+
+void MelodyFiles::askPupil(const melody::Pupil &current)
+{
+    const QString answer = ask(Question::Pupil, pupilText(current), {}, nullptr);
+    if (answer.isNull())
+        return;
+    const QStringList fields = answer.split(QLatin1Char('\t'));
+    m_form.SetPupil({ fields.value(0).toStdString(), fields.value(1).toStdString(),
+        fields.value(2).toStdString() });
+}
+
+QString MelodyFiles::askForPupil(const QString &current)
+{
+    QDialog dialog(&m_window);
+    dialog.setWindowTitle(toText(design::pupil::title));
+    auto *layout = new QFormLayout(&dialog);
+    const QStringList fields = current.split(QLatin1Char('\t'));
+    QLineEdit *edits[3];
+    const std::string_view labels[]
+        = { design::pupil::name, design::pupil::group, design::pupil::number };
+    for (int i = 0; i < 3; ++i) {
+        edits[i] = new QLineEdit(fields.value(i), &dialog);
+        edits[i]->setMaxLength(40);
+        layout->addRow(toText(labels[i]), edits[i]);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return edits[0]->text() + QLatin1Char('\t') + edits[1]->text() + QLatin1Char('\t')
+        + edits[2]->text();
+}
+
+std::optional<std::vector<form::FileRead>> MelodyFiles::unzip(std::span<const std::uint8_t> bytes)
+{
+    return unzipFiles(bytes);
 }
 
 void MelodyFiles::copyText(const std::string &text)
@@ -321,7 +427,8 @@ void MelodyFiles::keepMelody(const form::KeptMelody &melody)
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = folder.filePath(QStringLiteral("%1-%2.mid").arg(name).arg(n));
     // At exit there is nobody left to tell; a failure leaves what was kept before as it was.
-    if (!exports::write(path, exports::Format::Midi, { { {}, melody.choices } }).isEmpty())
+    if (!exports::write(path, exports::Format::Midi, { { {}, melody.choices, m_form.pupil() } })
+             .isEmpty())
         return;
     const QList<KeptFile> files = keptFiles();
     for (qsizetype i = qsizetype(form::keptMelodyCount); i < files.size(); ++i)

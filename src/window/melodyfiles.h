@@ -34,6 +34,8 @@ public:
     void openPath(const QString &path);
     // Prints `melody` on `printer`, laid out as the PDF page in the printer's printable area.
     static bool printTo(QPrinter &printer, const form::Melody &melody);
+    // What the pupil's fields look like as the one text the questions answer with.
+    static QString pupilText(const melody::Pupil &pupil);
     // Where the melodies of the sessions that ended are kept, a file each.
     static QString keptFolder();
     // The one melody file among dropped data, empty when there is none.
@@ -43,7 +45,8 @@ public:
     // the filter chosen for an export, a save proposing a name; a code typed after the prompt;
     // a kept melody from `choices`. Tests answer in place of a pupil; without an answer of
     // theirs, the dialogs ask.
-    enum class Question { Open, Save, Export, TypeCode, ChooseKept };
+    // The pupil's fields come and go as one text, name, 組 and 番号 with a tab between them.
+    enum class Question { Open, Save, Export, TypeCode, ChooseKept, Pupil, SaveClass };
     using Asking = std::function<QString(
         Question, const QString &proposed, const QStringList &choices, QString *chosenFilter)>;
     void setAsking(Asking ask) { m_ask = std::move(ask); }
@@ -62,6 +65,16 @@ public:
     void chooseKept(const std::vector<form::KeptMelody> &melodies) override;
     // The window keeps its melody when it closes.
     void keepOnLeaving(const std::optional<form::KeptMelody> &) override { }
+    // In the user's settings (QSettings).
+    melody::Pupil pupil() override;
+    void keepPupil(const melody::Pupil &pupil) override;
+    void askPupil(const melody::Pupil &current) override;
+    std::optional<std::vector<form::FileRead>> unzip(std::span<const std::uint8_t> bytes) override;
+    void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override;
+    void writePages(
+        const std::vector<form::PrintedPage> &pages, const std::string &proposed) override;
+    // Prints `pages` on `printer`, in its printable area within the PDF's margins.
+    static bool printTo(QPrinter &printer, const std::vector<form::PrintedPage> &pages);
 
 private:
     void save(const form::Melody &melody);
@@ -69,6 +82,7 @@ private:
     QString ask(
         Question question, const QString &proposed, const QStringList &choices, QString *chosen);
     QString askWhereToSave(const QString &proposed, const QStringList &filters, QString *chosen);
+    QString askForPupil(const QString &current);
     QString documents() const;
 
     QWidget &m_window;

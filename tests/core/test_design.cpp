@@ -323,12 +323,13 @@ TEST(Menu, EachFrontEndShowsItsItemsInGroups)
     EXPECT_EQ(shown(FrontEnd::Window),
         "開く…^O 保存…^S 書き出し（音・画像・PDF）…^E 印刷…^P | 元に戻す^Z やり直す^+Z^Y | "
         "旋律コードをコピー^C 旋律コードを貼り付け^V 旋律コードを入力… | 前回の旋律を開く "
-        "以前の旋律… ");
+        "以前の旋律… | 名前… 書き出しと印刷に音名を付ける | クラスの旋律を見る… ");
     EXPECT_EQ(shown(FrontEnd::Page),
         "開く…^O 保存…^S | 音を書き出す（WAV） 楽譜を画像に書き出す（PNG） "
         "楽譜を2倍の画像に書き出す（PNG） 印刷…^P | 元に戻す^Z やり直す^+Z^Y | "
         "旋律コードをコピー^C 旋律コードを貼り付け^V 旋律コードを入力… 旋律のリンクをコピー | "
-        "前回の旋律を開く 以前の旋律… | 表示：大きいボタン 表示：設計どおり ");
+        "前回の旋律を開く 以前の旋律… | 名前… 書き出しと印刷に音名を付ける | クラスの旋律を見る… | "
+        "表示：大きいボタン 表示：設計どおり ");
     // The page's events name an item by its id.
     for (FrontEnd frontEnd : { FrontEnd::Window, FrontEnd::Page })
         for (const MenuItem &item : menuItems(frontEnd)) {
@@ -466,6 +467,35 @@ TEST(Texts, EveryShownTextIsListed)
     EXPECT_TRUE(listed("ご使用の環境では、MIDI音源を使用できません。"));
     for (const Control &c : controls())
         EXPECT_TRUE(c.text.empty() || listed(c.text)) << c.name;
+}
+
+} // namespace
+
+namespace {
+
+// The note names the exports put under the notes: each chosen column's under its head, ラ under
+// the fixed notes, left to right, a bar over the high レ and ド only.
+TEST(NoteNames, UnderEveryNoteLeftToRight)
+{
+    std::array<std::int16_t, melody::ColumnCount> choices {};
+    choices[0] = 1; // high レ
+    choices[1] = 2; // high ド
+    choices[4] = 6; // low レ
+    const std::vector<design::NoteName> names = design::noteNames(choices);
+    ASSERT_EQ(names.size(), 3u + design::fixedHeads.size());
+    for (std::size_t i = 1; i < names.size(); ++i)
+        EXPECT_LT(names[i - 1].centre.x, names[i].centre.x);
+    std::string text;
+    for (const design::NoteName &name : names)
+        text += std::string(name.text) + (name.barOver ? "^" : "") + " ";
+    EXPECT_EQ(text, "ラ レ^ ド^ ラ ラ ラ レ ラ ");
+    EXPECT_EQ(names[1].centre.x, design::StemX(0) - design::headRadius);
+    EXPECT_EQ(names[0].centre.x, 201.5) << "the first fixed head, over pixels 189 to 213";
+    // Below the lowest head, inside the staff picture.
+    for (const design::NoteName &name : names) {
+        EXPECT_GT(name.centre.y - design::noteNameSize / 2, design::HeadY(6) + design::headRadius);
+        EXPECT_LT(name.centre.y + design::noteNameSize / 2, design::staffHeight);
+    }
 }
 
 } // namespace

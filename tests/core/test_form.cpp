@@ -24,6 +24,7 @@
 using namespace melody;
 using form::FileRead;
 using form::Form;
+using form::Melody;
 
 namespace {
 
@@ -57,10 +58,18 @@ public:
     void showMenu() override { ++menus; }
     void endProgram() override { ++ends; }
     void melodyChanged() override { ++changes; }
-    void showFileName(const std::string &name, bool changed) override
+    void showFileName(const std::string &name, bool changed, const std::string &pupil) override
     {
         fileName = name;
         fileChanged = changed;
+        pupilLine = pupil;
+    }
+    void showClassWork(const form::ClassWork &work) override
+    {
+        ++classShown;
+        classNames.clear();
+        for (const form::ClassMelody &m : work.melodies())
+            classNames.push_back(m.shownName());
     }
     void chooseArrangement(design::ArrangementChoice choice) override
     {
@@ -88,6 +97,9 @@ public:
     std::string fileName;
     bool fileChanged = false;
     std::vector<design::ArrangementChoice> arrangements;
+    std::string pupilLine;
+    int classShown = 0;
+    std::vector<std::string> classNames;
 
 private:
     const FakeClock &m_clock;
@@ -120,8 +132,41 @@ public:
     {
         onLeaving = melody;
     }
+    Pupil pupil() override { return kept_pupil; }
+    void keepPupil(const Pupil &pupil) override { kept_pupil = pupil; }
+    void askPupil(const Pupil &current) override
+    {
+        calls.push_back("ask for the pupil " + pupilLine(current));
+    }
+    // A ZIP of this test is its entries' names and codes, a line each: "name code".
+    std::optional<std::vector<FileRead>> unzip(std::span<const std::uint8_t> bytes) override
+    {
+        const std::string text(bytes.begin() + 4, bytes.end());
+        if (text.starts_with("damaged"))
+            return std::nullopt;
+        std::vector<FileRead> entries;
+        for (std::size_t at = 0; at < text.size();) {
+            const auto end = text.find('\n', at);
+            const std::string line = text.substr(at, end - at);
+            at = end == std::string::npos ? text.size() : end + 1;
+            const auto space = line.find(' ');
+            entries.push_back(
+                { line.substr(0, space), WriteMidiFile(*parseMelodyCode(line.substr(space + 1))) });
+        }
+        return entries;
+    }
+    void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override
+    {
+        calls.push_back("print " + std::to_string(pages.size()) + " pages of " + title);
+    }
+    void writePages(
+        const std::vector<form::PrintedPage> &pages, const std::string &proposed) override
+    {
+        calls.push_back("write " + std::to_string(pages.size()) + " pages as " + proposed);
+    }
 
     std::vector<std::string> calls;
+    Pupil kept_pupil;
     // Newest first.
     std::vector<form::KeptMelody> kept;
     std::optional<form::KeptMelody> onLeaving;
@@ -507,6 +552,115 @@ TEST(FormTitles, AFileNameWithoutItsFoldersAndLastExtension)
     };
     for (const auto &c : cases)
         EXPECT_EQ(form::titleOf(c.name), c.title) << c.name;
+}
+
+TEST_F(FormTest, ThePupilsNameIsKeptShownAndOnEveryMelody)
+{
+    // Asked for from the menu with what is kept; entered, it is kept on the device.
+    form.Menu(design::MenuAction::Pupil);
+    EXPECT_EQ(files.calls, std::vector<std::string> { "ask for the pupil " });
+    form.SetPupil({ " 山田たろう ", "3年1組", "7" });
+    EXPECT_EQ(files.kept_pupil, (Pupil { "山田たろう", "3年1組", "7" }));
+    EXPECT_EQ(view.pupilLine, "3年1組 7番 山田たろう");
+
+    // The melody's files take the pupil's number and name, and say whose they are.
+    form.OpenMelody(chosen);
+    Melody melody = form.melody();
+    EXPECT_EQ(melody.title, "7 山田たろう");
+    EXPECT_EQ(melody.pupil, files.kept_pupil);
+    form.Command1_Click();
+    EXPECT_EQ(form.melody().title,
+        "7 山田たろう" + form::freshTitle(now).substr(std::string("旋律").size()));
+    form.Menu(design::MenuAction::Save);
+    EXPECT_EQ(files.calls.back().rfind("write 1 7 山田たろう 2026年", 0), 0u) << files.calls.back();
+
+    // A file of another pupil opens under its own name; a device without a pupil's name takes
+    // the file's pupil for the melody's.
+    form.OpenFile({ "はなこ.mid", WriteMidiFile(chosen, { "はなこ", "3年2組", "" }) });
+    EXPECT_EQ(form.melody().title, "はなこ");
+    EXPECT_EQ(form.melody().pupil.name, "山田たろう");
+    form.SetPupil({});
+    EXPECT_EQ(form.melody().pupil.name, "はなこ");
+    EXPECT_EQ(view.pupilLine, "3年2組 はなこ");
+
+    // The next start-up has it again.
+    files.kept_pupil = { "じろう", "", "12" };
+    Form next { view, files };
+    next.Load();
+    EXPECT_EQ(next.melody().pupil, files.kept_pupil);
+    EXPECT_EQ(view.pupilLine, "12番 じろう");
+}
+
+TEST_F(FormTest, NoteNamesAreAnOptionOfThePrintedPage)
+{
+    EXPECT_FALSE(form.melody().noteNames);
+    EXPECT_FALSE(form.isChecked(design::MenuAction::NoteNames));
+    form.Menu(design::MenuAction::NoteNames);
+    EXPECT_TRUE(form.isChecked(design::MenuAction::NoteNames));
+    EXPECT_TRUE(form.melody().noteNames);
+    EXPECT_TRUE(form::pageOf(form.melody()).scores.front().noteNames);
+    form.Menu(design::MenuAction::NoteNames);
+    EXPECT_FALSE(form.melody().noteNames);
+}
+
+// A ZIP of the recording file service: "PK\3\4", then a line for each entry.
+FileRead zipOf(const std::string &name, const std::string &lines)
+{
+    std::vector<std::uint8_t> bytes { 'P', 'K', 3, 4 };
+    bytes.insert(bytes.end(), lines.begin(), lines.end());
+    return { name, bytes };
+}
+
+TEST_F(FormTest, TheClassOverviewReadsPlaysAndPrints)
+{
+    Choices mine {};
+    mine[0] = 1;
+    form.OpenMelody(mine);
+    form.Menu(design::MenuAction::ClassOverview);
+    EXPECT_EQ(view.classShown, 1);
+    EXPECT_TRUE(view.classNames.empty());
+
+    form.AddClassFiles({ fileOf("10ばん.mid", chosen), fileOf("2ばん.mid", {}),
+        zipOf("class.zip", "1ばん.mid 30000000000004\n__MACOSX/._1ばん.mid 00000000000000"),
+        zipOf("broken.zip", "damaged"), { "lost.mid", std::nullopt } });
+    form.AddClassCodes("https://school.example/#m=16253416253416\nhello\n");
+    EXPECT_EQ(view.classNames,
+        (std::vector<std::string> { "1ばん", "2ばん", "10ばん", "16253416253416" }));
+    ASSERT_EQ(form.classWork().failed().size(), 3u);
+    EXPECT_EQ(form.classWork().failed()[0].name, "broken.zip");
+    EXPECT_EQ(form.classWork().failed()[0].reason, design::overview::brokenZipMessage);
+    EXPECT_EQ(form.classWork().failed()[1].reason, design::unreadableFileMessage);
+    EXPECT_EQ(form.classWork().failed()[2].name, "hello");
+    EXPECT_EQ(form.classWork().melodies()[0].source, "class.zip/1ばん.mid");
+
+    // 「1ばん」 plays as a pupil's four-bar playback; a press meanwhile changes the pupil's
+    // melody, not the one playing.
+    outputs->words.clear();
+    pump.at(clock.elapsedMs() + 200, [&] { form.Command4_Click(6); });
+    const auto start = clock.elapsedMs();
+    form.PlayClassMelody(0);
+    EXPECT_EQ(clock.elapsedMs() - start, 6400u);
+    const std::vector<int> keys = soundedKeys(outputs->words);
+    ASSERT_GE(keys.size(), 4u);
+    EXPECT_EQ(keys[0], 69);
+    EXPECT_EQ(keys[1], 74) << "the press during the playback";
+    EXPECT_EQ(keys[2], 69) << "column 0 of 1ばん, A4";
+    EXPECT_EQ(keys[3], 60) << "column 1 of 1ばん, empty";
+    mine[1] = 1;
+    expectShows(mine);
+
+    // Printed or written: one to a page and then the failed files' page, or six to a page.
+    files.calls.clear();
+    form.PrintClass(1);
+    form.WriteClass(6);
+    EXPECT_EQ(files.calls,
+        (std::vector<std::string> {
+            "print 5 pages of クラスの旋律", "write 2 pages as クラスの旋律" }));
+    form.ClearClass();
+    EXPECT_TRUE(form.classWork().empty());
+    files.calls.clear();
+    form.PrintClass(1);
+    EXPECT_TRUE(files.calls.empty()) << "nothing to print";
 }
 
 TEST_F(FormTest, PressesNestedInAPreviewKeepTheMelodyWhole)

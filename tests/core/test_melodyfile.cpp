@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -140,9 +141,49 @@ TEST(MidiFile, RoundTrip)
         for (auto &choice : choices)
             choice = std::int16_t(random() % 7);
         const auto read = ReadMidiFile(WriteMidiFile(choices));
-        ASSERT_TRUE(std::holds_alternative<Choices>(read)) << melodyCode(choices);
-        EXPECT_EQ(std::get<Choices>(read), choices);
+        ASSERT_TRUE(std::holds_alternative<MelodyFile>(read)) << melodyCode(choices);
+        EXPECT_EQ(std::get<MelodyFile>(read), (MelodyFile { choices, {} }));
     }
+}
+
+// A file with the pupil's name: the track name other programs show first, the code where it
+// always was after it, the name's fields in Tonvelo's own text event; read back as written.
+TEST(MidiFile, NamedFileCarriesThePupil)
+{
+    const Pupil pupil { "山田たろう", "3年1組", "７" };
+    const auto bytes = WriteMidiFile(chosen, pupil);
+    const std::string line = "3年1組 ７番 山田たろう";
+    ASSERT_GT(bytes.size(), 26u + line.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 22, bytes.begin() + 26),
+        (std::vector<std::uint8_t> { 0x00, 0xFF, 0x03, std::uint8_t(line.size()) }));
+    EXPECT_EQ(std::string(bytes.begin() + 26, bytes.begin() + 26 + long(line.size())), line);
+    const std::string fields = "Tonvelo pupil 山田たろう\t3年1組\t７";
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(fields), std::string::npos);
+    EXPECT_EQ(std::get<MelodyFile>(ReadMidiFile(bytes)), (MelodyFile { chosen, pupil }));
+
+    // Written cleaned: no control characters, no spaces around, no bytes that are no UTF-8,
+    // and no more than a field may hold.
+    const Pupil typed { "\u3000はなこ\n ", "2組\t",
+        std::string("1\xff"
+                    "2") };
+    EXPECT_EQ(std::get<MelodyFile>(ReadMidiFile(WriteMidiFile({}, typed))).pupil,
+        (Pupil { "はなこ", "2組", "12" }));
+    const std::string long_(400, 'a');
+    EXPECT_EQ(std::get<MelodyFile>(ReadMidiFile(WriteMidiFile({}, { long_, {}, {} }))).pupil.name,
+        std::string(maxPupilFieldBytes, 'a'));
+    // Nobody: the file is the nameless one, byte for byte.
+    EXPECT_EQ(WriteMidiFile(chosen, { " ", "", "" }), WriteMidiFile(chosen));
+}
+
+// A damaged name (bytes that are no UTF-8) is not taken, and the melody still opens.
+TEST(MidiFile, ABrokenNameLeavesTheMelody)
+{
+    auto bytes = WriteMidiFile(chosen, { "たろう", "", "" });
+    const std::string marker = "Tonvelo pupil ";
+    const auto at = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
+    ASSERT_NE(at, bytes.end());
+    *(at + long(marker.size())) = 0xFF;
+    EXPECT_EQ(std::get<MelodyFile>(ReadMidiFile(bytes)), (MelodyFile { chosen, {} }));
 }
 
 // A foreign file: format 1, two tracks, running status, a sysex and a copyright notice, no code.
@@ -214,7 +255,7 @@ TEST(MidiFile, SurvivesRandomDamage)
         if (std::holds_alternative<MidiFileError>(read))
             ++refused;
         else
-            for (const auto choice : std::get<Choices>(read))
+            for (const auto choice : std::get<MelodyFile>(read).choices)
                 ASSERT_TRUE(choice >= 0 && choice <= 6);
     }
     EXPECT_GT(refused, 0);

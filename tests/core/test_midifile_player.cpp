@@ -106,6 +106,9 @@ TEST(MidiFilePlayer, SoundsAsTheFourBarPlayback)
         67, 74, 62, 69 };
     EXPECT_EQ(
         playedByFluidSynth(WriteMidiFile(chosen)), notesOnly(expectedPlayback(chosenKeys, 22)));
+    // A pupil's name in the file changes nothing a player hears.
+    EXPECT_EQ(playedByFluidSynth(WriteMidiFile(chosen, { "山田たろう", "3年1組", "7" })),
+        notesOnly(expectedPlayback(chosenKeys, 22)));
 }
 
 } // namespace

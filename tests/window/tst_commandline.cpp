@@ -4,11 +4,14 @@
 
 #include "melody/midifile.h"
 #include "testfiles.h"
+#include "testzip.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,7 +27,7 @@ struct Result {
     QString err;
 };
 
-Result tonvelo(const QStringList &arguments, const QString &directory)
+Result tonvelo(const QStringList &arguments, const QString &directory, const QString &lang = {})
 {
     QProcess process;
     process.setWorkingDirectory(directory);
@@ -36,6 +39,10 @@ Result tonvelo(const QStringList &arguments, const QString &directory)
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // The messages' language is the locale's: English unless a test asks for another.
+    for (const char *name : { "LC_ALL", "LC_MESSAGES", "LANGUAGE" })
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), lang.isEmpty() ? QStringLiteral("C.UTF-8") : lang);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TONVELO_PROGRAM), arguments);
     Result result;
@@ -47,9 +54,21 @@ Result tonvelo(const QStringList &arguments, const QString &directory)
     return result;
 }
 
-QByteArray midiFile(const char *code)
+QByteArray midiFile(const char *code, const melody::Pupil &pupil = {})
 {
-    return bytesOf(melody::WriteMidiFile(*melody::parseMelodyCode(code)));
+    return bytesOf(melody::WriteMidiFile(*melody::parseMelodyCode(code), pupil));
+}
+
+// What poppler reads of a PDF: its text, page by page (form feeds between), or its fonts.
+QString poppler(const QString &tool, const QString &pdf)
+{
+    QProcess process;
+    process.start(tool,
+        tool == QLatin1String("pdftotext") ? QStringList { pdf, QStringLiteral("-") }
+                                           : QStringList { pdf });
+    if (!process.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace
@@ -73,6 +92,10 @@ private slots:
     void namesThatAreNotUtf8();
     void pipesAreAnsweredAtOnce();
     void outputsListedWithoutADisplay();
+    void aClassInItsOrderFromAZip();
+    void severalToAPage();
+    void theWindowsFonts();
+    void helpInJapanese();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -153,13 +176,14 @@ void tst_CommandLine::oneMelodyEachFormat()
 
 void tst_CommandLine::classIntoOnePdf()
 {
-    // The folder's files by name, the broken one reported and left out; a code given as well.
+    // The folder's files by name, the broken one reported and listed on a page of its own at
+    // the end; a code given as well.
     const Result result
         = tonvelo({ "--export", "class.pdf", "class", "00000000000000" }, m_dir->path());
     QCOMPARE(result.status, 1);
     QCOMPARE(result.err,
         QStringLiteral("tonvelo: class/broken.mid: このMIDIファイルは壊れています。\n"));
-    QCOMPARE(pdfPages(readAll(m_dir->filePath("class.pdf"))), 4);
+    QCOMPARE(pdfPages(readAll(m_dir->filePath("class.pdf"))), 4 + 1);
 }
 
 void tst_CommandLine::classIntoAFolder()
@@ -239,7 +263,9 @@ void tst_CommandLine::anEmptyFolderIsReported()
         = tonvelo({ "--export", "out.pdf", "class/hanako.mid", "empty/" }, m_dir->path());
     QCOMPARE(result.status, 1);
     QVERIFY2(result.err.startsWith("tonvelo: empty/: "), qPrintable(result.err));
-    QCOMPARE(pdfPages(readAll(m_dir->filePath("out.pdf"))), 1);
+    QCOMPARE(result.err.count('\n'), 1);
+    // The melody's page, and the empty folder's line on the failed files' page.
+    QCOMPARE(pdfPages(readAll(m_dir->filePath("out.pdf"))), 2);
 }
 
 void tst_CommandLine::namesThatAreNotUtf8()
@@ -293,7 +319,7 @@ void tst_CommandLine::namesThatAreNotUtf8()
     QCOMPARE(reported.status, 1);
     QVERIFY2(reported.err.startsWith(QStringLiteral("tonvelo: zip/\\xe9chec.mid: ")),
         qPrintable(reported.err));
-    QCOMPARE(pdfPages(readAll(m_dir->filePath("x.pdf"))), 2);
+    QCOMPARE(pdfPages(readAll(m_dir->filePath("x.pdf"))), 2 + 1);
 }
 
 void tst_CommandLine::pipesAreAnsweredAtOnce()
@@ -323,6 +349,121 @@ void tst_CommandLine::outputsListedWithoutADisplay()
     QCOMPARE(result.status, 0);
     QVERIFY2(
         result.out.contains("built-in synthesizer", Qt::CaseInsensitive), qPrintable(result.out));
+}
+
+void tst_CommandLine::aClassInItsOrderFromAZip()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is needed to read the pages (poppler-utils)");
+    // As a learning platform hands a class in: numbers without leading zeros in the names,
+    // a pupil's name in one file, a Shift-JIS name (「たろう」), a damaged file, a Mac's own.
+    const QByteArray taro("\x82\xbd\x82\xeb\x82\xa4.mid");
+    QVERIFY(writeZip(m_dir->filePath("class.zip"),
+        { { "3-1/10ban.mid", midiFile("11111111111111") },
+            { "3-1/2ban.mid", midiFile("22222222222222") },
+            { "3-1/" + taro, midiFile("33333333333333") },
+            { "3-1/x.mid", midiFile("44444444444444", { "山田はなこ", "3年1組", "1" }) },
+            { "3-1/broken.mid", midiFile("55555555555555").left(40) },
+            { "__MACOSX/3-1/._x.mid", "junk" } }));
+    const Result result = tonvelo({ "--export", "class.pdf", "class.zip" }, m_dir->path());
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.err,
+        QStringLiteral("tonvelo: class.zip/3-1/broken.mid: このMIDIファイルは壊れています。\n"));
+    const QStringList pages = poppler(QStringLiteral("pdftotext"), m_dir->filePath("class.pdf"))
+                                  .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), 5);
+    // 番号 first, then the names as people count them.
+    QVERIFY2(
+        pages[0].contains("山田はなこ") && pages[0].contains("3年1組") && pages[0].contains("1番"),
+        qPrintable(pages[0]));
+    QVERIFY2(
+        pages[1].contains("2ban") && pages[1].contains("22222222222222"), qPrintable(pages[1]));
+    QVERIFY2(pages[2].contains("10ban"), qPrintable(pages[2]));
+    QVERIFY2(pages[3].contains("たろう")
+            && pages[3].contains(QRegularExpression(QStringLiteral("\\b4 ?/ ?5\\b"))),
+        qPrintable(pages[3]));
+    QVERIFY2(pages[4].contains("開けなかったファイル")
+            && pages[4].contains("class.zip/3-1/broken.mid")
+            && pages[4].contains("このMIDIファイルは壊れています。"),
+        qPrintable(pages[4]));
+
+    // A damaged ZIP is one input that failed.
+    QVERIFY(writeFile(m_dir->filePath("damaged.zip"), "PK\x03\x04 not a zip"));
+    const Result damaged
+        = tonvelo({ "--export", "d.pdf", "damaged.zip", "class/hanako.mid" }, m_dir->path());
+    QCOMPARE(damaged.status, 1);
+    QCOMPARE(
+        damaged.err, QStringLiteral("tonvelo: damaged.zip: このZIPファイルは壊れています。\n"));
+}
+
+void tst_CommandLine::severalToAPage()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is needed to read the pages (poppler-utils)");
+    // 40 pupils, six to a page: seven pages, each melody's name once, in the class's order.
+    QDir(m_dir->path()).mkdir(QStringLiteral("forty"));
+    for (int n = 1; n <= 40; ++n)
+        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("forty/%1.mid").arg(n)),
+            midiFile("16253416253416",
+                { QStringLiteral("pupil%1").arg(n).toStdString(), "3年2組", std::to_string(n) })));
+    const Result result
+        = tonvelo({ "--export", "six.pdf", "--per-page", "6", "forty" }, m_dir->path());
+    QCOMPARE(result.status, 0);
+    const QStringList pages = poppler(QStringLiteral("pdftotext"), m_dir->filePath("six.pdf"))
+                                  .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), 7);
+    for (int n = 1; n <= 40; ++n) {
+        const int page = (n - 1) / 6;
+        QVERIFY2(pages[page].contains(QRegularExpression(QStringLiteral("\\bpupil%1\\b").arg(n))),
+            qPrintable(QStringLiteral("pupil%1 not on page %2").arg(n).arg(page + 1)));
+    }
+    QVERIFY(pages[6].contains(QRegularExpression(QStringLiteral("\\b7 ?/ ?7\\b"))));
+
+    // With the note names: ラ under the fixed notes of every staff, five a melody.
+    QCOMPARE(tonvelo({ "--export", "named.pdf", "--note-names", "--per-page", "6", "forty" },
+                 m_dir->path())
+                 .status,
+        0);
+    const QString named = poppler(QStringLiteral("pdftotext"), m_dir->filePath("named.pdf"))
+                              .split(QLatin1Char('\f'), Qt::SkipEmptyParts)
+                              .value(0);
+    QVERIFY2(named.count(QStringLiteral("ラ")) >= pages[0].count(QStringLiteral("ラ")) + 6 * 5,
+        qPrintable(named));
+    QCOMPARE(tonvelo({ "--export", "x.pdf", "--per-page", "9", "forty" }, m_dir->path()).status, 2);
+}
+
+void tst_CommandLine::theWindowsFonts()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
+        QSKIP("pdffonts is needed to see the fonts (poppler-utils)");
+    const Result result = tonvelo({ "--export", "out.pdf", "class/hanako.mid" }, m_dir->path());
+    QCOMPARE(result.status, 0);
+    // The window's: the design's typeface, an IPA P font standing in, or the window's subset;
+    // never a monospaced one.
+    const QString fonts = poppler(QStringLiteral("pdffonts"), m_dir->filePath("out.pdf"));
+    QVERIFY2(QRegularExpression(QStringLiteral("(MS-PGothic|IPAPGothic|TonveloGothic)"))
+                 .match(fonts)
+                 .hasMatch(),
+        qPrintable(fonts));
+    QVERIFY2(!fonts.contains(QStringLiteral("IPAGothic ")), qPrintable(fonts));
+}
+
+void tst_CommandLine::helpInJapanese()
+{
+    // Qt reads the locale's language from LANG, generated or not on this machine.
+    const Result japanese = tonvelo({ "--help" }, m_dir->path(), QStringLiteral("ja_JP.UTF-8"));
+    QCOMPARE(japanese.status, 0);
+    QVERIFY2(japanese.out.startsWith(QStringLiteral("使い方: tonvelo")), qPrintable(japanese.out));
+    QVERIFY2(japanese.out.contains(QStringLiteral("--per-page <N>"))
+            && japanese.out.contains(QStringLiteral("1ページに入れる旋律の数")),
+        qPrintable(japanese.out));
+    const Result error
+        = tonvelo({ "--export", "x.pdf" }, m_dir->path(), QStringLiteral("ja_JP.UTF-8"));
+    QCOMPARE(error.status, 2);
+    QCOMPARE(error.err, QStringLiteral("tonvelo: --exportには書き出すものが必要です\n"));
+    const Result english = tonvelo({ "--help" }, m_dir->path(), QStringLiteral("en_GB.UTF-8"));
+    QVERIFY2(english.out.contains(QStringLiteral("Melodies on a page of the PDF")),
+        qPrintable(english.out));
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

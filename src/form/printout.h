@@ -1,0 +1,74 @@
+#pragma once
+
+// The printed pages, as data the front ends draw: a pupil's melody on a page of its own, or a
+// class's melodies one or several to a page, each with the pupil's name, 組 and 番号, the date,
+// the page's number, the melody code, the staff (with the note names under the notes where
+// asked) and a box for the teacher's comment; and after the class, a page of the files that
+// could not be read. Everything is placed in millimetres on the printable part of an A4 page
+// in landscape (the paper within margins of 15 mm), from its top-left corner; a front end
+// scales the page to its surface as a whole.
+
+#include "classwork.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace form {
+
+inline constexpr double printedWidth = 267;
+inline constexpr double printedHeight = 180;
+
+struct Area {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    bool operator==(const Area &) const = default;
+};
+
+enum class Align { Left, Centre, Right };
+
+// One line of text within its area, the glyphs `size` mm high, centred down the area.
+struct PrintedText {
+    Area area;
+    std::string text;
+    double size = 4;
+    Align align = Align::Left;
+};
+
+// The staff picture scaled into its area (whose proportions are the staff's), the melody on it.
+struct PrintedScore {
+    Area area;
+    melody::Choices choices {};
+    bool noteNames = false;
+};
+
+struct PrintedPage {
+    std::vector<PrintedText> texts;
+    std::vector<PrintedScore> scores;
+    // Frames drawn with a thin line: the teacher's comment boxes.
+    std::vector<Area> frames;
+};
+
+// What a page says of one melody.
+struct PrintedMelody {
+    melody::Choices choices {};
+    melody::Pupil pupil;
+    // The name printed where the pupil has none: the file's.
+    std::string title;
+};
+
+// A melody on a page of its own, as the pupil prints or exports it.
+PrintedPage pageOf(const Melody &melody);
+
+// The class's melodies, `perPage` to a page (one: a page each, as a pupil's own), in the
+// class's order, then the failed inputs' pages, if any; every page numbered of them all.
+std::vector<PrintedPage> classPages(
+    const ClassWork &work, int perPage, std::string_view date, bool noteNames);
+inline constexpr int maxPerPage = 8;
+
+// The local date of `time` (seconds since 1970), as the pages give it: 「2026年12月24日」.
+std::string printedDate(std::int64_t time);
+
+} // namespace form

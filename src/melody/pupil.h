@@ -1,0 +1,37 @@
+#pragma once
+
+// Who made a melody: the name a pupil gives once (名前, and where the teacher asks for them 組
+// and 番号), kept with every melody file the pupil saves, so that a class's files say whose
+// they are wherever they are opened.
+
+#include <string>
+#include <string_view>
+
+namespace melody {
+
+struct Pupil {
+    std::string name;
+    // 組: the class, as the pupil writes it (「3年1組」, 「1-2」).
+    std::string group;
+    // 番号: the attendance number, as typed (「7」, 「０７」).
+    std::string number;
+
+    bool empty() const { return name.empty() && group.empty() && number.empty(); }
+    bool operator==(const Pupil &) const = default;
+};
+
+// Each field as a file keeps it: valid UTF-8 only, no control characters, spaces around it
+// trimmed, at most maxPupilFieldBytes (cut between characters).
+Pupil cleaned(const Pupil &pupil);
+inline constexpr std::size_t maxPupilFieldBytes = 120;
+
+// The pupil as one line, as other programs show a file's track name: 「3年1組 7番 山田たろう」;
+// empty for nobody.
+std::string pupilLine(const Pupil &pupil);
+
+// Whether `text` is UTF-8 throughout.
+bool isUtf8(std::string_view text);
+// The length of the UTF-8 character that starts at `at`; 0 where none does.
+std::size_t utf8CharacterAt(std::string_view text, std::size_t at);
+
+} // namespace melody

@@ -1,0 +1,316 @@
+// The pupil's name and the teacher's class overview in the window: the name entered from the
+// menu, kept in the settings, in the title, the saved file and the printed page; the class
+// read from a folder, a ZIP with a Shift-JIS name and pasted codes, in the class's order, the
+// broken files listed with their reasons, a melody played from its row; its PDF one and six to
+// a page, read back with poppler; the note names on the exported picture.
+
+#include "fakeclock.h"
+#include "recordedoutputs.h"
+#include "testfiles.h"
+#include "testzip.h"
+#include "words.h"
+
+#include "design/menu.h"
+#include "design/score.h"
+#include "design/texts.h"
+#include "melody/midifile.h"
+#include "window/classoverview.h"
+#include "window/exports.h"
+#include "window/form1.h"
+#include "window/melodyfiles.h"
+#include "window/staffcanvas.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const melody::Choices chosen { 1, 6, 2, 5, 3, 4, 1, 6, 2, 5, 3, 4, 1, 6 };
+
+QByteArray midiFile(const char *code, const melody::Pupil &pupil = {})
+{
+    return bytesOf(melody::WriteMidiFile(*melody::parseMelodyCode(code), pupil));
+}
+
+// A PDF's text, a page each, as poppler reads it; empty without pdftotext.
+QStringList pdfText(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput())
+        .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class tst_ClassOverview : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void thePupilsNameEverywhere();
+    void theClassFromAFolderAZipAndCodes();
+    void thePdfOneAndSixToAPage();
+    void noteNamesOnTheExportedPicture();
+
+private:
+    std::unique_ptr<RecordedOutputs> m_outputs;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<ScriptedPump> m_pump;
+    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_answer;
+    QStringList m_messages;
+};
+
+void tst_ClassOverview::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is needed to read the pages (poppler-utils)");
+}
+
+void tst_ClassOverview::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    // The settings of a test run, not the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir->filePath("settings"));
+    QSettings().clear();
+    m_outputs = std::make_unique<RecordedOutputs>();
+    m_clock = std::make_unique<FakeClock>();
+    m_pump = std::make_unique<ScriptedPump>(*m_clock);
+    m_form = std::make_unique<Form1>();
+    m_form->form().Load();
+    m_messages.clear();
+    m_form->setMessageSink([this](const QString &m) { m_messages << m; });
+    m_form->files().setAsking([this](MelodyFiles::Question, const QString &, const QStringList &,
+                                  QString *) { return m_answer; });
+}
+
+void tst_ClassOverview::cleanup()
+{
+    m_form.reset();
+    m_pump.reset();
+    m_clock.reset();
+    m_outputs.reset();
+}
+
+void tst_ClassOverview::thePupilsNameEverywhere()
+{
+    // Entered from the menu: the window's title says whose the melody is.
+    m_answer = QStringLiteral("山田たろう\t3年1組\t7");
+    m_form->form().Menu(design::MenuAction::Pupil);
+    QCOMPARE(
+        m_form->windowTitle(), QStringLiteral("3年1組 7番 山田たろう — Tonvelo\u3000by Vaskeri"));
+
+    // The save proposes the number and name, and the file carries them.
+    m_form->form().OpenMelody(chosen);
+    QStringList proposed;
+    m_form->files().setAsking(
+        [&](MelodyFiles::Question, const QString &p, const QStringList &, QString *) {
+        proposed << p;
+        return m_dir->filePath("saved.mid");
+    });
+    m_form->form().Menu(design::MenuAction::Save);
+    QCOMPARE(proposed, QStringList { "7 山田たろう.mid" });
+    const QByteArray saved = readAll(m_dir->filePath("saved.mid"));
+    const auto read = melody::ReadMidiFile(std::span(
+        reinterpret_cast<const std::uint8_t *>(saved.constData()), std::size_t(saved.size())));
+    QVERIFY(std::holds_alternative<melody::MelodyFile>(read));
+    QCOMPARE(std::get<melody::MelodyFile>(read).pupil.name, std::string("山田たろう"));
+    QCOMPARE(m_form->windowTitle(),
+        QStringLiteral("saved[*] — 3年1組 7番 山田たろう — Tonvelo\u3000by Vaskeri"));
+
+    // The picture of the score names the pupil at its top-left, above the staff.
+    const QString png = m_dir->filePath("score.png");
+    QVERIFY(exports::write(png, exports::Format::Picture, { m_form->form().melody() }).isEmpty());
+    const QImage picture(png);
+    int ink = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 400; ++x)
+            ink += qGray(picture.pixel(x, y)) < 128;
+    QVERIFY2(ink > 200, qPrintable(QString::number(ink)));
+    QCOMPARE(picture.copy(0, 60, 1848, 289), m_form->Picture1->image().copy(0, 60, 1848, 289));
+
+    // The printed page names the pupil.
+    const QString pdf = m_dir->filePath("page.pdf");
+    QVERIFY(exports::write(pdf, exports::Format::Pdf, { m_form->form().melody() }).isEmpty());
+    const QStringList pages = pdfText(pdf);
+    QCOMPARE(pages.size(), 1);
+    for (const char *expected : { "山田たろう", "3年1組", "7番", "先生から", "16253416253416" })
+        QVERIFY2(pages[0].contains(QString::fromUtf8(expected)), qPrintable(pages[0]));
+
+    // The next session has it again, from the settings.
+    Form1 next;
+    next.form().Load();
+    QCOMPARE(next.form().pupil(), (melody::Pupil { "山田たろう", "3年1組", "7" }));
+}
+
+namespace {
+
+QStringList names(ClassOverview &overview)
+{
+    QStringList shown;
+    for (QWidget *row : overview.rows())
+        shown << row->findChild<QLabel *>(QStringLiteral("who"))->text();
+    return shown;
+}
+
+} // namespace
+
+void tst_ClassOverview::theClassFromAFolderAZipAndCodes()
+{
+    // A folder of pupils' files, numbered without leading zeros, one broken.
+    QDir(m_dir->path()).mkdir(QStringLiteral("3-1"));
+    QVERIFY(writeFile(m_dir->filePath("3-1/10ばん.mid"), midiFile("11111111111111")));
+    QVERIFY(writeFile(m_dir->filePath("3-1/2ばん.mid"), midiFile("22222222222222")));
+    QVERIFY(writeFile(m_dir->filePath("3-1/broken.mid"), midiFile("22222222222222").left(50)));
+    // A ZIP from a Windows computer: 「１ばん.mid」 in Shift-JIS, and a pupil who gave a number.
+    QVERIFY(writeZip(m_dir->filePath("more.zip"),
+        { { "\x82\x50\x82\xce\x82\xf1.mid", midiFile("30000000000000") },
+            { "x.mid", midiFile("40000000000000", { "はなこ", "3年1組", "3" }) } }));
+    QDir(m_dir->path()).mkdir(QStringLiteral("empty"));
+
+    m_form->form().Menu(design::MenuAction::ClassOverview);
+    ClassOverview *overview = m_form->classOverview();
+    QVERIFY(overview && overview->isVisible());
+    overview->addPaths(
+        { m_dir->filePath("3-1"), m_dir->filePath("more.zip"), m_dir->filePath("empty") });
+    m_form->form().AddClassCodes("https://school.example/#m=50000000000000\nnot a code");
+
+    // In the class's order: the number given first, then the names as people count them.
+    const QStringList shown = names(*overview);
+    QCOMPARE(shown.size(), 5);
+    const char *order[] = { "はなこ", "１ばん", "2ばん", "10ばん", "50000000000000" };
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(shown[i].contains(QString::fromUtf8(order[i])), qPrintable(shown.join(" | ")));
+    QVERIFY(shown[0].contains(QStringLiteral("3番")));
+    const QStringList failed = overview->failedLines();
+    QCOMPARE(failed.size(), 3);
+    QVERIFY2(
+        failed[0].startsWith(QStringLiteral("3-1/broken.mid　このMIDIファイルは壊れています。")),
+        qPrintable(failed[0]));
+    QVERIFY2(
+        failed[1].startsWith(QStringLiteral("empty　このフォルダーには")), qPrintable(failed[1]));
+    QVERIFY2(failed[2].startsWith(QStringLiteral("not a code　")), qPrintable(failed[2]));
+
+    // 「2ばん」's play button: its melody as the pupil's four-bar playback, the pupil's own
+    // melody untouched.
+    m_form->form().OpenMelody(chosen);
+    m_outputs->log->words.clear();
+    QTest::mouseClick(
+        overview->rows()[2]->findChild<QPushButton *>(QStringLiteral("play")), Qt::LeftButton);
+    const std::vector<int> keys = soundedKeys(m_outputs->log->words);
+    QCOMPARE(keys.size(), std::size_t(19));
+    QCOMPARE(keys[1], 72); // column 0 of 2ばん: ド
+    QVERIFY(m_form->form().model().ColumnChoice == chosen);
+
+    m_form->show();
+    overview->resize(1300, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(overview));
+    if (const QString shot = qEnvironmentVariable("TONVELO_SCREENSHOTS"); !shot.isEmpty())
+        overview->grab().save(QDir(shot).filePath(QStringLiteral("classoverview.png")));
+}
+
+void tst_ClassOverview::thePdfOneAndSixToAPage()
+{
+    // Forty pupils, two files that fail.
+    QDir(m_dir->path()).mkdir(QStringLiteral("class"));
+    for (int n = 1; n <= 40; ++n)
+        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("class/%1.mid").arg(n)),
+            midiFile("16253416253416",
+                { QStringLiteral("pupil%1").arg(n, 2, 10, QLatin1Char('0')).toStdString(), "3年2組",
+                    std::to_string(41 - n) })));
+    QVERIFY(writeFile(m_dir->filePath("class/lost.mid"), "MThd"));
+    QVERIFY(writeFile(m_dir->filePath("class/text.mid"), "hello"));
+    m_form->form().Menu(design::MenuAction::ClassOverview);
+    m_form->classOverview()->addPaths({ m_dir->filePath("class") });
+
+    for (const int perPage : { 1, 6 }) {
+        const QString pdf = m_dir->filePath(QStringLiteral("class%1.pdf").arg(perPage));
+        m_answer = pdf;
+        m_form->classOverview()->setPerPage(perPage);
+        m_form->form().WriteClass(m_form->classOverview()->perPage());
+        const QStringList pages = pdfText(pdf);
+        const int melodyPages = perPage == 1 ? 40 : 7;
+        QCOMPARE(pages.size(), melodyPages + 1);
+        // Numbered of them all; by 番号, so pupil40 (number 1) comes first.
+        QVERIFY2(pages[0].contains(QStringLiteral("pupil40")), qPrintable(pages[0]));
+        QVERIFY2(pages[melodyPages - 1].contains(QStringLiteral("pupil01")),
+            qPrintable(pages[melodyPages - 1]));
+        for (int n = 1; n <= 40; ++n) {
+            const int page = (40 - n) / perPage;
+            QVERIFY2(
+                pages[page].contains(QStringLiteral("pupil%1").arg(n, 2, 10, QLatin1Char('0'))),
+                qPrintable(QStringLiteral("pupil%1 not on page %2").arg(n).arg(page + 1)));
+        }
+        if (const QString shot = qEnvironmentVariable("TONVELO_SCREENSHOTS"); !shot.isEmpty())
+            QFile::copy(pdf, QDir(shot).filePath(QFileInfo(pdf).fileName()));
+        const QString last = pages.back();
+        QVERIFY2(last.contains(QStringLiteral("開けなかったファイル"))
+                && last.contains(QStringLiteral("class/lost.mid"))
+                && last.contains(QStringLiteral("class/text.mid")),
+            qPrintable(last));
+        QVERIFY2(last.contains(
+                     QRegularExpression(QStringLiteral("\\b%1 ?/ ?%1\\b").arg(melodyPages + 1))),
+            qPrintable(last));
+    }
+    QVERIFY(m_messages.isEmpty());
+}
+
+void tst_ClassOverview::noteNamesOnTheExportedPicture()
+{
+    // Off by default: the picture is the window's staff; on, the names stand under the heads.
+    const QString plain = m_dir->filePath("plain.png"), named = m_dir->filePath("named.png");
+    m_form->form().OpenMelody(chosen);
+    QVERIFY(exports::write(plain, exports::Format::Picture, { m_form->form().melody() }).isEmpty());
+    QCOMPARE(QImage(plain).convertToFormat(QImage::Format_RGB32), m_form->Picture1->image());
+    m_form->form().Menu(design::MenuAction::NoteNames);
+    QVERIFY(exports::write(named, exports::Format::Picture, { m_form->form().melody() }).isEmpty());
+    const QImage image(named);
+    const auto inkAround = [&](double x, double y, double half) {
+        int ink = 0;
+        for (int dy = int(-half); dy <= half; ++dy)
+            for (int dx = int(-half); dx <= half; ++dx)
+                ink += qGray(image.pixel(int(x) + dx, int(y) + dy)) < 100;
+        return ink;
+    };
+    for (const design::NoteName &name : design::noteNames(chosen)) {
+        QVERIFY2(inkAround(name.centre.x, name.centre.y, design::noteNameSize / 2) > 20,
+            qPrintable(QStringLiteral("no name at %1").arg(name.centre.x)));
+        // A bar over the high notes only, as on the buttons.
+        const int bar = inkAround(name.centre.x, name.centre.y - design::noteNameBarRise, 1);
+        QVERIFY2(name.barOver ? bar > 0 : true,
+            qPrintable(QStringLiteral("no bar at %1").arg(name.centre.x)));
+    }
+    // On the printed page too, as text the PDF holds: ラ under the fixed notes, the rest under
+    // the pupil's.
+    const QString pdf = m_dir->filePath("named.pdf");
+    QVERIFY(exports::write(pdf, exports::Format::Pdf, { m_form->form().melody() }).isEmpty());
+    const QStringList pages = pdfText(pdf);
+    QCOMPARE(pages.size(), 1);
+    QString names = pages[0];
+    // The code's label has a ド of its own.
+    names.remove(QStringLiteral("旋律コード"));
+    names.remove(QRegularExpression(QStringLiteral("[^ドレミソラ]")));
+    QCOMPARE(names.size(), qsizetype(design::noteNames(chosen).size()));
+
+    // The window's own staff stays as designed.
+    QCOMPARE(QImage(plain).convertToFormat(QImage::Format_RGB32), m_form->Picture1->image());
+}
+
+QTEST_MAIN(tst_ClassOverview)
+#include "tst_classoverview.moc"
