@@ -5,6 +5,7 @@
 #include "pagepump.h"
 
 #include "design/texts.h"
+#include "melody/melodymodel.h"
 
 #include <emscripten/val.h>
 
@@ -20,6 +21,11 @@ int main()
         emscripten::val::module_property("input").call<void>(
             "endSession", std::string(design::endedText), std::string(design::startAgainText));
     });
+    // The keys the melody plays, whose notes the page's synthesizer renders as it opens.
+    emscripten::val keys = emscripten::val::array();
+    for (const std::int16_t offset : melody::scalePitches)
+        keys.call<void>("push", 60 + offset);
+    emscripten::val::module_property("audio").set("keys", keys);
     page->Load();
     // The page is usable from here on: for the browser's performance tools.
     emscripten::val::global("performance").call<void>("mark", std::string("tonvelo-ready"));

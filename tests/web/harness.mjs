@@ -59,8 +59,7 @@ export function sharedSession() {
 }
 
 // Opens the page and waits until the program has built it; page errors are collected, and the
-// console's warnings and errors (the page's, its workers' and, through the page, the audio
-// worklet's).
+// console's warnings and errors (the page's and its workers').
 export async function open(context, url, { viewport } = {}) {
     const page = await context.newPage();
     if (viewport) await page.setViewportSize(viewport);
@@ -77,7 +76,7 @@ export async function open(context, url, { viewport } = {}) {
     return page;
 }
 
-// The synthesizer's log, once the audio runs: the words and the frames they took effect at.
+// The synthesizer's log, once its notes are ready: the words and the frames they sound at.
 export async function synthLog(page) {
     await page.waitForFunction(() => window.tonvelo.audio.ready);
     return page.evaluate(() => window.tonvelo.audio.log());
@@ -96,6 +95,29 @@ export async function wordsAtSynth(page, count, { after = 0, timeout = 15000 } =
         }
         await page.waitForTimeout(100);
     }
+}
+
+// From now on the loudest sample the page's audio output has played lately, for `outputPeak`:
+// what the page sounded, as the browser's audio has it, whatever made it.
+export function listenToOutput(page) {
+    return page.evaluate(() => {
+        const audio = window.tonvelo.audio;
+        const listener = audio.context.createAnalyser();
+        listener.fftSize = 32768;
+        audio.output.connect(listener);
+        window.tonveloListener = listener;
+    });
+}
+
+// The loudest sample of the last 32768 frames (0.7 s) the page's output played by when the
+// audio's clock reaches `ms`, in [0, 1].
+export async function outputPeak(page, ms) {
+    await page.waitForFunction((ms) => window.tonvelo.audio.context.currentTime * 1000 >= ms, ms);
+    return page.evaluate(() => {
+        const samples = new Float32Array(window.tonveloListener.fftSize);
+        window.tonveloListener.getFloatTimeDomainData(samples);
+        return samples.reduce((peak, x) => Math.max(peak, Math.abs(x)), 0);
+    });
 }
 
 // "+69" sounds key 69, "-60" silences key 60.

@@ -8,7 +8,8 @@ import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rename, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { describe as named, launch, open, sharedSession, siteCopy, staffPixel, startServer, wordsAtSynth } from './harness.mjs';
+import { describe as named, launch, listenToOutput, open, outputPeak, sharedSession, siteCopy, staffPixel, startServer, wordsAtSynth }
+    from './harness.mjs';
 
 const session = sharedSession();
 
@@ -128,10 +129,11 @@ test('offline after a first visit: opens and sounds with the server gone', async
     await local.stop();
     await page.reload();
     await page.waitForSelector('#Command4-83');
+    await listenToOutput(page);
     await page.click('#Command4-0');
     const words = await wordsAtSynth(page, 2, { after: 300 });
     assert.deepEqual(words.map((w) => named(w.word)), ['+74', '-74']);
-    assert.ok((await page.evaluate(() => window.tonvelo.audio.log())).soundingBlocks > 0);
+    assert.ok(await outputPeak(page, words[0].ms + 50) > 0.05, 'the page sounded nothing');
     await page.close();
 });
 

@@ -4,7 +4,8 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { describe as named, fourBarOnsets, onsets, open, sharedSession, staffPixel, wordsAtSynth } from './harness.mjs';
+import { describe as named, fourBarOnsets, listenToOutput, onsets, open, outputPeak, sharedSession, staffPixel, wordsAtSynth }
+    from './harness.mjs';
 
 // The words of four bars with every column empty: ラ, C4 in the columns, rests on C4.
 const emptyFourBars = [69, 60, 60, 69, 'r', 69, 60, 60, 69, 'r', 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69, 'r']
@@ -28,13 +29,14 @@ function spyOnWords(page) {
 test('the first press after load starts the audio and sounds its note, all of it', async () => {
     const page = await open(session.browser.context, session.server.url);
     assert.notEqual(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
+    await listenToOutput(page);
     await page.click('#Command4-20');
     const words = await wordsAtSynth(page, 2);
     assert.deepEqual(words.map((w) => named(w.word)), ['+69', '-69']);
     const length = words[1].ms - words[0].ms;
     assert.ok(Math.abs(length - 100) < 3, `the preview lasted ${length} ms`);
-    const log = await page.evaluate(() => window.tonvelo.audio.log());
-    assert.ok(log.soundingBlocks > 0, 'the synthesizer rendered no sound');
+    const peak = await outputPeak(page, words[0].ms + 50);
+    assert.ok(peak > 0.05, `the page's output sounded no louder than ${peak}`);
     assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
     await page.close();
 });
@@ -125,7 +127,10 @@ test('exit silences the page and ends the session; it can start again', async ()
 
 test('without Web Audio: the start-up message, then a usable, silent page', async () => {
     const page = await session.browser.context.newPage();
-    await page.addInitScript(() => { delete window.AudioWorkletNode; });
+    await page.addInitScript(() => {
+        delete window.AudioContext;
+        delete window.webkitAudioContext;
+    });
     await page.goto(session.server.url);
     const message = page.locator('dialog#message');
     await message.waitFor();

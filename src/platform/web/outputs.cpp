@@ -1,9 +1,10 @@
-// In a web page the one output is the page's own synthesizer: FluidSynth in an AudioWorklet,
-// reached through the page's audio glue (src/web/audio.js), which the page hands to the module
-// as Module.audio. Where the browser has no Web Audio, or outside a page (the tests under
-// node), there is no output. The millisecond counter is the page's monotonic clock, and every
-// word goes out stamped with it: the audio places the words by those stamps, the very counts
-// the waits measure, not by the moment the page's thread got round to sending them.
+// In a web page the one output is the page's own synthesizer: FluidSynth's piano, rendered ahead
+// and played by the browser's audio nodes, reached through the page's audio glue
+// (src/web/site/audio.js), which the page hands to the module as Module.audio. Where the browser
+// has no Web Audio, or outside a page (the tests under node), there is no output. The
+// millisecond counter is the page's monotonic clock, and every word goes out stamped with it:
+// the audio places the words by those stamps, the very counts the waits measure, not by the
+// moment the page's thread got round to sending them.
 
 #include "platform/system_p.h"
 
@@ -31,8 +32,8 @@ EM_JS(int, webAudioSend, (unsigned word, double time), {
 EM_JS(void, webAudioClose, (), {
     Module.audio.close();
 });
-// The page's counter (page.js) where there is a page: its clock, less what a late wake-up
-// took from the waits until the next sleep makes it up.
+// The page's counter (page.js) where there is a page: its clock, moved by its sleeps so that a
+// wait ends on its count (a late wake-up left out), and ahead of it during a phrase.
 EM_JS(double, pageClock, (), {
     return Module.clock ? Module.clock.now() : performance.now();
 });

@@ -1,46 +1,44 @@
-// The page's sound: FluidSynth (js-synthesizer's build of it) in an AudioWorklet, playing the
-// piano of the site's soundfont. The program's MIDI words come here one by one, as the desktop's
-// go to its synthesizer, each stamped with the program's millisecond counter as it was sent;
-// the audio timeline (timeline.js) places each at its frame, so that the rhythm the program's
-// waits keep is the rhythm heard, whatever the size of the audio callbacks.
+// The page's sound: the piano of the site's soundfont as FluidSynth plays it, sounded by the
+// browser's own audio nodes (notes.js). The program's MIDI words come here one by one, as the
+// desktop's go to its synthesizer, each stamped with the program's millisecond counter as it was
+// sent; the audio timeline (timeline.js) places each at its frame, so that the rhythm the
+// program's waits keep is the rhythm heard, whatever the size of the audio callbacks.
 //
-// Browsers start audio only from a user gesture: the context is made and the synthesizer
-// loaded at start-up, suspended; the first press or click resumes it, and what the program sent
-// meanwhile sounds as soon as it runs, with its spacing kept. After 30 s of silence the context
-// is suspended again, and the next gesture resumes it before its note.
+// Browsers start audio only from a user gesture: the context is made and the notes rendered at
+// start-up, suspended; the first press or click resumes it, and what the program sent meanwhile
+// sounds as soon as it runs, with its spacing kept. After 30 s of silence the context is
+// suspended again, and the next gesture resumes it before its note.
 
+import { PianoNotes } from './notes.js';
 import { AudioTimeline } from './timeline.js';
 
 const silenceBeforeSuspend = 30000;
-// Quiet long enough to place the next phrase afresh.
-const quietToRealign = 500;
-// Questions asked of the audio as it (re)starts, a few milliseconds apart, before a word is
-// placed: enough for the phase of its callbacks to show (see timeline.js).
-const pings = 8;
-const synthFiles = ['synth-console.js', 'synth/libfluidsynth-2.4.6.js', 'synth/js-synthesizer.worklet.min.js',
-    'synth-setup.js', 'synth-processor.js'];
+const logLength = 20000;
 
 export class PageAudio {
-    constructor() {
+    // `clock`: the program's counter (page.js), which runs ahead during a phrase as the
+    // timeline asks, and says when the program is idle.
+    constructor(clock) {
+        this.clock = clock;
         this.context = null;
-        this.node = null;
+        this.output = null;
+        this.notes = null;
+        this.timeline = null;
         this.ready = false;
         this.closed = false;
         this.pending = [];
-        this.timeline = null;
-        this.pinging = 0;
-        this.sounding = 0;
+        this.inPhrase = false;
         this.lastWord = -Infinity;
         this.idleTimer = 0;
-        this.requests = new Map();
-        this.nextRequest = 1;
+        this.words = [];
+        // The keys the melody plays, handed over by the program before it opens the output.
+        this.keys = [];
+        if (clock) clock.onIdle = () => this.idle();
     }
 
-    // Whether this browser can sound at all: Web Audio with AudioWorklet, which browsers give
-    // only to secure pages (https, or localhost).
+    // Whether this browser can sound at all.
     canSound() {
-        return typeof AudioContext === 'function' && typeof AudioWorkletNode === 'function'
-            && window.isSecureContext;
+        return typeof AudioContext === 'function';
     }
 
     // The synthesizer's gain and chorus, as the program's built-in synthesizer has them
@@ -64,21 +62,19 @@ export class PageAudio {
         if (navigator.audioSession) navigator.audioSession.type = 'playback';
         const context = new AudioContext({ latencyHint: 'interactive' });
         this.context = context;
-        context.addEventListener('statechange', () => this.flush());
-        for (const file of synthFiles) await context.audioWorklet.addModule(file);
-        const node = new AudioWorkletNode(context, 'tonvelo-synth',
-            { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
-        node.port.onmessage = (event) => this.message(event.data);
-        node.connect(context.destination);
-        this.timeline = new AudioTimeline(context.sampleRate);
-        this.node = node;
-        const response = await fetch('synth/piano.sf2');
-        if (!response.ok) throw new Error(`piano.sf2: ${response.status}`);
-        const soundfont = await response.arrayBuffer();
-        const loaded = await this.request({ type: 'soundfont', data: soundfont, settings: this.settings },
-            [soundfont]);
-        if (loaded.type !== 'ready') throw new Error(loaded.message);
+        this.output = context.createGain();
+        this.output.connect(context.destination);
+        this.timeline = new AudioTimeline(context);
+        context.addEventListener('statechange', () => this.changed());
+        this.notes = new PianoNotes(context, this.output, this.settings);
+        await this.notes.load(this.keys);
         this.ready = true;
+        this.flush();
+    }
+
+    changed() {
+        if (this.context.state === 'running') this.timeline.watch();
+        else this.timeline.forget();
         this.flush();
     }
 
@@ -88,19 +84,23 @@ export class PageAudio {
             this.context.resume().catch(() => {});
     }
 
-    // `time`: the program's millisecond counter as it sent the word, on performance.now()'s
-    // timeline.
-    send(word, time = performance.now()) {
+    // `stamp`: the program's millisecond counter as it sent the word.
+    send(word, stamp = performance.now()) {
         if (this.closed) return false;
-        const now = performance.now();
-        if (this.sounding === 0 && now - this.lastWord > quietToRealign && this.pending.length === 0)
-            this.timeline?.release();
-        this.lastWord = now;
-        this.follow(word);
-        this.pending.push({ word, time });
+        this.lastWord = performance.now();
+        // The first word since the program was idle: the counter goes ahead for the rest.
+        if (!this.inPhrase && this.clock && this.timeline) this.clock.lead(this.timeline.lead);
+        this.inPhrase = true;
+        this.pending.push({ word, stamp });
         this.flush();
         this.armSuspend();
         return true;
+    }
+
+    idle() {
+        this.inPhrase = false;
+        // What waits for the audio to run is placed together, its spacing kept, when it runs.
+        if (!this.pending.length) this.timeline?.release();
     }
 
     // 終了: every note silenced, and the audio given back.
@@ -108,92 +108,40 @@ export class PageAudio {
         this.closed = true;
         this.pending = [];
         clearTimeout(this.idleTimer);
-        if (!this.node) return;
-        this.node.port.postMessage({ type: 'silence' });
+        if (!this.context) return;
+        this.notes.silence();
         const context = this.context;
         setTimeout(() => context.close().catch(() => {}), 100);
     }
 
-    // The words the synthesizer sounded, each with the frame it took effect at.
+    // The words sounded, each with the frame it sounds at and, where it came after that, the
+    // frame its phrase meant it for.
     log() {
-        return this.node ? this.request({ type: 'log' }) : Promise.resolve(null);
+        return Promise.resolve(this.context ? { sampleRate: this.context.sampleRate, words: this.words } : null);
     }
 
     state() {
         return this.context ? this.context.state : 'none';
     }
 
-    // How many notes the words leave sounding, to know when it is silent.
-    follow(word) {
-        const status = word & 0xf0;
-        const velocity = (word >> 16) & 0x7f;
-        if (status === 0x90 && velocity > 0) ++this.sounding;
-        else if ((status === 0x80 || status === 0x90) && this.sounding > 0) --this.sounding;
-    }
-
     flush() {
-        if (!this.ready || this.closed || this.context.state !== 'running') {
-            this.timeline?.forget();
-            return;
-        }
-        if (!this.timeline.known) {
-            this.ping();
-            return;
-        }
-        for (const { word, time } of this.pending) {
-            const sent = performance.now();
-            this.node.port.postMessage({ type: 'word', word, frame: this.timeline.place(time, sent), sent });
+        if (!this.ready || this.closed || this.context.state !== 'running') return;
+        for (const { word, stamp } of this.pending) {
+            const { frame, target, further } = this.timeline.place(stamp);
+            this.notes.play(word, frame);
+            if (further) this.clock?.lead(further);
+            if (this.words.length === logLength) this.words.shift();
+            this.words.push({ word, frame, target });
         }
         this.pending = [];
-    }
-
-    // Words held while the audio started or woke sound from the moment it runs, spaced as
-    // they were sent: once the audio has answered these.
-    ping() {
-        if (this.pinging) return;
-        this.pinging = pings;
-        const next = () => {
-            if (this.closed || this.context.state !== 'running') {
-                this.pinging = 0;
-                return;
-            }
-            this.node.port.postMessage({ type: 'ping', sent: performance.now() });
-            if (--this.pinging > 0) setTimeout(next, 2 + Math.random() * 4);
-        };
-        next();
+        if (!this.inPhrase) this.timeline.release();
     }
 
     armSuspend() {
         clearTimeout(this.idleTimer);
         this.idleTimer = setTimeout(() => {
-            if (this.sounding === 0 && this.context && this.context.state === 'running')
-                this.context.suspend().catch(() => {});
+            if (this.notes.sounding === 0 && this.context.state === 'running') this.context.suspend().catch(() => {});
             else this.armSuspend();
         }, silenceBeforeSuspend);
-    }
-
-    request(message, transfer = []) {
-        const id = this.nextRequest++;
-        return new Promise((resolve) => {
-            this.requests.set(id, resolve);
-            this.node.port.postMessage({ ...message, id }, transfer);
-        });
-    }
-
-    message(data) {
-        if (data.type === 'console') {
-            console[data.level](`synthesizer: ${data.text}`);
-            return;
-        }
-        if (data.type === 'took') {
-            this.timeline.observe(data.sent, data.frame, data.target);
-            if (this.pending.length && this.timeline.known) this.flush();
-            return;
-        }
-        const resolve = this.requests.get(data.id);
-        if (resolve) {
-            this.requests.delete(data.id);
-            resolve(data);
-        }
     }
 }

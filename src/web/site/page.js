@@ -8,27 +8,49 @@ import { PageFiles } from './files.js';
 
 // The keys that move the focus within the note grid (the program says where to).
 const gridKeys = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End']);
-// A timer may fire late; a sleep ends this much before its deadline and lets the wait poll
-// the rest, so that a note still ends on its millisecond.
-const timerMargin = 1;
-// Below this a sleep only yields: Chrome clamps nested timers to 4 ms, a message is not.
-const shortestTimer = 6;
 
-// The program's millisecond counter (src/platform/web): the page's clock, less the time the
-// page's thread was kept past a wake-up it had asked for (a timer fired late, the browser busy
-// elsewhere). A wait overslept so still ends at the count it meant, and the word it then sends
-// is stamped so and placed where it was meant (timeline.js); the next sleep is shorter by as
-// much, and the counter is the page's clock again.
+// The program's millisecond counter (src/platform/web): the page's clock, moved by the page's
+// sleeps. A sleep ends on the very count its wait is waiting for, however early or late the
+// browser woke the page, so that a wait never polls its last millisecond: a late wake-up is left
+// out of the counter (it falls behind the page's clock), and a word sent then is stamped with
+// the count it was meant for and placed where it was meant (timeline.js). During a phrase the
+// audio has the counter run ahead, so that the waits end before their words sound. The next
+// sleep makes up or leads what it should, and the counter never goes back: once the program is
+// idle it simply waits for the page's clock.
 const clock = {
-    behind: 0,
+    // The page's clock less the counter, now and as the next sleeps should make it.
+    offset: 0,
+    wanted: 0,
+    last: 0,
+    onIdle: null,
     now() {
-        return performance.now() - this.behind;
+        this.last = Math.max(this.last, performance.now() - this.offset);
+        return this.last;
+    },
+    // From the next sleep on, `milliseconds` further ahead of the page's clock than it is or
+    // is to be.
+    lead(milliseconds) {
+        this.wanted = Math.min(this.wanted, performance.now() - this.now()) - milliseconds;
+    },
+    // The program's waits are all done: nothing is left to make up or to lead.
+    rest() {
+        this.offset = 0;
+        this.wanted = 0;
+        if (this.onIdle) this.onIdle();
+    },
+    // A sleep begins: the counter goes ahead at once as far as it should (it never goes back).
+    sleeping() {
+        this.offset = Math.min(this.offset, this.wanted);
+    },
+    // A sleep has ended at the count `target`, as it was meant to: half a millisecond into it,
+    // so that the word its wait then sends is stamped with it, even where the page's clock
+    // only has whole milliseconds (a page not cross-origin isolated, in Firefox and Safari)
+    // and one of them ends just then.
+    reached(target) {
+        this.offset = performance.now() - target + 0.5;
+        this.last = Math.max(this.last, target);
     },
 };
-
-const yielder = new MessageChannel();
-const yielded = [];
-yielder.port1.onmessage = () => yielded.shift()();
 
 const input = {
     queue: [],
@@ -60,35 +82,28 @@ const input = {
         if (this.counter && this.module) this.module.HEAP32[this.counter >> 2] = this.queue.length;
     },
 
-    // Until the next event or `milliseconds`, whichever comes first.
+    // Until the next event, or until the counter has advanced by `milliseconds` and reached
+    // its next step, whichever comes first: a wait then finds its count reached (the program's
+    // wait asks for one millisecond less than it still has to go).
     sleep(milliseconds) {
         if (this.queue.length) return Promise.resolve();
-        // Idle, the program's waits are all done: nothing is left to make up.
-        if (milliseconds >= 0x7fffffff) clock.behind = 0;
+        const idle = milliseconds >= 0x7fffffff;
+        if (idle) clock.rest();
+        const target = Math.floor(clock.now()) + milliseconds + 1;
         return new Promise((resolve) => {
             let timer = 0;
-            let over = false;
-            const asleep = performance.now();
-            const madeUp = Math.min(clock.behind, Math.max(0, milliseconds - timerMargin - shortestTimer));
-            const done = (woken) => {
-                if (over) return;
-                over = true;
+            const done = (reached) => {
+                if (!this.wake) return;
                 this.wake = null;
                 clearTimeout(timer);
-                if (!woken) {
-                    const overslept = performance.now() - asleep - (milliseconds - madeUp);
-                    clock.behind += Math.max(0, overslept) - madeUp;
-                }
+                if (reached) clock.reached(target);
                 resolve();
             };
-            this.wake = () => done(true);
-            if (milliseconds >= 0x7fffffff) return;
-            if (milliseconds > shortestTimer) {
-                timer = setTimeout(() => done(false), milliseconds - timerMargin - madeUp);
-            } else {
-                yielded.push(() => done(false));
-                yielder.port2.postMessage(0);
-            }
+            this.wake = () => done(false);
+            if (idle) return;
+            clock.sleeping();
+            // When the page's clock reaches the target, less what the counter is to lead it by.
+            timer = setTimeout(() => done(true), target + clock.wanted - performance.now());
         });
     },
 
@@ -176,7 +191,7 @@ function loadImage(url) {
 async function start() {
     if ('serviceWorker' in navigator && window.isSecureContext)
         navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy:', error));
-    const audio = new PageAudio();
+    const audio = new PageAudio(clock);
     files = new PageFiles(input, audio);
     listen(audio);
     display.watch(input);

@@ -5,7 +5,6 @@
 importScripts('synth/libfluidsynth-2.4.6.js', 'synth/js-synthesizer.min.js', 'synth-setup.js');
 
 const rate = 44100;
-const block = 128;
 
 // RIFF header, then the samples interleaved.
 function wave(left, right) {
@@ -36,19 +35,12 @@ function wave(left, right) {
 
 self.onmessage = async ({ data: { midi, seconds, settings } }) => {
     try {
-        JSSynth.Synthesizer.initializeWithFluidSynthModule(Module);
-        await JSSynth.Synthesizer.waitForWasmInitialized();
-        const soundfont = await fetch('synth/piano.sf2');
-        if (!soundfont.ok) throw new Error(`piano.sf2: ${soundfont.status}`);
-        const synth = await makeSynthesizer(JSSynth, rate, await soundfont.arrayBuffer(), settings);
+        const synth = await makeSynthesizer(await loadFluidSynth(), rate, settings);
         await synth.addSMFDataToPlayer(midi.buffer.slice(midi.byteOffset, midi.byteOffset + midi.byteLength));
         await synth.playPlayer();
         const frames = Math.round(seconds * rate);
         const left = new Float32Array(frames), right = new Float32Array(frames);
-        for (let at = 0; at < frames; at += block) {
-            const end = Math.min(at + block, frames);
-            synth.render([left.subarray(at, end), right.subarray(at, end)]);
-        }
+        renderInto(synth, left, right, 0, frames);
         const wav = wave(left, right);
         self.postMessage({ wav }, [wav]);
     } catch (error) {

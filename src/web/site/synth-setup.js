@@ -1,16 +1,25 @@
-// How the page's FluidSynth is made, the same for the live synthesizer (synth-processor.js, in
-// the audio worklet) and for the sound file's (render-worker.js): with the settings of the
-// program's built-in synthesizer ({ gain, chorus }, handed over by the program), the site's
-// piano, and without filling the console.
+// How the page's FluidSynth is made, the same for the notes the page plays (note-worker.js) and
+// for the sound file (render-worker.js): js-synthesizer's build of it in a worker, with the
+// settings of the program's built-in synthesizer ({ gain, chorus }, handed over by the program),
+// the site's piano, and without filling the console.
 //
-// Loaded as a module into the worklet and by importScripts into the worker: what it gives the
-// others goes on the global object.
+// Loaded by importScripts into the workers, after FluidSynth and js-synthesizer.
 
 // FluidSynth's log levels: panic 0, error 1, warning 2, info 3, debug 4.
 const fluidError = 1;
 const fluidWarning = 2;
 
-globalThis.makeSynthesizer = async (JSSynth, sampleRate, soundfont, { gain, chorus }) => {
+// FluidSynth ready to run, and the site's piano: once a worker.
+async function loadFluidSynth() {
+    JSSynth.Synthesizer.initializeWithFluidSynthModule(Module);
+    await JSSynth.Synthesizer.waitForWasmInitialized();
+    const response = await fetch('synth/piano.sf2');
+    if (!response.ok) throw new Error(`piano.sf2: ${response.status}`);
+    return response.arrayBuffer();
+}
+
+// A synthesizer of its own, fresh: two made alike render the same notes alike, sample for sample.
+async function makeSynthesizer(soundfont, sampleRate, { gain, chorus }) {
     // Its warnings are about its own build, not about anything the page does.
     JSSynth.disableLogging(fluidWarning);
     const synth = new JSSynth.Synthesizer();
@@ -28,4 +37,14 @@ globalThis.makeSynthesizer = async (JSSynth, sampleRate, soundfont, { gain, chor
         JSSynth.disableLogging(fluidWarning);
     }
     return synth;
-};
+}
+
+// Renders `frames` more frames of `synth` into `left` and `right` from `at`, in FluidSynth's own
+// blocks of 64 frames: an event between two calls takes effect at the frame it was given at.
+function renderInto(synth, left, right, at, frames) {
+    const block = 64;
+    for (let from = at; from < at + frames; from += block) {
+        const to = Math.min(from + block, at + frames);
+        synth.render([left.subarray(from, to), right.subarray(from, to)]);
+    }
+}

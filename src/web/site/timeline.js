@@ -2,67 +2,87 @@
 //
 // Each word comes stamped with the program's millisecond counter as it was sent: the count its
 // waits measure, so a playback's stamps are its rhythm exactly, whenever the page's thread got
-// round to sending. The words of a phrase are placed by their stamps' distance from the
-// phrase's first word, and a wake-up late by part of a millisecond moves no note.
+// round to sending. The words of a phrase (from the first word after the program was idle until
+// it is idle again) are placed by their stamps' distance from the phrase's first word.
 //
-// The first word of a phrase is placed as soon as the audio can surely take it. Nothing the
-// engine says of its own buffering is assumed: the sound engine tells, for every message that
-// reaches it, the first frame it had not yet rendered then; that frame less the page's clock
-// at the moment the message was sent (its "reach") is how far the audio can have got by the
-// time a message arrives, and the largest of the recent ones places the phrase. A render
-// quantum more leaves room for the part of a millisecond a word is sent after its stamp.
+// The first word of a phrase sounds as soon as the audio can take it: a render quantum after
+// the first frame the audio has not rendered yet, as the page sees it. The phrase's later words
+// come when the program's waits end, which could be after the audio has rendered their frames
+// (it renders a callback's frames at once, and the page may see that a callback late): so the
+// program's counter runs ahead of the page's clock during a phrase by two of the largest steps
+// the audio's frames were seen to make, and the waits end that much before their words sound
+// (page.js). A word that still comes after its frame sounds at once, and the counter goes
+// further ahead by as much, so that the words after it are on time again.
 
-// Observations kept: enough for the phase of the audio's callbacks to have shown its worst;
-// and how many it takes before a word is placed.
-const kept = 64;
-const enough = 8;
 const renderQuantum = 128;
+// Before the audio's steps have been seen (it has just started), the counter's lead.
+const unseenLead = 50;
+// More lead for the part of a millisecond by which the page's timers wake late.
+const wakeAllowance = 2;
+// The audio's steps are watched for this long once it runs, from when it has settled.
+const watchFrom = 100;
+const watchFor = 150;
+const giveUpAfter = 3000;
 
 export class AudioTimeline {
-    constructor(sampleRate) {
-        this.framesPerMs = sampleRate / 1000;
-        this.reaches = [];
+    constructor(context) {
+        this.context = context;
+        this.framesPerMs = context.sampleRate / 1000;
         this.anchor = null;
+        this.last = 0;
+        this.step = 0;
+        this.watching = 0;
     }
 
-    // Whether the audio has answered enough since it (re)started: until then nothing is placed.
-    get known() {
-        return this.reaches.length >= enough;
+    // The first frame the audio has not rendered yet, as the page sees it.
+    rendered() {
+        return Math.round(this.context.currentTime * this.context.sampleRate);
     }
 
-    // A message sent at `sent` (performance.now()) reached the audio when `frame` was the
-    // first frame not yet rendered; a word for frame `target` was then `frame - target` late
-    // (by more than half a quantum: the synthesizer applies a word at the block nearest its
-    // frame). One late word is the page's thread held up (the next is on time again); a
-    // second in a row is the audio's clock jumping ahead of the page's (an engine changing how
-    // it drives its audio as it starts), and the rest of the phrase moves by as much.
-    observe(sent, frame, target = frame) {
-        this.reaches.push(frame - sent * this.framesPerMs);
-        if (this.reaches.length > kept) this.reaches.shift();
-        if (target === frame) return;
-        const late = frame - target > renderQuantum / 2;
-        if (late && this.lateBefore && this.anchor) this.anchor.frame += frame - target + renderQuantum;
-        this.lateBefore = late;
+    // How far ahead of the page's clock the program's counter runs during a phrase, in ms.
+    get lead() {
+        return this.step ? (2 * this.step) / this.framesPerMs + wakeAllowance : unseenLead;
     }
 
-    // The audio's frames restarted or jumped (it was suspended): what was seen no longer holds.
+    // The audio runs (again): the frames it renders at once, watched in its running stride,
+    // from when its frames have begun to move.
+    watch() {
+        const watch = ++this.watching;
+        let previous = null;
+        let moved = null;
+        const started = performance.now();
+        const look = () => {
+            if (watch !== this.watching || this.context.state !== 'running') return;
+            const now = performance.now();
+            const frame = this.rendered();
+            if (moved === null && previous !== null && frame > previous) moved = now;
+            if (moved !== null && now - moved >= watchFrom) this.step = Math.max(this.step, frame - previous);
+            previous = frame;
+            if (moved === null ? now - started < giveUpAfter : now - moved < watchFrom + watchFor) setTimeout(look, 1);
+        };
+        look();
+    }
+
+    // The audio stopped (it was suspended): its frames and steps are to be seen afresh.
     forget() {
-        this.reaches = [];
+        ++this.watching;
+        this.step = 0;
         this.anchor = null;
     }
 
-    // A quiet moment: the next word starts a phrase afresh (the page's clock and the audio's
-    // drift apart slowly, and only the spacing within a phrase must be kept).
+    // The program is idle: the next word starts a phrase.
     release() {
         this.anchor = null;
     }
 
-    // The frame at which a word stamped `time` and sent at `sent` sounds.
-    place(time, sent) {
-        if (!this.anchor) {
-            const reach = Math.max(...this.reaches);
-            this.anchor = { time, frame: Math.ceil(sent * this.framesPerMs + reach) + renderQuantum };
-        }
-        return this.anchor.frame + Math.round((time - this.anchor.time) * this.framesPerMs);
+    // Where a word stamped `stamp` sounds: `frame`, where its phrase meant it to (`target`),
+    // and how much further ahead the counter should go (ms; 0 when it came on time).
+    place(stamp) {
+        const earliest = this.rendered() + renderQuantum;
+        if (!this.anchor) this.anchor = { stamp, frame: Math.max(earliest, this.last) };
+        const target = this.anchor.frame + Math.round((stamp - this.anchor.stamp) * this.framesPerMs);
+        const frame = Math.max(target, earliest);
+        this.last = Math.max(this.last, frame);
+        return { frame, target, further: frame > target ? (frame - target) / this.framesPerMs + wakeAllowance : 0 };
     }
 }

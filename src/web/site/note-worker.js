@@ -1,0 +1,71 @@
+// The piano's notes for the page to play (notes.js), rendered by FluidSynth away from the page's
+// thread and ended once they are made: each key as Note On velocity 127 on channel 1 leaves it,
+// held, in a synthesizer of its own, so that a longer rendering of a key begins sample for
+// sample as a shorter one does.
+//
+// Asked { sampleRate, settings, keys, from, to, release } (seconds), it answers for each key
+// { key, left, right } with the held note's frames from `from` to `to`, and with `release` also
+// the time constant of FluidSynth's release of that key, measured from its own rendering of the
+// note let go after `release` seconds; then { done: true }, or { error }.
+
+importScripts('synth/libfluidsynth-2.4.6.js', 'synth/js-synthesizer.min.js', 'synth-setup.js');
+
+// How long a released note is followed to measure its release: past -60 dB.
+const releaseFollowed = 1;
+// The stretches whose levels the release is measured from.
+const stretchSeconds = 0.01;
+
+async function held(soundfont, sampleRate, settings, key, seconds, letGoAt = Infinity) {
+    const synth = await makeSynthesizer(soundfont, sampleRate, settings);
+    const frames = Math.round(seconds * sampleRate);
+    const left = new Float32Array(frames), right = new Float32Array(frames);
+    const letGo = Math.min(frames, Math.round(letGoAt * sampleRate));
+    synth.midiNoteOn(0, key, 127);
+    renderInto(synth, left, right, 0, letGo);
+    synth.midiNoteOn(0, key, 0);
+    renderInto(synth, left, right, letGo, frames - letGo);
+    synth.close();
+    return [left, right];
+}
+
+// The release's time constant: how the released note's level falls against the held note's, in
+// short stretches after it is let go, as a straight line in decibels (least squares, each
+// stretch weighed by its level).
+function releaseTimeConstant([left, right], [heldLeft, heldRight], letGo, sampleRate) {
+    const stretch = Math.round(stretchSeconds * sampleRate);
+    let sw = 0, st = 0, sy = 0, stt = 0, sty = 0;
+    for (let from = letGo; from + stretch <= left.length; from += stretch) {
+        let cross = 0, power = 0;
+        for (let i = from; i < from + stretch; ++i) {
+            cross += left[i] * heldLeft[i] + right[i] * heldRight[i];
+            power += heldLeft[i] ** 2 + heldRight[i] ** 2;
+        }
+        const gain = cross / power;
+        if (!(gain > 1e-3)) break;
+        const t = (from + stretch / 2 - letGo) / sampleRate, y = Math.log(gain), w = gain * gain;
+        sw += w; st += w * t; sy += w * y; stt += w * t * t; sty += w * t * y;
+    }
+    const slope = (sw * sty - st * sy) / (sw * stt - st * st);
+    return -1 / slope;
+}
+
+self.onmessage = async ({ data: { sampleRate, settings, keys, from, to, release } }) => {
+    try {
+        const soundfont = await loadFluidSynth();
+        for (const key of keys) {
+            const note = await held(soundfont, sampleRate, settings, key, to);
+            const answer = { key };
+            if (release) {
+                const letGo = Math.round(release * sampleRate);
+                const released = await held(soundfont, sampleRate, settings, key, release + releaseFollowed, release);
+                answer.release = releaseTimeConstant(released, note, letGo, sampleRate);
+            }
+            const start = Math.round(from * sampleRate);
+            [answer.left, answer.right] = start ? note.map((samples) => samples.slice(start)) : note;
+            self.postMessage(answer, [answer.left.buffer, answer.right.buffer]);
+        }
+        self.postMessage({ done: true });
+    } catch (error) {
+        self.postMessage({ error: String(error && error.stack || error) });
+    }
+};
