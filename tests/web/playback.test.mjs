@@ -1,11 +1,13 @@
 // A four-bar playback as the engine's audio output plays it: recorded from the audio server,
 // its notes' onsets found in the recording and set against the rhythm's design, and its length
-// (see nestedPlayback in recording.mjs).
+// (see nestedPlayback in recording.mjs); and its notes, key and onset, against the sound file
+// FluidSynth renders of the same melody offline, as the desktop program does.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { engine, launch, open, startServer } from './harness.mjs';
-import { cannotRecord, measure, melody, nestedPlayback, notes } from './recording.mjs';
+import { readFile } from 'node:fs/promises';
+import { engine, launch, open, startServer, wordsAtSynth } from './harness.mjs';
+import { cannotRecord, fromWave, keyOf, measure, melody, nestedPlayback, notes, playbackOnsets, record } from './recording.mjs';
 
 // How far a recorded playback is from the design: the worst and the mean onset error, and
 // how far its length is from 6400 ms; Infinity where a note was not found.
@@ -41,6 +43,52 @@ test(`a four-bar playback as ${engine} plays it: every onset and its length`, { 
         result.errors.forEach((e, i) => assert.ok(e !== null && Math.abs(e) < 8, `note ${i} (${notes[i]} ms) off by ${e} ms`));
         assert.ok(d.mean < 3, `onsets off by ${d.mean.toFixed(2)} ms on average`);
         assert.ok(d.length < 8, `the playback lasted ${result.total} ms`);
+    } finally {
+        await browser.close();
+        await server.stop();
+    }
+});
+
+// The same notes at the same times as FluidSynth's own rendering of the melody: each note's key
+// (read from the sound, of the keys the melody plays) and its onset from the first, in the
+// recording and in the sound file the page writes (render-worker.js, the desktop's export's
+// FluidSynth and settings).
+test(`a four-bar playback as ${engine} plays it: the notes of FluidSynth's own rendering`, { skip: cannotRecord() }, async () => {
+    const browser = await launch({ audible: true });
+    const server = await startServer();
+    try {
+        const page = await open(browser.context, `${server.url}#m=${melody}`);
+        await page.mouse.click(600, 20);
+        await page.waitForFunction(() => window.tonvelo.audio.ready && window.tonvelo.audio.state() === 'running');
+        await page.waitForTimeout(2000);
+        let words;
+        const recorded = await record(async () => {
+            await page.waitForTimeout(300);
+            await page.click('#Command3');
+            words = await wordsAtSynth(page, 41, { timeout: 20000 });
+            await page.waitForTimeout(800);
+        });
+        await page.click('#Command6');
+        await page.waitForSelector('#menu:not([hidden])');
+        const [file] = await Promise.all([page.waitForEvent('download'), page.click('#menu-sound')]);
+        const rendered = fromWave(await readFile(await file.path()));
+        await page.close();
+
+        const played = words.filter((w) => (w.word >> 16) & 0x7f).map((w) => (w.word >> 8) & 0x7f);
+        const melodyKeys = [...new Set(played)];
+        const heard = playbackOnsets(recorded), offline = playbackOnsets(rendered);
+        assert.ok(heard && offline, 'no playback found');
+        const keys = (samples, at) => at.map((onset, i) => (onset === null ? null : keyOf(samples, onset + 20, Math.min(150, (notes[i + 1] ?? 6400) - notes[i] - 30), melodyKeys)));
+        const heardKeys = keys(recorded, heard), offlineKeys = keys(rendered, offline);
+        console.log(`${engine}: keys heard ${heardKeys.join(' ')}; rendered ${offlineKeys.join(' ')}; played ${played.join(' ')}`);
+        console.log(`${engine}: onsets against the rendering ${heard.map((t, i) => (t === null || offline[i] === null ? 'none' : (t - heard[0] - offline[i] + offline[0]).toFixed(2))).join(' ')}`);
+        assert.deepEqual(offlineKeys, played, 'the rendering does not play the melody');
+        assert.deepEqual(heardKeys, played, 'the page did not sound the melody');
+        heard.forEach((t, i) => {
+            assert.ok(t !== null && offline[i] !== null, `note ${i} not found`);
+            const off = t - heard[0] - (offline[i] - offline[0]);
+            assert.ok(Math.abs(off) < 8, `note ${i} (${notes[i]} ms) ${off.toFixed(2)} ms from the rendering's`);
+        });
     } finally {
         await browser.close();
         await server.stop();

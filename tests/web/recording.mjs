@@ -111,3 +111,50 @@ export function measure(samples) {
     const after = find(start + 6400 - 25, 50);
     return { errors, total: after === null ? null : after - start };
 }
+
+// The sound file's samples (a 16-bit stereo WAV, as the page writes it), mono at the
+// recording's rate, so that the two are measured alike.
+export function fromWave(bytes) {
+    const rate = bytes.readUInt32LE(24);
+    const frames = (bytes.length - 44) >> 2;
+    const out = new Float32Array(Math.floor((frames * recordingRate) / rate));
+    const at = (i) => (bytes.readInt16LE(44 + 4 * i) + bytes.readInt16LE(46 + 4 * i)) / 65536;
+    for (let n = 0; n < out.length; ++n) {
+        const x = (n * rate) / recordingRate, i = Math.floor(x), f = x - i;
+        out[n] = i + 1 < frames ? at(i) * (1 - f) + at(i + 1) * f : 0;
+    }
+    return out;
+}
+
+// The onsets of a four-bar playback's notes from its first, in ms, or null where one is not
+// found: its first note is the first sound in `samples`.
+export function playbackOnsets(samples) {
+    const find = onsetFinder(samples);
+    const start = find(0, 3000, 0.02);
+    if (start === null) return null;
+    return notes.map((t, i) => (i === 0 ? start : find(start + t - 25, 50)));
+}
+
+// The piano key a note sounds, of `keys`: the one whose first four harmonics hold the most of
+// the note's sound over the `ms` after `from` (a Hann window, the spectrum read at each
+// harmonic and a percent either side).
+export function keyOf(samples, from, ms, keys) {
+    const first = Math.round((from * recordingRate) / 1000), length = Math.round((ms * recordingRate) / 1000);
+    const magnitude = (hz) => {
+        let re = 0, im = 0;
+        for (let n = 0; n < length; ++n) {
+            const w = 0.5 - 0.5 * Math.cos((2 * Math.PI * n) / length);
+            const x = (samples[first + n] || 0) * w, phase = (2 * Math.PI * hz * n) / recordingRate;
+            re += x * Math.cos(phase);
+            im -= x * Math.sin(phase);
+        }
+        return Math.hypot(re, im);
+    };
+    const score = (key) => {
+        const f0 = 440 * 2 ** ((key - 69) / 12);
+        let sum = 0;
+        for (let h = 1; h <= 4; ++h) sum += Math.max(...[0.99, 1, 1.01].map((k) => magnitude(h * f0 * k))) / h;
+        return sum;
+    };
+    return keys.reduce((best, key) => (score(key) > score(best) ? key : best));
+}

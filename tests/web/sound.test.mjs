@@ -26,10 +26,74 @@ function spyOnWords(page) {
     });
 }
 
-test('the first press after load starts the audio and sounds its note, all of it', async () => {
+// From now on, for `pressHeard`: each click's moment, each word's placing (the page's clock and
+// the audio's then) and the moment the audio last started running.
+function watchPresses(page) {
+    return page.evaluate(() => {
+        const audio = window.tonvelo.audio;
+        const seen = (window.pressesSeen = { clicks: [], placed: [], running: 0 });
+        document.addEventListener('click', (event) => seen.clicks.push(event.timeStamp), true);
+        const play = audio.notes.play.bind(audio.notes);
+        audio.notes.play = (word, frame) => {
+            seen.placed.push({ now: performance.now(), audio: audio.context.currentTime * 1000 });
+            play(word, frame);
+        };
+        audio.context.addEventListener('statechange', () => {
+            if (audio.context.state === 'running') seen.running = performance.now();
+        });
+    });
+}
+
+// A press's note as the page's output played it (listenToOutput, watchPresses), once the audio
+// has played on past it: how late it was, and how much of FluidSynth's own note it sounded.
+// `late`: from the click, or from when the audio started running if that was later, to the
+// note's frame, in ms (the page's own part of a press to its sound); `ms`: the note's frame;
+// `whole`: the correlation of the output's first 30 ms of sound with the rendered note's.
+async function pressHeard(page, key, index) {
+    const words = await wordsAtSynth(page, index + 1);
+    await page.waitForFunction((ms) => window.tonvelo.audio.context.currentTime * 1000 >= ms, words[index].ms + 250);
+    return page.evaluate(({ key, index, ms }) => {
+        const { pressesSeen: seen, tonveloListener: listener } = window;
+        const audio = window.tonvelo.audio;
+        const placed = seen.placed[index];
+        const late = ms - placed.audio + placed.now - Math.max(seen.clicks.at(-1), seen.running);
+        const heard = new Float32Array(listener.fftSize);
+        listener.getFloatTimeDomainData(heard);
+        const held = audio.notes.notes.get(key).held;
+        const [left, right] = [held.getChannelData(0), held.getChannelData(1)];
+        const rendered = left.map((x, i) => (x + right[i]) / 2);
+        const onset = (samples) => {
+            const peak = samples.reduce((p, x) => Math.max(p, Math.abs(x)), 0);
+            return samples.findIndex((x) => Math.abs(x) > 0.02 * peak);
+        };
+        const span = Math.round(0.03 * audio.context.sampleRate);
+        const a = heard.subarray(onset(heard)), b = rendered.subarray(onset(rendered));
+        let ab = 0, aa = 0, bb = 0;
+        for (let i = 0; i < span; ++i) {
+            ab += a[i] * b[i];
+            aa += a[i] * a[i];
+            bb += b[i] * b[i];
+        }
+        return { late, ms, whole: ab / Math.sqrt(aa * bb) };
+    }, { key, index, ms: words[index].ms });
+}
+
+// The tolerances hold on a loaded machine: the page places a press's note a render quantum
+// (2.7 ms) ahead of the audio as it sees it; a note waiting for something (a callback, the
+// rendering of the notes) is 20 ms late or more. A note whose start is lost correlates with
+// the rendered one at 0.5 or less.
+function assertHeardWhole({ late, whole }, what) {
+    console.log(`${what}: ${late.toFixed(1)} ms after the press, correlation ${whole.toFixed(4)}`);
+    assert.ok(late < 15, `${what} sounded ${late.toFixed(1)} ms after the press`);
+    assert.ok(whole > 0.95, `${what} began unlike FluidSynth's note (correlation ${whole.toFixed(3)})`);
+}
+
+test('the first press after load starts the audio and sounds its note, all of it, at once', async () => {
     const page = await open(session.browser.context, session.server.url);
     assert.notEqual(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
+    await page.waitForFunction(() => window.tonvelo.audio.ready);
     await listenToOutput(page);
+    await watchPresses(page);
     await page.click('#Command4-20');
     const words = await wordsAtSynth(page, 2);
     assert.deepEqual(words.map((w) => named(w.word)), ['+69', '-69']);
@@ -37,6 +101,7 @@ test('the first press after load starts the audio and sounds its note, all of it
     assert.ok(Math.abs(length - 100) < 3, `the preview lasted ${length} ms`);
     const peak = await outputPeak(page, words[0].ms + 50);
     assert.ok(peak > 0.05, `the page's output sounded no louder than ${peak}`);
+    assertHeardWhole(await pressHeard(page, 69, 0), 'the first press');
     assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
     await page.close();
 });
@@ -151,8 +216,11 @@ test('without WebAssembly: a plain message saying which browsers work', async ()
     await page.close();
 });
 
-test('after 30 s of silence the audio is suspended; the next press wakes it and sounds', async () => {
+test('after 30 s of silence the audio is suspended; the next press wakes it and sounds, all of it, at once', async () => {
     const page = await open(session.browser.context, session.server.url);
+    await page.waitForFunction(() => window.tonvelo.audio.ready);
+    await listenToOutput(page);
+    await watchPresses(page);
     await page.click('#Command4-20');
     await wordsAtSynth(page, 2, { after: 300 });
     // 29 s after the preview's last word, on the page's clock (a driver's click can take a while).
@@ -166,6 +234,7 @@ test('after 30 s of silence the audio is suspended; the next press wakes it and 
     assert.deepEqual(words.map((w) => named(w.word)), ['+69', '-69', '+74', '-74']);
     const length = words[3].ms - words[2].ms;
     assert.ok(Math.abs(length - 100) < 3, `the preview after waking lasted ${length} ms`);
+    assertHeardWhole(await pressHeard(page, 74, 2), 'the press after the silence');
     assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
     await page.close();
 });
