@@ -1,0 +1,144 @@
+// The ways the page could make its sound, side by side in one run (bench/web/candidates.mjs), in
+// headed Chromium playing to the audio server (run it through bench/web/run.sh, or
+// tests/web/run.sh SITE chromium node bench/web/sound.mjs ROUNDS): the processor time of all the
+// browser's processes with the audio suspended, running and silent, during a four-bar playback
+// and during a burst of 12 presses; the renderer's private memory (headless); a press to its
+// sound; the rhythm of a recorded playback. The candidates take turns, ROUNDS times; medians.
+// Prints figures only.
+
+import { join, resolve } from 'node:path';
+import { launch, open, siteDir, startServer } from '../../tests/web/harness.mjs';
+import { cannotRecord, measure, melody, nestedPlayback } from '../../tests/web/recording.mjs';
+import { buildCandidates } from './candidates.mjs';
+import { browserProcess, cpuShare, median, rendererMemory } from './measure.mjs';
+
+const rounds = Number(process.argv[2] || 2);
+const presses = 50;
+const into = resolve(process.argv[3] || join(siteDir, '../../bench-candidates'));
+const candidates = await buildCandidates(siteDir, into);
+const sounding = (name) => name !== 'blank' && name !== 'no-sound';
+
+async function pageOf(browser, server, { init }) {
+    if (init) await browser.context.addInitScript(init);
+    const page = await open(browser.context, server.url);
+    // Without Web Audio the page says so first.
+    const message = page.locator('dialog#message[open] button');
+    if (await message.count()) await message.click();
+    return page;
+}
+
+// A click on the window's background: the gesture that lets the audio start, and nothing else.
+async function startAudio(page) {
+    await page.mouse.click(600, 20);
+    await page.waitForFunction(() => window.tonvelo.audio.ready && window.tonvelo.audio.state() === 'running');
+    await page.waitForTimeout(1500);
+}
+
+// The page's own part of a press to its sound, in ms: from the click's event to its first
+// word's frame, where the audio's clock was at the event as the page saw it.
+async function pressToSound(page) {
+    await page.evaluate(() => {
+        window.benchPresses = [];
+        document.addEventListener('click', (event) => {
+            const context = window.tonvelo.audio.context;
+            window.benchPresses.push({ event: event.timeStamp, now: performance.now(), audio: context.currentTime * 1000 });
+        }, true);
+    });
+    const own = [];
+    for (let i = 0; i < presses; ++i) {
+        const before = (await page.evaluate(() => window.tonvelo.audio.log())).words.length;
+        await page.click(`#Command4-${6 * (i % 14) + (i % 6)}`);
+        await page.waitForFunction((before) => window.tonvelo.audio.log().then((log) => log.words.length > before), before);
+        own.push(await page.evaluate((before) => window.tonvelo.audio.log().then((log) => {
+            const press = window.benchPresses.at(-1);
+            return press.now - press.event + (log.words[before].frame / log.sampleRate) * 1000 - press.audio;
+        }), before));
+        await page.waitForTimeout(150 + Math.random() * 50);
+    }
+    return { median: median(own), max: Math.max(...own) };
+}
+
+async function oneRound(name, server) {
+    const browser = await launch({ audible: true });
+    const pid = browserProcess();
+    const page = await pageOf(browser, server, candidates[name]);
+    const r = {};
+    if (name !== 'blank') {
+        if (sounding(name)) await startAudio(page);
+        else await page.waitForTimeout(1500);
+        r.silent = await cpuShare(pid, 5000);
+        r.playback = await cpuShare(pid, 6500, () => page.click('#Command3'));
+        await page.waitForTimeout(1500);
+        r.burst = await cpuShare(pid, 3000, async () => {
+            for (let i = 0; i < 12; ++i) {
+                await page.click(`#Command4-${6 * i + 1}`);
+                await page.waitForTimeout(150);
+            }
+        });
+        await page.waitForTimeout(1500);
+        if (sounding(name)) {
+            r.press = await pressToSound(page);
+            // Silence: the audio suspended, as the page does after a while.
+            await page.evaluate(() => window.tonvelo.audio.context.suspend());
+            await page.waitForTimeout(1000);
+        }
+    } else {
+        await page.waitForTimeout(1500);
+        r.silent = await cpuShare(pid, 5000);
+    }
+    r.suspended = await cpuShare(pid, 5000);
+    await page.close();
+    if (sounding(name) && !cannotRecord()) {
+        const recorded = await open(browser.context, `${server.url}#m=${melody}`);
+        r.rhythm = measure((await nestedPlayback(recorded)).samples);
+        await recorded.close();
+    }
+    await browser.close();
+    // Memory headless, as a pupil's tab is counted: after a press and its sound.
+    const headless = await launch();
+    const memoryPage = await pageOf(headless, server, candidates[name]);
+    if (name !== 'blank') {
+        await memoryPage.click('#Command4-20');
+        await memoryPage.waitForTimeout(3000);
+    }
+    r.memory = rendererMemory(browserProcess()).private;
+    await headless.close();
+    return r;
+}
+
+const results = Object.fromEntries(Object.keys(candidates).map((name) => [name, []]));
+for (let round = 0; round < rounds; ++round) {
+    for (const name of Object.keys(candidates)) {
+        const server = await startServer(candidates[name].dir);
+        try {
+            results[name].push(await oneRound(name, server));
+        } finally {
+            await server.stop();
+        }
+        process.stderr.write(`round ${round + 1}: ${name}\n`);
+    }
+}
+
+const figure = (values, digits = 1) => (values.length && values.every((v) => Number.isFinite(v)) ? median(values).toFixed(digits) : '-');
+console.log(`The page's sound, candidates side by side in headed Chromium (${rounds} rounds, medians):`);
+console.log('% of a core: suspended, running and silent, 4-bar playback, 12 presses; renderer private MB (headless);');
+console.log(`press to sound, the page's own part, ms (median, max of ${presses}); recorded playback: mean, max onset error, length, ms`);
+console.log('candidate        susp.  silent  play   burst   MB     press med  max    mean err  max err  length');
+for (const [name, runs] of Object.entries(results)) {
+    const of = (f) => runs.map(f).filter((v) => v !== undefined);
+    const rhythm = of((r) => r.rhythm && !r.rhythm.errors.includes(null) ? r.rhythm : undefined);
+    const errors = (r) => r.errors.map(Math.abs);
+    console.log([
+        name.padEnd(15),
+        figure(of((r) => r.suspended)).padStart(6),
+        figure(of((r) => r.silent)).padStart(7),
+        figure(of((r) => r.playback)).padStart(6),
+        figure(of((r) => r.burst)).padStart(6),
+        figure(of((r) => r.memory), 0).padStart(6),
+        figure(of((r) => r.press?.median)).padStart(10),
+        figure(of((r) => r.press?.max)).padStart(6),
+        figure(rhythm.map((r) => errors(r).reduce((a, b) => a + b) / r.errors.length), 2).padStart(10),
+        figure(rhythm.map((r) => Math.max(...errors(r))), 2).padStart(8),
+        figure(rhythm.map((r) => r.total), 1).padStart(8),
+    ].join(' '));
+}
