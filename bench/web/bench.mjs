@@ -130,6 +130,16 @@ const all = [];
 for (let run = 1; run <= playbacks; ++run) {
     const before = (await page.evaluate(() => window.tonvelo.audio.log())).words.length;
     await page.waitForTimeout(Math.random() * 50);
+    // The first word's moment on the page, for the total.
+    await page.evaluate(() => {
+        const audio = window.tonvelo.audio;
+        const send = audio.send.bind(audio);
+        window.firstSent = null;
+        audio.send = (word, stamp) => {
+            window.firstSent ??= performance.now();
+            return send(word, stamp);
+        };
+    });
     const cpu = await cpuShare(pid, 6500, () => page.click('#Command3'));
     await page.waitForTimeout(200);
     const log = await page.evaluate(() => window.tonvelo.audio.log());
@@ -139,7 +149,7 @@ for (let run = 1; run <= playbacks; ++run) {
     const span = await page.evaluate(() => performance.getEntriesByName('Command3').at(-1));
     // The handler's end, at the synthesizer: placed as the words are, by its distance from the
     // first word's moment on the page.
-    const firstSent = await page.evaluate(() => window.tonvelo.audio.timeline?.anchor?.time);
+    const firstSent = await page.evaluate(() => window.firstSent);
     const total = span.startTime + span.duration - firstSent;
     // Words that came after their frame had been rendered (none, when the lead is enough).
     const late = words.filter((w) => w.target >= 0 && w.ms - (w.target / log.sampleRate) * 1000 > 1.5).length;

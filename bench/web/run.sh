@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# The page's rhythm and load time in each browser engine (bench/web/rhythm.mjs), each engine in
-# the surroundings its tests have (tests/web/run.sh: a private audio server, a display):
-#   bench/web/run.sh [PLAYBACKS] [SITE]       (after scripts/web --build)
+# The page's ways of sounding side by side in Chromium (bench/web/sound.mjs), then the rhythm and
+# load time of the page and of its sound before (FluidSynth in an AudioWorklet) in each browser
+# engine (bench/web/rhythm.mjs), each engine in the surroundings its tests have
+# (tests/web/run.sh: a private audio server, a display):
+#   bench/web/run.sh [ROUNDS] [PLAYBACKS]       (after scripts/web --build)
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-playbacks=${1:-5}
-site=${2:-build/web/site}
+rounds=${1:-2}
+playbacks=${2:-3}
+site=build/web/site
+candidates=build/bench-candidates
+tests/web/run.sh "$site" chromium node bench/web/sound.mjs "$rounds" "$candidates"
+echo
 for engine in chromium firefox webkit; do
-    tests/web/run.sh "$site" "$engine" node bench/web/rhythm.mjs "$playbacks" "$site"
-    echo
+    for dir in "$site" "$candidates/worklet"; do
+        tests/web/run.sh "$site" "$engine" node bench/web/rhythm.mjs "$playbacks" "$dir"
+        echo
+    done
 done

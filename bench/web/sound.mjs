@@ -18,7 +18,12 @@ const into = resolve(process.argv[3] || join(siteDir, '../../bench-candidates'))
 const candidates = await buildCandidates(siteDir, into);
 const sounding = (name) => name !== 'blank' && name !== 'no-sound';
 
-async function pageOf(browser, server, { init }) {
+async function pageOf(browser, server, { init }, name) {
+    if (name === 'blank') {
+        const page = await browser.context.newPage();
+        await page.goto(server.url);
+        return page;
+    }
     if (init) await browser.context.addInitScript(init);
     const page = await open(browser.context, server.url);
     // Without Web Audio the page says so first.
@@ -35,7 +40,8 @@ async function startAudio(page) {
 }
 
 // The page's own part of a press to its sound, in ms: from the click's event to its first
-// word's frame, where the audio's clock was at the event as the page saw it.
+// word's frame, where the audio's clock was at the event as the page saw it (`event`: the part
+// until the event reached the page's listeners).
 async function pressToSound(page) {
     await page.evaluate(() => {
         window.benchPresses = [];
@@ -44,24 +50,34 @@ async function pressToSound(page) {
             window.benchPresses.push({ event: event.timeStamp, now: performance.now(), audio: context.currentTime * 1000 });
         }, true);
     });
+    // Each press chooses a note (a press on a chosen one would empty it, silently): the grid
+    // emptied, then each column's rows in turn.
+    await page.click('#Command1');
+    await page.waitForTimeout(300);
     const own = [];
     for (let i = 0; i < presses; ++i) {
         const before = (await page.evaluate(() => window.tonvelo.audio.log())).words.length;
-        await page.click(`#Command4-${6 * (i % 14) + (i % 6)}`);
-        await page.waitForFunction((before) => window.tonvelo.audio.log().then((log) => log.words.length > before), before);
+        await page.click(`#Command4-${6 * (i % 14) + ((Math.floor(i / 14) + i) % 6)}`);
+        const deadline = Date.now() + 3000;
+        while ((await page.evaluate(() => window.tonvelo.audio.log())).words.length <= before) {
+            if (Date.now() > deadline) throw new Error(`press ${i} sounded nothing`);
+            await page.waitForTimeout(10);
+        }
         own.push(await page.evaluate((before) => window.tonvelo.audio.log().then((log) => {
             const press = window.benchPresses.at(-1);
-            return press.now - press.event + (log.words[before].frame / log.sampleRate) * 1000 - press.audio;
+            return { own: press.now - press.event + (log.words[before].frame / log.sampleRate) * 1000 - press.audio,
+                event: press.now - press.event };
         }), before));
         await page.waitForTimeout(150 + Math.random() * 50);
     }
-    return { median: median(own), max: Math.max(...own) };
+    const totals = own.map((p) => p.own);
+    return { median: median(totals), max: Math.max(...totals), event: median(own.map((p) => p.event)) };
 }
 
 async function oneRound(name, server) {
     const browser = await launch({ audible: true });
     const pid = browserProcess();
-    const page = await pageOf(browser, server, candidates[name]);
+    const page = await pageOf(browser, server, candidates[name], name);
     const r = {};
     if (name !== 'blank') {
         if (sounding(name)) await startAudio(page);
@@ -80,12 +96,12 @@ async function oneRound(name, server) {
             r.press = await pressToSound(page);
             // Silence: the audio suspended, as the page does after a while.
             await page.evaluate(() => window.tonvelo.audio.context.suspend());
-            await page.waitForTimeout(1000);
         }
-    } else {
-        await page.waitForTimeout(1500);
-        r.silent = await cpuShare(pid, 5000);
     }
+    // What the page still does a few seconds after presses (drawing, keeping the melody) is
+    // over by then.
+    await page.waitForTimeout(4000);
+    if (name === 'blank') r.silent = await cpuShare(pid, 5000);
     r.suspended = await cpuShare(pid, 5000);
     await page.close();
     if (sounding(name) && !cannotRecord()) {
@@ -96,9 +112,13 @@ async function oneRound(name, server) {
     await browser.close();
     // Memory headless, as a pupil's tab is counted: after a press and its sound.
     const headless = await launch();
-    const memoryPage = await pageOf(headless, server, candidates[name]);
+    const memoryPage = await pageOf(headless, server, candidates[name], name);
     if (name !== 'blank') {
         await memoryPage.click('#Command4-20');
+        if (sounding(name)) {
+            await memoryPage.waitForFunction(() => window.tonvelo.audio.ready && window.tonvelo.audio.state() === 'running',
+                null, { timeout: 10000 });
+        }
         await memoryPage.waitForTimeout(3000);
     }
     r.memory = rendererMemory(browserProcess()).private;
@@ -115,7 +135,7 @@ for (let round = 0; round < rounds; ++round) {
         } finally {
             await server.stop();
         }
-        process.stderr.write(`round ${round + 1}: ${name}\n`);
+        process.stderr.write(`round ${round + 1}: ${name} ${JSON.stringify(results[name].at(-1))}\n`);
     }
 }
 
@@ -123,7 +143,7 @@ const figure = (values, digits = 1) => (values.length && values.every((v) => Num
 console.log(`The page's sound, candidates side by side in headed Chromium (${rounds} rounds, medians):`);
 console.log('% of a core: suspended, running and silent, 4-bar playback, 12 presses; renderer private MB (headless);');
 console.log(`press to sound, the page's own part, ms (median, max of ${presses}); recorded playback: mean, max onset error, length, ms`);
-console.log('candidate        susp.  silent  play   burst   MB     press med  max    mean err  max err  length');
+console.log('candidate        susp.  silent  play   burst   MB     press med  max  (event)  mean err  max err  length');
 for (const [name, runs] of Object.entries(results)) {
     const of = (f) => runs.map(f).filter((v) => v !== undefined);
     const rhythm = of((r) => r.rhythm && !r.rhythm.errors.includes(null) ? r.rhythm : undefined);
@@ -137,6 +157,7 @@ for (const [name, runs] of Object.entries(results)) {
         figure(of((r) => r.memory), 0).padStart(6),
         figure(of((r) => r.press?.median)).padStart(10),
         figure(of((r) => r.press?.max)).padStart(6),
+        figure(of((r) => r.press?.event)).padStart(6),
         figure(rhythm.map((r) => errors(r).reduce((a, b) => a + b) / r.errors.length), 2).padStart(10),
         figure(rhythm.map((r) => Math.max(...errors(r))), 2).padStart(8),
         figure(rhythm.map((r) => r.total), 1).padStart(8),
