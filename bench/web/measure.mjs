@@ -13,7 +13,7 @@ function processes() {
         try {
             const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
             const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-            all.push({ pid: Number(entry), parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+            all.push({ pid: Number(entry), parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]), start: Number(fields[19]) });
         } catch { /* gone meanwhile */ }
     }
     return all;
@@ -27,11 +27,12 @@ function commandLine(pid) {
     }
 }
 
-// The browser this process started (its child whose command names `name`).
+// The browser this process started last (its child whose command names `name`).
 export function browserProcess(name = 'chrom') {
-    const child = processes().find((p) => p.parent === process.pid && commandLine(p.pid).includes(name));
-    if (!child) throw new Error(`no ${name} process started by this one`);
-    return child.pid;
+    const children = processes().filter((p) => p.parent === process.pid && commandLine(p.pid).includes(name)
+        && !commandLine(p.pid).includes('crashpad'));
+    if (!children.length) throw new Error(`no ${name} process started by this one`);
+    return children.reduce((a, b) => (b.start > a.start ? b : a)).pid;
 }
 
 // The processor time so far of a process and all its descendants, in seconds.

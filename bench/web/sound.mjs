@@ -83,6 +83,12 @@ async function oneRound(name, server) {
         if (sounding(name)) await startAudio(page);
         else await page.waitForTimeout(1500);
         r.silent = await cpuShare(pid, 5000);
+        // Silence: the audio suspended, as the page does after a while; a click on the
+        // background starts it again.
+        if (sounding(name)) await page.evaluate(() => window.tonvelo.audio.context.suspend());
+        await page.waitForTimeout(2000);
+        r.suspended = await cpuShare(pid, 5000);
+        if (sounding(name)) await startAudio(page);
         r.playback = await cpuShare(pid, 6500, () => page.click('#Command3'));
         await page.waitForTimeout(1500);
         r.burst = await cpuShare(pid, 3000, async () => {
@@ -92,17 +98,11 @@ async function oneRound(name, server) {
             }
         });
         await page.waitForTimeout(1500);
-        if (sounding(name)) {
-            r.press = await pressToSound(page);
-            // Silence: the audio suspended, as the page does after a while.
-            await page.evaluate(() => window.tonvelo.audio.context.suspend());
-        }
+        if (sounding(name)) r.press = await pressToSound(page);
+    } else {
+        await page.waitForTimeout(1500);
+        r.silent = r.suspended = await cpuShare(pid, 5000);
     }
-    // What the page still does a few seconds after presses (drawing, keeping the melody) is
-    // over by then.
-    await page.waitForTimeout(4000);
-    if (name === 'blank') r.silent = await cpuShare(pid, 5000);
-    r.suspended = await cpuShare(pid, 5000);
     await page.close();
     if (sounding(name) && !cannotRecord()) {
         const recorded = await open(browser.context, `${server.url}#m=${melody}`);
@@ -110,7 +110,8 @@ async function oneRound(name, server) {
         await recorded.close();
     }
     await browser.close();
-    // Memory headless, as a pupil's tab is counted: after a press and its sound.
+    // Memory headless, as a pupil's tab is counted: after a press and its sound, once the page
+    // has settled.
     const headless = await launch();
     const memoryPage = await pageOf(headless, server, candidates[name], name);
     if (name !== 'blank') {
@@ -119,8 +120,11 @@ async function oneRound(name, server) {
             await memoryPage.waitForFunction(() => window.tonvelo.audio.ready && window.tonvelo.audio.state() === 'running',
                 null, { timeout: 10000 });
         }
-        await memoryPage.waitForTimeout(3000);
     }
+    // Once the offline copy is cached and what the page's start-up dropped is collected.
+    await memoryPage.waitForTimeout(12000);
+    await (await memoryPage.context().newCDPSession(memoryPage)).send('HeapProfiler.collectGarbage');
+    await memoryPage.waitForTimeout(2000);
     r.memory = rendererMemory(browserProcess()).private;
     await headless.close();
     return r;
