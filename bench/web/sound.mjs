@@ -3,7 +3,8 @@
 // tests/web/run.sh SITE chromium node bench/web/sound.mjs ROUNDS): the processor time of all the
 // browser's processes with the audio suspended, running and silent, during a four-bar playback
 // and during a burst of 12 presses; the renderer's private memory (headless); a press to its
-// sound; the rhythm of a recorded playback. The candidates take turns, ROUNDS times; medians.
+// sound; the rhythm of a recorded playback. The candidates take turns, ROUNDS times; medians (of an even
+// number, the upper).
 // Prints figures only.
 
 import { join, resolve } from 'node:path';
