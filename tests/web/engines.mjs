@@ -201,6 +201,46 @@ class ScriptedPage {
         return this.evaluate(() => document.title);
     }
 
+    focus(selector) {
+        return this.$eval(selector, (e) => e.focus());
+    }
+
+    // As playwright fills a field and chooses an option: the value set, and the events a pupil's
+    // typing or choosing sends.
+    fill(selector, value) {
+        return this.$eval(selector, (e, v) => {
+            e.focus();
+            e.value = v;
+            e.dispatchEvent(new Event('input', { bubbles: true }));
+            e.dispatchEvent(new Event('change', { bubbles: true }));
+        }, value);
+    }
+
+    selectOption(selector, value) {
+        return this.fill(selector, value);
+    }
+
+    // Printing's look without printing: the style sheets' print rules made the screen's, and
+    // theirs put back for `screen` (neither driver can switch the media).
+    emulateMedia({ media }) {
+        return this.evaluate((media) => {
+            for (const sheet of document.styleSheets) {
+                const visit = (rules) => {
+                    for (const rule of rules) {
+                        if (rule.media && rule.cssRules) {
+                            rule.media.tonveloText ??= rule.media.mediaText;
+                            const text = rule.media.tonveloText;
+                            rule.media.mediaText = media !== 'print' ? text : text.split(',').map((query) => (
+                                /\bscreen\b/.test(query) ? 'not all' : query.replace(/\bprint\b/, 'all'))).join(',');
+                        }
+                        if (rule.cssRules) visit(rule.cssRules);
+                    }
+                };
+                visit(sheet.cssRules);
+            }
+        }, media);
+    }
+
     async centre(selector) {
         await this.waitForSelector(selector);
         return this.$eval(selector, (e) => {
@@ -259,13 +299,14 @@ class ScriptedPage {
             const index = this.seen.choosers++;
             await this.waitForFunction((i) => window.tonveloTest.choosers.length > i, index, { timeout });
             return {
-                setFiles: ({ name, mimeType, buffer }) => this.evaluate(({ i, name, type, bytes }) => {
+                setFiles: (files) => this.evaluate(({ i, files }) => {
                     const input = window.tonveloTest.choosers[i];
                     const transfer = new DataTransfer();
-                    transfer.items.add(new File([new Uint8Array(bytes)], name, { type }));
+                    for (const { name, type, bytes } of files)
+                        transfer.items.add(new File([new Uint8Array(bytes)], name, { type }));
                     input.files = transfer.files;
                     input.dispatchEvent(new Event('change', { bubbles: true }));
-                }, { i: index, name, type: mimeType, bytes: [...buffer] }),
+                }, { i: index, files: [files].flat().map(({ name, mimeType, buffer }) => ({ name, type: mimeType, bytes: [...buffer] })) }),
             };
         }
         throw new Error(`no ${type} event in ${engine}`);
@@ -325,7 +366,11 @@ class FirefoxPage extends ScriptedPage {
     }
 }
 
-async function launchFirefox({ autoplay, audible }) {
+// A touch screen where the driver cannot give the browser one: the touch points the page asks
+// for, as Chromium's emulation reports them (the drivers send touch input to any page).
+const touchPoints = `Object.defineProperty(Navigator.prototype, 'maxTouchPoints', { get: () => 5, configurable: true })`;
+
+async function launchFirefox({ autoplay, audible, touch }) {
     const { default: puppeteer } = await import('puppeteer-core');
     const profile = await mkdtemp(join(tmpdir(), 'tonvelo-firefox-'));
     const browser = await puppeteer.launch({
@@ -338,6 +383,9 @@ async function launchFirefox({ autoplay, audible }) {
             'media.volume_scale': audible ? '1.0' : '0.0',
             // Firefox's own way for tests to read the clipboard without its paste button.
             'dom.events.testing.asyncClipboard': true,
+            // A touch screen its only pointer, as Firefox's own tests make one.
+            ...(touch ? { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1,
+                'dom.w3c_touch_events.enabled': 1, 'dom.maxtouchpoints.testing.value': 5 } : {}),
         },
     });
     return {
@@ -367,7 +415,7 @@ class WebKitPage extends ScriptedPage {
         this.scripts = [];
     }
 
-    async focus() {
+    async activate() {
         if (this.session.current !== this.handle) {
             await this.session.driver.switchTo().window(this.handle);
             this.session.current = this.handle;
@@ -377,7 +425,7 @@ class WebKitPage extends ScriptedPage {
 
     // With the page's console as the script written into it kept it since the last command.
     async run(source, arg) {
-        const driver = await this.focus();
+        const driver = await this.activate();
         const result = await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
             const drain = () => (window.tonveloTest ? window.tonveloTest.console.splice(0) : []);
             Promise.resolve().then(() => (0, eval)('(' + arguments[0] + ')')(arguments[1]))
@@ -393,7 +441,7 @@ class WebKitPage extends ScriptedPage {
     }
 
     async pointer(kind, x, y, button = 'left') {
-        const driver = await this.focus();
+        const driver = await this.activate();
         const input = await import('selenium-webdriver/lib/input.js');
         const at = { x: Math.round(x), y: Math.round(y), origin: input.Origin.VIEWPORT };
         if (kind === 'touch') {
@@ -415,7 +463,7 @@ class WebKitPage extends ScriptedPage {
     }
 
     async key(name) {
-        const driver = await this.focus();
+        const driver = await this.activate();
         await driver.actions().sendKeys(keys[name] || name).perform();
     }
 
@@ -424,14 +472,14 @@ class WebKitPage extends ScriptedPage {
     }
 
     async goto(url) {
-        const driver = await this.focus();
+        const driver = await this.activate();
         const address = new URL(url);
         if (this.scripts.length) address.searchParams.set(initParameter, JSON.stringify(this.scripts));
         await driver.get(address.href);
     }
 
     async reload() {
-        const driver = await this.focus();
+        const driver = await this.activate();
         await driver.navigate().refresh();
     }
 
@@ -440,7 +488,7 @@ class WebKitPage extends ScriptedPage {
     }
 
     async setViewportSize({ width, height }) {
-        const driver = await this.focus();
+        const driver = await this.activate();
         const [dw, dh] = await driver.executeScript('return [outerWidth - innerWidth, outerHeight - innerHeight]');
         await driver.manage().window().setRect({ width: width + dw, height: height + dh });
         await this.waitForFunction(([w, h]) => innerWidth === w && innerHeight === h, [width, height], { timeout: 5000 });
@@ -448,7 +496,7 @@ class WebKitPage extends ScriptedPage {
 
     async close() {
         await this.run('() => null').catch(() => {});
-        const driver = await this.focus();
+        const driver = await this.activate();
         await driver.close();
         await driver.switchTo().window(this.session.home);
         this.session.current = this.session.home;
@@ -466,7 +514,7 @@ function freePort() {
     });
 }
 
-async function launchWebKit() {
+async function launchWebKit({ touch }) {
     const { Builder } = await import('selenium-webdriver');
     const port = await freePort();
     const service = spawn(browserPath('webkit'), [`--port=${port}`, '--host=127.0.0.1'], { stdio: 'ignore' });
@@ -494,6 +542,7 @@ async function launchWebKit() {
                 await driver.switchTo().newWindow('window');
                 const page = new WebKitPage(session, await driver.getWindowHandle());
                 session.current = page.handle;
+                if (touch) await page.initScript(touchPoints);
                 await page.setViewportSize({ width: 1366, height: 768 });
                 return page;
             },
@@ -529,12 +578,11 @@ async function launchChromium({ autoplay, touch, audible }) {
 }
 
 // The engine's browser with a fresh profile. As in a pupil's browser, the audio may only start
-// from a gesture unless `autoplay` says otherwise; `touch` gives it a touch screen (Chromium;
-// the others' drivers send touch input to any page); `audible` lets its sound out, for a
-// recording.
+// from a gesture unless `autoplay` says otherwise; `touch` gives it a touch screen; `audible`
+// lets its sound out, for a recording.
 export function launchEngine(options = {}) {
     const { autoplay = false, touch = false, audible = false } = options;
-    if (engine === 'firefox') return launchFirefox({ autoplay, audible });
-    if (engine === 'webkit') return launchWebKit({ autoplay, audible });
+    if (engine === 'firefox') return launchFirefox({ autoplay, audible, touch });
+    if (engine === 'webkit') return launchWebKit({ autoplay, audible, touch });
     return launchChromium({ autoplay, touch, audible });
 }

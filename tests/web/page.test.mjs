@@ -120,9 +120,20 @@ test('a missing or broken picture: the built-in picture of the same look stands 
     }
 });
 
-test('offline after a first visit: opens and sounds with the server gone', async () => {
+// A browser of its own for each test that takes its server away: in WebKitGTK, the service
+// workers of servers gone keep a browser's later pages from loading at times.
+async function ownBrowser(run) {
+    const browser = await launch();
+    try {
+        return await run(browser.context);
+    } finally {
+        await browser.close();
+    }
+}
+
+test('offline after a first visit: opens and sounds with the server gone', () => ownBrowser(async (context) => {
     const local = await startServer();
-    const page = await open(session.browser.context, local.url);
+    const page = await open(context, local.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 })
         .catch(() => {});
@@ -135,14 +146,14 @@ test('offline after a first visit: opens and sounds with the server gone', async
     assert.deepEqual(words.map((w) => named(w.word)), ['+74', '-74']);
     assert.ok(await outputPeak(page, words[0].ms + 50) > 0.05, 'the page sounded nothing');
     await page.close();
-});
+}));
 
-test('a new version of the site replaces the cached one on the next visit', async () => {
+test('a new version of the site replaces the cached one on the next visit', () => ownBrowser(async (context) => {
     const copy = await siteCopy();
     const local = await startServer(copy.dir);
     const cacheNames = (page) => page.evaluate(() => caches.keys());
     try {
-        const page = await open(session.browser.context, local.url);
+        const page = await open(context, local.url);
         await page.evaluate(() => navigator.serviceWorker.ready);
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
         const [first] = await cacheNames(page);
@@ -169,14 +180,14 @@ test('a new version of the site replaces the cached one on the next visit', asyn
         await local.stop();
         await copy.remove();
     }
-});
+}));
 
-test('a new version that does not arrive whole leaves the old copy working offline', async () => {
+test('a new version that does not arrive whole leaves the old copy working offline', () => ownBrowser(async (context) => {
     const copy = await siteCopy();
     const local = await startServer(copy.dir);
     const cacheNames = (page) => page.evaluate(() => caches.keys());
     try {
-        const page = await open(session.browser.context, local.url);
+        const page = await open(context, local.url);
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
         const [first] = await cacheNames(page);
 
@@ -202,9 +213,9 @@ test('a new version that does not arrive whole leaves the old copy working offli
         await local.stop().catch(() => {});
         await copy.remove();
     }
-});
+}));
 
-test('two copies of the site on one server keep each its own offline copy', async () => {
+test('two copies of the site on one server keep each its own offline copy', () => ownBrowser(async (context) => {
     const a = await siteCopy(), b = await siteCopy();
     const both = await mkdtemp(join(tmpdir(), 'tonvelo-two-'));
     await rename(a.dir, join(both, 'a'));
@@ -213,7 +224,7 @@ test('two copies of the site on one server keep each its own offline copy', asyn
     try {
         let names = [];
         for (const place of ['a', 'b']) {
-            const page = await open(session.browser.context, `${local.url}${place}/`);
+            const page = await open(context, `${local.url}${place}/`);
             await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
             names = await page.evaluate(() => caches.keys());
             await page.close();
@@ -222,7 +233,7 @@ test('two copies of the site on one server keep each its own offline copy', asyn
         assert.equal(names.filter((n) => n.startsWith('tonvelo-/b/-')).length, 1, names.join());
         await local.stop();
         for (const place of ['a', 'b']) {
-            const offline = await open(session.browser.context, `${local.url}${place}/`);
+            const offline = await open(context, `${local.url}${place}/`);
             assert.deepEqual(offline.errors, [], place);
             await offline.close();
         }
@@ -230,7 +241,7 @@ test('two copies of the site on one server keep each its own offline copy', asyn
         await local.stop().catch(() => {});
         await rm(both, { recursive: true, force: true });
     }
-});
+}));
 
 test('ready for an iPad: its sound past the ringer switch, its icon and name on the home screen', async () => {
     const page = await session.browser.context.newPage();

@@ -7,6 +7,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { client, launch, open, staffPixel, startServer } from './harness.mjs';
+import { unsupported } from './engines.mjs';
 
 const session = {};
 before(async () => {
@@ -28,6 +29,14 @@ const screens = [
     { width: 390, height: 844, arrangement: 'phone', least: 32 },
     { width: 360, height: 640, arrangement: 'phone', least: 32 },
 ];
+
+// A phone's width where the engine's window can be made that narrow; else why not.
+const outOfReach = (screen) => screen.width < 447 && unsupported('narrowWindow');
+const reachable = (t, list) => list.filter((item) => {
+    const screen = item.width ? item : item[0];
+    if (outOfReach(screen)) t.diagnostic(`${screen.width} x ${screen.height} left out: ${outOfReach(screen)}`);
+    return !outOfReach(screen);
+});
 
 // A page with no arrangement chosen yet: the choice of an earlier test is forgotten.
 async function fresh(screen, url = session.server.url) {
@@ -75,9 +84,9 @@ function measure(page) {
 }
 
 describe('every note button for a fingertip, nothing outside the screen', () => {
-    test('in the arrangement each screen gets', async () => {
+    test('in the arrangement each screen gets', async (t) => {
         const page = await fresh(screens[0]);
-        for (const screen of screens) {
+        for (const screen of reachable(t, screens)) {
             await resize(page, screen);
             const shown = await measure(page);
             const at = `${screen.width} x ${screen.height}`;
@@ -92,10 +101,10 @@ describe('every note button for a fingertip, nothing outside the screen', () => 
         await page.close();
     });
 
-    test('as designed, chosen from the menu: the design scaled, down to its smallest scale', async () => {
+    test('as designed, chosen from the menu: the design scaled, down to its smallest scale', async (t) => {
         const page = await fresh(screens[0]);
         await choose(page, 'asDesigned', 'designed');
-        for (const screen of screens) {
+        for (const screen of reachable(t, screens)) {
             await resize(page, screen);
             const shown = await measure(page);
             const scale = Math.max(0.25, Math.min(1, screen.width / client.width, screen.height / client.height));
@@ -148,10 +157,10 @@ function newInk(page, id) {
     }, id);
 }
 
-test('a tap draws its note over its own column, in its own system', async () => {
+test('a tap draws its note over its own column, in its own system', async (t) => {
     // Column 3's ラ, at the end of the first system; column 4's レ starting the second; on a
     // phone column 13's low レ, at the foot of the page.
-    for (const [screen, id] of [[screens[3], 'Command4-20'], [screens[3], 'Command4-24'], [screens[6], 'Command4-83']]) {
+    for (const [screen, id] of reachable(t, [[screens[3], 'Command4-20'], [screens[3], 'Command4-24'], [screens[6], 'Command4-83']])) {
         const page = await fresh(screen);
         await rememberStaff(page, id);
         await page.tap(`#${id}`);
@@ -189,7 +198,7 @@ test('the arrangement chosen from the menu is kept for the next visit', async ()
     await next.close();
 });
 
-test('switching and turning the screen keep the melody, the staff and the focus', async () => {
+test('switching and turning the screen keep the melody, the staff and the focus', async (t) => {
     const page = await fresh(screens[1], `${session.server.url}#m=13625413625416`);
     const melody = () => page.evaluate(() => [location.hash,
         [...document.querySelectorAll('[aria-pressed=true]')].map((e) => e.id).join(' ')]);
@@ -205,7 +214,7 @@ test('switching and turning the screen keep the melody, the staff and the focus'
         return column.some((v, i) => i % 4 === 0 && v < 100);
     }, id);
     await page.focus('#Command4-49');
-    for (const [screen, arrangement] of [[screens[0], 'landscape'], [screens[5], 'phone'], [screens[1], 'portrait']]) {
+    for (const [screen, arrangement] of reachable(t, [[screens[0], 'landscape'], [screens[5], 'phone'], [screens[1], 'portrait']])) {
         await resize(page, screen);
         assert.equal(await arrangementOf(page), arrangement);
         assert.deepEqual(await melody(), chosen, arrangement);
