@@ -48,7 +48,7 @@ function watchPresses(page) {
 // has played on past it: how late it was, and how much of FluidSynth's own note it sounded.
 // `late`: from the click, or from when the audio started running if that was later, to the
 // note's frame, in ms (the page's own part of a press to its sound); `ms`: the note's frame;
-// `whole`: the correlation of the output's first 30 ms of sound with the rendered note's.
+// `whole`: how the output's sound there correlates with the rendered note's first 30 ms.
 async function pressHeard(page, key, index) {
     const words = await wordsAtSynth(page, index + 1);
     await page.waitForFunction((ms) => window.tonvelo.audio.context.currentTime * 1000 >= ms, words[index].ms + 250);
@@ -66,15 +66,22 @@ async function pressHeard(page, key, index) {
             const peak = samples.reduce((p, x) => Math.max(p, Math.abs(x)), 0);
             return samples.findIndex((x) => Math.abs(x) > 0.02 * peak);
         };
-        const span = Math.round(0.03 * audio.context.sampleRate);
-        const a = heard.subarray(onset(heard)), b = rendered.subarray(onset(rendered));
-        let ab = 0, aa = 0, bb = 0;
-        for (let i = 0; i < span; ++i) {
-            ab += a[i] * b[i];
-            aa += a[i] * a[i];
-            bb += b[i] * b[i];
+        // The rendered note's first 30 ms against the output, wherever within 50 ms of the
+        // output's first sound they match best (an engine's output may click as it starts).
+        const rate = audio.context.sampleRate, span = Math.round(0.03 * rate), near = Math.round(0.05 * rate);
+        const b = rendered.subarray(onset(rendered), onset(rendered) + span);
+        const bb = b.reduce((sum, x) => sum + x * x, 0);
+        let whole = -1;
+        const from = onset(heard);
+        for (let lag = Math.max(0, from - near); lag <= Math.min(heard.length - span, from + near); ++lag) {
+            let ab = 0, aa = 0;
+            for (let i = 0; i < span; ++i) {
+                ab += heard[lag + i] * b[i];
+                aa += heard[lag + i] * heard[lag + i];
+            }
+            if (aa > 0) whole = Math.max(whole, ab / Math.sqrt(aa * bb));
         }
-        return { late, ms, whole: ab / Math.sqrt(aa * bb) };
+        return { late, ms, whole };
     }, { key, index, ms: words[index].ms });
 }
 

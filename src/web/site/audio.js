@@ -49,8 +49,11 @@ export class PageAudio {
 
     open() {
         if (!this.starting) {
+            // A start cut short by the page's leaving is no failure.
+            let leaving = false;
+            addEventListener('pagehide', () => { leaving = true; }, { once: true });
             this.starting = this.start().catch((error) => {
-                console.error('the synthesizer did not start:', error);
+                if (!leaving) console.error('the synthesizer did not start:', error);
             });
         }
         return true;

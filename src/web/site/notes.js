@@ -56,7 +56,12 @@ export class PianoNotes {
                 else if (data.done) end();
                 else take(data);
             };
-            worker.onerror = (event) => end(new Error(event.message));
+            // Handled here: a worker whose loading the page's leaving cut short (a reload) would
+            // otherwise report it to the page as its own uncaught error.
+            worker.onerror = (event) => {
+                event.preventDefault();
+                end(new Error(event.message));
+            };
             worker.postMessage({ sampleRate: this.context.sampleRate, settings: this.settings, keys, from, to, release });
         });
     }
