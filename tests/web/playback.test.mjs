@@ -19,15 +19,15 @@ function distance(result) {
 // 64-frame block (1.45 ms), the recording's onsets are found to a quarter of a millisecond, and
 // a note sent late by a busy machine is still placed where it was meant. The faults the page
 // had moved notes by 10 to 17 ms and the length by up to 78 ms. An engine's own audio output
-// can stumble on a loaded machine (Firefox's stream here, now and then: the rest of that
-// recording shifted by about 10 ms while the synthesizer took every word on time), so up to
-// three playbacks are recorded and the best must be within them.
+// can stumble (Firefox's stream here, in about half its playbacks: the rest of that recording
+// shifted by 7 to 17 ms while the synthesizer took every word on time), so up to six playbacks
+// are recorded and the best must be within them. A fault of the page's own is in every one.
 test(`a four-bar playback as ${engine} plays it: every onset and its length`, { skip: cannotRecord() }, async () => {
     const browser = await launch({ audible: true });
     const server = await startServer();
     try {
         let best = null;
-        for (let attempt = 0; attempt < 3; ++attempt) {
+        for (let attempt = 0; attempt < 6; ++attempt) {
             const page = await open(browser.context, `${server.url}#m=${melody}`);
             const result = measure((await nestedPlayback(page)).samples);
             await page.close();
