@@ -27,6 +27,8 @@ const missing = {
     },
     firefox: {
         cdp: 'the browser\'s memory figures come from the Chrome DevTools Protocol',
+        scriptsWithoutGesture: 'puppeteer runs every script over WebDriver BiDi as the user\'s activation, '
+            + 'and Firefox then starts an audio context its autoplay policy held',
     },
 };
 export function unsupported(feature) {

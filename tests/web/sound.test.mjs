@@ -5,6 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { describe as named, fourBarOnsets, onsets, open, sharedSession, staffPixel, wordsAtSynth } from './harness.mjs';
+import { unsupported } from './engines.mjs';
 
 // The words of four bars with every column empty: ラ, C4 in the columns, rests on C4.
 const emptyFourBars = [69, 60, 60, 69, 'r', 69, 60, 60, 69, 'r', 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69, 'r']
@@ -25,9 +26,12 @@ function spyOnWords(page) {
     });
 }
 
-test('the first press after load starts the audio and sounds its note, all of it', async () => {
+test('the first press after load starts the audio and sounds its note, all of it', async (t) => {
     const page = await open(session.browser.context, session.server.url);
-    assert.notEqual(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
+    // Before any press the audio waits for one, where the driver's scripts are not the user.
+    const scripted = unsupported('scriptsWithoutGesture');
+    if (scripted) t.diagnostic(`not running before the press: not checked, ${scripted}`);
+    else assert.notEqual(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
     await page.click('#Command4-20');
     const words = await wordsAtSynth(page, 2);
     assert.deepEqual(words.map((w) => named(w.word)), ['+69', '-69']);
