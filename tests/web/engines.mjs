@@ -36,6 +36,11 @@ export function unsupported(feature) {
     return reason ? `${engine}: ${reason}` : false;
 }
 
+// Why a viewport this wide cannot be had in the engine, or false.
+export function tooNarrow(width) {
+    return width < 447 && unsupported('narrowWindow');
+}
+
 function which(...names) {
     for (const name of names) {
         try {

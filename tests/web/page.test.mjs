@@ -119,6 +119,8 @@ test('a missing or broken picture: the built-in picture of the same look stands 
     }
 });
 
+const cacheNames = (page) => page.evaluate(() => caches.keys());
+
 // A browser of its own for each test that takes its server away: in WebKitGTK, the service
 // workers of servers gone keep a browser's later pages from loading at times.
 async function ownBrowser(run) {
@@ -149,7 +151,6 @@ test('offline after a first visit: opens and sounds with the server gone', () =>
 test('a new version of the site replaces the cached one on the next visit', () => ownBrowser(async (context) => {
     const copy = await siteCopy();
     const local = await startServer(copy.dir);
-    const cacheNames = (page) => page.evaluate(() => caches.keys());
     try {
         const page = await open(context, local.url);
         await page.evaluate(() => navigator.serviceWorker.ready);
@@ -183,7 +184,6 @@ test('a new version of the site replaces the cached one on the next visit', () =
 test('a new version that does not arrive whole leaves the old copy working offline', () => ownBrowser(async (context) => {
     const copy = await siteCopy();
     const local = await startServer(copy.dir);
-    const cacheNames = (page) => page.evaluate(() => caches.keys());
     try {
         const page = await open(context, local.url);
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
@@ -224,7 +224,7 @@ test('two copies of the site on one server keep each its own offline copy', () =
         for (const place of ['a', 'b']) {
             const page = await open(context, `${local.url}${place}/`);
             await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-            names = await page.evaluate(() => caches.keys());
+            names = await cacheNames(page);
             await page.close();
         }
         assert.equal(names.filter((n) => n.startsWith('tonvelo-/a/-')).length, 1, names.join());

@@ -4,8 +4,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { describe as named, fourBarOnsets, onsets, open, sharedSession, staffPixel, wordsAtSynth } from './harness.mjs';
-import { unsupported } from './engines.mjs';
+import { describe as named, fourBarOnsets, onsets, open, sharedSession, staffPixel, unsupported, wordsAtSynth } from './harness.mjs';
 
 // The words of four bars with every column empty: ラ, C4 in the columns, rests on C4.
 const emptyFourBars = [69, 60, 60, 69, 'r', 69, 60, 60, 69, 'r', 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 69, 'r']
