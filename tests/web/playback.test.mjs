@@ -33,8 +33,9 @@ test(`a four-bar playback as ${engine} plays it: every onset and its length`, { 
             await page.close();
             const d = distance(result);
             console.log(`${engine}: onset errors ${result?.errors.map((e) => e?.toFixed(2)).join(' ')}; total ${result?.total?.toFixed(2)} ms`);
-            if (!best || d.max < best.d.max) best = { result, d };
-            if (d.max < 8 && d.mean < 3 && d.length < 8) break;
+            const within = d.max < 8 && d.mean < 3 && d.length < 8;
+            if (!best || within || d.max < best.d.max) best = { result, d };
+            if (within) break;
         }
         const { result, d } = best;
         assert.ok(result, 'no playback found in the recording');
