@@ -119,6 +119,34 @@ test('a missing or broken picture: the built-in picture of the same look stands 
     }
 });
 
+test('a picture asked for while another still loads: that load ends, then the latest shows', () => ownBrowser(async (context) => {
+    // The built-in pictures come slowly, and the melody in the address asks for the site's as
+    // soon as the page is built (column 0's ラ chosen, 30.jpg; the rest the normal 2n.jpg).
+    const slow = await startServer(undefined, { hold: (url) => (/notename\d\.png$/.test(url) ? 500 : 0) });
+    try {
+        const page = await context.newPage();
+        await page.addInitScript(() => {
+            window.cutLoads = [];
+            const src = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, 'src');
+            Object.defineProperty(HTMLImageElement.prototype, 'src', { ...src, set(url) {
+                if (this.getAttribute('src') && !this.complete) window.cutLoads.push(this.getAttribute('src'));
+                src.set.call(this, url);
+            } });
+        });
+        await page.goto(`${slow.url}#m=10000000000000`);
+        await page.waitForFunction(() => {
+            const pictures = [...document.querySelectorAll('[id^="Command4-"] img')];
+            return pictures.length === 84 && pictures.every((img) => /\/[23]\d\.jpg$/.test(img.src) && img.complete);
+        });
+        const chosen = await page.$$eval('[id^="Command4-"] img', (list) => list.filter((img) => /\/3\d\.jpg$/.test(img.src)).map((img) => img.parentElement.id));
+        assert.deepEqual(chosen, ['Command4-0']);
+        assert.deepEqual(await page.evaluate(() => window.cutLoads), []);
+        await page.close();
+    } finally {
+        await slow.stop();
+    }
+}));
+
 const cacheNames = (page) => page.evaluate(() => caches.keys());
 
 // A browser of its own for each test that takes its server away: in WebKitGTK, the service
