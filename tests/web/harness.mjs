@@ -2,6 +2,7 @@
 // engine of this run (engines.mjs: Chromium, Firefox or WebKit, the machine's own) opening it.
 
 import { after, before } from 'node:test';
+import { AssertionError } from 'node:assert/strict';
 import { cp, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -95,6 +96,21 @@ export async function wordsAtSynth(page, count, { after = 0, timeout = 15000 } =
             return log.words.map((w) => ({ word: w.word, ms: (w.frame / log.sampleRate) * 1000 }));
         }
         await page.waitForTimeout(100);
+    }
+}
+
+// A check of what is heard when, on up to `tries` fresh pages: it passes with the first try
+// whose timing holds. A busy shared machine now and then holds a browser's thread or its audio
+// up long enough to move a note; a fault of the page's own is in every try. Each failed try is
+// reported.
+export async function timingTries(t, tries, attempt) {
+    for (let i = 1; ; ++i) {
+        try {
+            return await attempt();
+        } catch (error) {
+            if (!(error instanceof AssertionError) || i === tries) throw error;
+            t.diagnostic(`try ${i}: ${error.message}`);
+        }
     }
 }
 
