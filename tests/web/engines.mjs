@@ -29,6 +29,9 @@ const missing = {
         cdp: 'the browser\'s memory figures come from the Chrome DevTools Protocol',
         scriptsWithoutGesture: 'puppeteer runs every script over WebDriver BiDi as the user\'s activation, '
             + 'and Firefox then starts an audio context its autoplay policy held',
+        steadyOutput: 'Firefox\'s audio stream to the audio server stumbles on a busy machine, each stumble '
+            + 'delaying the rest of a recording by 4 to 17 ms: its recorded rhythm is a figure of '
+            + 'bench/web/rhythm.mjs, and its words\' times at the synthesizer are checked',
     },
 };
 export function unsupported(feature) {
