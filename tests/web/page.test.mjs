@@ -1,7 +1,7 @@
 // A tap choosing a note and a second tap emptying it; the melody in the address and a fragment
-// that is not one, at the start and while the page is open; a missing picture; the page offline
-// after a first visit, a new version replacing it only when it came whole, and two copies of
-// the site on one server.
+// that is not one, at the start and while the page is open; ready for an iPad; a missing
+// picture, and one asked for while another still loads; the page offline after a first visit,
+// a new version replacing it only when it came whole, and two copies of the site on one server.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -96,13 +96,49 @@ test('the page follows its address: a melody pasted into it opens as a step, any
     await page.close();
 });
 
-test('a missing or broken picture: the built-in picture of the same look stands in', async () => {
+test('ready for an iPad: its sound past the ringer switch, its icon and name on the home screen', async () => {
+    const page = await session.browser.context.newPage();
+    // Safari's setting, where the engine here has none.
+    await page.addInitScript(() => {
+        if (!navigator.audioSession) Object.defineProperty(navigator, 'audioSession', { value: { type: 'auto' } });
+    });
+    await page.goto(session.server.url);
+    await page.waitForSelector('#Command4-83');
+    assert.equal(await page.evaluate(() => navigator.audioSession.type), 'playback');
+    const home = await page.evaluate(async () => {
+        const meta = (name) => document.querySelector(`meta[name="${name}"]`)?.content;
+        const icon = await fetch(document.querySelector('link[rel="apple-touch-icon"]').href);
+        const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
+        return {
+            capable: meta('apple-mobile-web-app-capable'), title: meta('apple-mobile-web-app-title'),
+            icon: [icon.status, icon.headers.get('content-type')],
+            display: manifest.display, orientation: manifest.orientation,
+        };
+    });
+    // The installed app opens as the device is held: the page chooses what fits.
+    assert.deepEqual(home, { capable: 'yes', title: 'Tonvelo', icon: [200, 'image/png'], display: 'standalone', orientation: 'any' });
+    await page.close();
+});
+
+// A browser of its own for each test with a server of its own, taken away at its end: in
+// WebKitGTK, the service workers of servers gone keep a browser's later pages from loading at
+// times. The tests in the file's shared browser come before these.
+async function ownBrowser(run) {
+    const browser = await launch();
+    try {
+        return await run(browser.context);
+    } finally {
+        await browser.close();
+    }
+}
+
+test('a missing or broken picture: the built-in picture of the same look stands in', () => ownBrowser(async (context) => {
     const copy = await siteCopy();
     await rm(join(copy.dir, '32.jpg'));
     await writeFile(join(copy.dir, '23.jpg'), 'not a picture');
     const changed = await startServer(copy.dir);
     try {
-        const page = await open(session.browser.context, changed.url);
+        const page = await open(context, changed.url);
         await page.click('#Command4-20');
         await page.waitForFunction(() => /chosen2\.png$/.test(document.querySelector('#Command4-20 img').src));
         assert.ok(await page.$eval('#Command4-20 img', (i) => i.complete && i.naturalWidth === 65));
@@ -117,7 +153,7 @@ test('a missing or broken picture: the built-in picture of the same look stands 
         await changed.stop();
         await copy.remove();
     }
-});
+}));
 
 test('a picture asked for while another still loads: that load ends, then the latest shows', () => ownBrowser(async (context) => {
     // The built-in pictures come slowly, and the melody in the address asks for the site's as
@@ -148,17 +184,6 @@ test('a picture asked for while another still loads: that load ends, then the la
 }));
 
 const cacheNames = (page) => page.evaluate(() => caches.keys());
-
-// A browser of its own for each test that takes its server away: in WebKitGTK, the service
-// workers of servers gone keep a browser's later pages from loading at times.
-async function ownBrowser(run) {
-    const browser = await launch();
-    try {
-        return await run(browser.context);
-    } finally {
-        await browser.close();
-    }
-}
 
 test('offline after a first visit: opens and sounds with the server gone', () => ownBrowser(async (context) => {
     const local = await startServer();
@@ -268,27 +293,3 @@ test('two copies of the site on one server keep each its own offline copy', () =
         await rm(both, { recursive: true, force: true });
     }
 }));
-
-test('ready for an iPad: its sound past the ringer switch, its icon and name on the home screen', async () => {
-    const page = await session.browser.context.newPage();
-    // Safari's setting, where the engine here has none.
-    await page.addInitScript(() => {
-        if (!navigator.audioSession) Object.defineProperty(navigator, 'audioSession', { value: { type: 'auto' } });
-    });
-    await page.goto(session.server.url);
-    await page.waitForSelector('#Command4-83');
-    assert.equal(await page.evaluate(() => navigator.audioSession.type), 'playback');
-    const home = await page.evaluate(async () => {
-        const meta = (name) => document.querySelector(`meta[name="${name}"]`)?.content;
-        const icon = await fetch(document.querySelector('link[rel="apple-touch-icon"]').href);
-        const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
-        return {
-            capable: meta('apple-mobile-web-app-capable'), title: meta('apple-mobile-web-app-title'),
-            icon: [icon.status, icon.headers.get('content-type')],
-            display: manifest.display, orientation: manifest.orientation,
-        };
-    });
-    // The installed app opens as the device is held: the page chooses what fits.
-    assert.deepEqual(home, { capable: 'yes', title: 'Tonvelo', icon: [200, 'image/png'], display: 'standalone', orientation: 'any' });
-    await page.close();
-});
