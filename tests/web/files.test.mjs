@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile, rm } from 'node:fs/promises';
 import { join } from 'node:path';
-import { launch, open, sharedSession, siteCopy, staffPixel, startServer, synthLog, unsupported, wordsAtSynth } from './harness.mjs';
+import { launch, open, ownBrowser, sharedSession, siteCopy, staffPixel, startServer, synthLog, unsupported, wordsAtSynth } from './harness.mjs';
 
 const session = sharedSession();
 
@@ -167,16 +167,15 @@ test('a sound file that cannot be made is told about', async () => {
     const copy = await siteCopy();
     await rm(join(copy.dir, 'render-worker.js'));
     const changed = await startServer(copy.dir);
-    // A browser of its own, as for every server that goes away (see page.test.mjs).
-    const browser = await launch();
     try {
-        const page = await open(browser.context, changed.url);
-        await choose(page, melody);
-        await menu(page, 'sound');
-        await page.locator('#message').waitFor({ state: 'visible' });
-        assert.equal(await page.locator('#messageText').textContent(), 'ファイルを保存できませんでした。');
+        await ownBrowser(async (context) => {
+            const page = await open(context, changed.url);
+            await choose(page, melody);
+            await menu(page, 'sound');
+            await page.locator('#message').waitFor({ state: 'visible' });
+            assert.equal(await page.locator('#messageText').textContent(), 'ファイルを保存できませんでした。');
+        });
     } finally {
-        await browser.close();
         await changed.stop();
         await copy.remove();
     }

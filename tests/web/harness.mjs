@@ -44,6 +44,18 @@ export function launch(options) {
     return launchEngine(options);
 }
 
+// `run(context)` in a browser of its own, closed after: for each test with a server of its own,
+// taken away at its end. In WebKitGTK the service workers of servers gone keep a browser's
+// later pages from loading at times, so a file's shared browser never sees such a server.
+export async function ownBrowser(run) {
+    const browser = await launch();
+    try {
+        return await run(browser.context);
+    } finally {
+        await browser.close();
+    }
+}
+
 // The site served and a browser, for all the tests of a file: `session.server`,
 // `session.browser` once the file's tests run.
 export function sharedSession() {
@@ -99,17 +111,20 @@ export async function wordsAtSynth(page, count, { after = 0, timeout = 15000 } =
     }
 }
 
-// A check of what is heard when, on up to `tries` fresh pages: it passes with the first try
-// whose timing holds. A busy shared machine now and then holds a browser's thread or its audio
-// up long enough to move a note; a fault of the page's own is in every try. Each failed try is
-// reported.
-export async function timingTries(t, tries, attempt) {
+// A check of what is heard when, on up to `tries` fresh pages of the session's site, each
+// closed after: it passes with the first try whose timing holds. A busy shared machine now and
+// then holds a browser's thread or its audio up long enough to move a note; a fault of the
+// page's own is in every try. Each failed try is reported.
+export async function timingTries(t, tries, session, check) {
     for (let i = 1; ; ++i) {
+        const page = await open(session.browser.context, session.server.url);
         try {
-            return await attempt();
+            return await check(page);
         } catch (error) {
             if (!(error instanceof AssertionError) || i === tries) throw error;
             t.diagnostic(`try ${i}: ${error.message}`);
+        } finally {
+            await page.close();
         }
     }
 }

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rename, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { describe as named, launch, open, sharedSession, siteCopy, staffPixel, startServer, wordsAtSynth } from './harness.mjs';
+import { describe as named, launch, open, ownBrowser, sharedSession, siteCopy, staffPixel, startServer, wordsAtSynth } from './harness.mjs';
 
 const session = sharedSession();
 
@@ -119,18 +119,6 @@ test('ready for an iPad: its sound past the ringer switch, its icon and name on 
     assert.deepEqual(home, { capable: 'yes', title: 'Tonvelo', icon: [200, 'image/png'], display: 'standalone', orientation: 'any' });
     await page.close();
 });
-
-// A browser of its own for each test with a server of its own, taken away at its end: in
-// WebKitGTK, the service workers of servers gone keep a browser's later pages from loading at
-// times. The tests in the file's shared browser come before these.
-async function ownBrowser(run) {
-    const browser = await launch();
-    try {
-        return await run(browser.context);
-    } finally {
-        await browser.close();
-    }
-}
 
 test('a missing or broken picture: the built-in picture of the same look stands in', () => ownBrowser(async (context) => {
     const copy = await siteCopy();

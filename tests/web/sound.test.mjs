@@ -29,21 +29,16 @@ test('the first press after load starts the audio and sounds its note, all of it
     // Before any press the audio waits for one, where the driver's scripts are not the user.
     const scripted = unsupported('scriptsWithoutGesture');
     if (scripted) t.diagnostic(`not running before the press: not checked, ${scripted}`);
-    await timingTries(t, 3, async () => {
-        const page = await open(session.browser.context, session.server.url);
-        try {
-            if (!scripted) assert.notEqual(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
-            await page.click('#Command4-20');
-            const words = await wordsAtSynth(page, 2);
-            assert.deepEqual(words.map((w) => named(w.word)), ['+69', '-69']);
-            const length = words[1].ms - words[0].ms;
-            assert.ok(Math.abs(length - 100) < 3, `the preview lasted ${length} ms`);
-            const log = await page.evaluate(() => window.tonvelo.audio.log());
-            assert.ok(log.soundingBlocks > 0, 'the synthesizer rendered no sound');
-            assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
-        } finally {
-            await page.close();
-        }
+    await timingTries(t, 3, session, async (page) => {
+        if (!scripted) assert.notEqual(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
+        await page.click('#Command4-20');
+        const words = await wordsAtSynth(page, 2);
+        assert.deepEqual(words.map((w) => named(w.word)), ['+69', '-69']);
+        const length = words[1].ms - words[0].ms;
+        assert.ok(Math.abs(length - 100) < 3, `the preview lasted ${length} ms`);
+        const log = await page.evaluate(() => window.tonvelo.audio.log());
+        assert.ok(log.soundingBlocks > 0, 'the synthesizer rendered no sound');
+        assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
     });
 });
 
@@ -60,20 +55,15 @@ test('loading, pressing, playing and writing the sound file log nothing', async 
     await page.close();
 });
 
-test('a four-bar playback: its words, in time, at the synthesizer', (t) => timingTries(t, 3, async () => {
-    const page = await open(session.browser.context, session.server.url);
-    try {
-        await page.click('#Command3');
-        const words = await wordsAtSynth(page, emptyFourBars.length, { after: 6500 });
-        assert.deepEqual(words.map((w) => named(w.word)), emptyFourBars);
-        const starts = onsets(words);
-        starts.forEach((w, i) => {
-            const error = w.ms - starts[0].ms - fourBarOnsets[i];
-            assert.ok(Math.abs(error) < 6, `onset ${i} off by ${error.toFixed(2)} ms`);
-        });
-    } finally {
-        await page.close();
-    }
+test('a four-bar playback: its words, in time, at the synthesizer', (t) => timingTries(t, 3, session, async (page) => {
+    await page.click('#Command3');
+    const words = await wordsAtSynth(page, emptyFourBars.length, { after: 6500 });
+    assert.deepEqual(words.map((w) => named(w.word)), emptyFourBars);
+    const starts = onsets(words);
+    starts.forEach((w, i) => {
+        const error = w.ms - starts[0].ms - fourBarOnsets[i];
+        assert.ok(Math.abs(error) < 6, `onset ${i} off by ${error.toFixed(2)} ms`);
+    });
 }));
 
 test('a press during a playback changes what is still to come', async () => {
@@ -157,16 +147,7 @@ test('without WebAssembly: a plain message saying which browsers work', async ()
     await page.close();
 });
 
-test('after 30 s of silence the audio is suspended; the next press wakes it and sounds', (t) => timingTries(t, 2, async () => {
-    const page = await open(session.browser.context, session.server.url);
-    try {
-        await waking(page);
-    } finally {
-        await page.close();
-    }
-}));
-
-async function waking(page) {
+test('after 30 s of silence the audio is suspended; the next press wakes it and sounds', (t) => timingTries(t, 2, session, async (page) => {
     await page.click('#Command4-20');
     await wordsAtSynth(page, 2, { after: 300 });
     // 29 s after the preview's last word, on the page's clock (a driver's click can take a while).
@@ -181,4 +162,4 @@ async function waking(page) {
     const length = words[3].ms - words[2].ms;
     assert.ok(Math.abs(length - 100) < 3, `the preview after waking lasted ${length} ms`);
     assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
-}
+}));
