@@ -46,7 +46,8 @@ export function fileFor(root, url) {
 // service worker does), which gives it a clock finer than a millisecond in every engine and lets
 // the benchmarks ask the browser for the page's own memory. `rewritePage(html, url)` may change
 // an HTML page as it is sent (the browser tests' way to run a script before the page's own).
-export function serve(directory, port = 8080, host = 'localhost', { isolated = false, rewritePage } = {}) {
+// `hold(url)` may give milliseconds to wait before answering a request (the tests' slow network).
+export function serve(directory, port = 8080, host = 'localhost', { isolated = false, rewritePage, hold } = {}) {
     const root = resolve(directory);
     const server = createServer(async (request, response) => {
         if (request.method !== 'GET' && request.method !== 'HEAD') {
@@ -58,6 +59,8 @@ export function serve(directory, port = 8080, host = 'localhost', { isolated = f
             response.writeHead(status).end();
             return;
         }
+        const wait = hold?.(request.url);
+        if (wait) await new Promise((done) => setTimeout(done, wait));
         try {
             const path = (await stat(file)).isDirectory() ? join(file, 'index.html') : file;
             let body = await readFile(path);

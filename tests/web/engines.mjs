@@ -27,11 +27,21 @@ const missing = {
     },
     firefox: {
         cdp: 'the browser\'s memory figures come from the Chrome DevTools Protocol',
+        scriptsWithoutGesture: 'puppeteer runs every script over WebDriver BiDi as the user\'s activation, '
+            + 'and Firefox then starts an audio context its autoplay policy held',
+        steadyOutput: 'Firefox\'s audio stream to the audio server stumbles on a busy machine, each stumble '
+            + 'delaying the rest of a recording by 4 to 17 ms: its recorded rhythm is a figure of '
+            + 'bench/web/rhythm.mjs, and its words\' times at the synthesizer are checked',
     },
 };
 export function unsupported(feature) {
     const reason = missing[engine]?.[feature];
     return reason ? `${engine}: ${reason}` : false;
+}
+
+// Why a viewport this wide cannot be had in the engine, or false.
+export function tooNarrow(width) {
+    return width < 447 && unsupported('narrowWindow');
 }
 
 function which(...names) {

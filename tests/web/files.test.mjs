@@ -5,8 +5,9 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
-import { launch, open, sharedSession, staffPixel, synthLog, unsupported, wordsAtSynth } from './harness.mjs';
+import { readFile, rm } from 'node:fs/promises';
+import { join } from 'node:path';
+import { launch, open, ownBrowser, sharedSession, siteCopy, staffPixel, startServer, synthLog, unsupported, wordsAtSynth } from './harness.mjs';
 
 const session = sharedSession();
 
@@ -159,6 +160,24 @@ test('the sound and the pictures download', async () => {
         const picture = await download(page, item);
         assert.equal(picture.bytes.subarray(1, 4).toString(), 'PNG');
         assert.equal(picture.bytes.readUInt32BE(16), width, item);
+    }
+});
+
+test('a sound file that cannot be made is told about', async () => {
+    const copy = await siteCopy();
+    await rm(join(copy.dir, 'render-worker.js'));
+    const changed = await startServer(copy.dir);
+    try {
+        await ownBrowser(async (context) => {
+            const page = await open(context, changed.url);
+            await choose(page, melody);
+            await menu(page, 'sound');
+            await page.locator('#message').waitFor({ state: 'visible' });
+            assert.equal(await page.locator('#messageText').textContent(), 'ファイルを保存できませんでした。');
+        });
+    } finally {
+        await changed.stop();
+        await copy.remove();
     }
 });
 

@@ -2,13 +2,14 @@
 // engine of this run (engines.mjs: Chromium, Firefox or WebKit, the machine's own) opening it.
 
 import { after, before } from 'node:test';
+import { AssertionError } from 'node:assert/strict';
 import { cp, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { serve } from '../../scripts/serve.mjs';
 import { engine, launchEngine, pageWithScripts } from './engines.mjs';
 
-export { engine, unsupported } from './engines.mjs';
+export { engine, tooNarrow, unsupported } from './engines.mjs';
 
 export const siteDir = resolve(process.env.TONVELO_SITE || 'build/web/site');
 
@@ -41,6 +42,18 @@ export async function siteCopy() {
 // The engine's browser with a fresh profile (see launchEngine): `{ context, close() }`.
 export function launch(options) {
     return launchEngine(options);
+}
+
+// `run(context)` in a browser of its own, closed after: for each test with a server of its own,
+// taken away at its end. In WebKitGTK the service workers of servers gone keep a browser's
+// later pages from loading at times, so a file's shared browser never sees such a server.
+export async function ownBrowser(run) {
+    const browser = await launch();
+    try {
+        return await run(browser.context);
+    } finally {
+        await browser.close();
+    }
 }
 
 // The site served and a browser, for all the tests of a file: `session.server`,
@@ -118,6 +131,24 @@ export async function outputPeak(page, ms) {
         window.tonveloListener.getFloatTimeDomainData(samples);
         return samples.reduce((peak, x) => Math.max(peak, Math.abs(x)), 0);
     });
+}
+
+// A check of what is heard when, on up to `tries` fresh pages of the session's site, each
+// closed after: it passes with the first try whose timing holds. A busy shared machine now and
+// then holds a browser's thread or its audio up long enough to move a note; a fault of the
+// page's own is in every try. Each failed try is reported.
+export async function timingTries(t, tries, session, check) {
+    for (let i = 1; ; ++i) {
+        const page = await open(session.browser.context, session.server.url);
+        try {
+            return await check(page);
+        } catch (error) {
+            if (!(error instanceof AssertionError) || i === tries) throw error;
+            t.diagnostic(`try ${i}: ${error.message}`);
+        } finally {
+            await page.close();
+        }
+    }
 }
 
 // "+69" sounds key 69, "-60" silences key 60.

@@ -3,7 +3,7 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { client, open, sharedSession, unsupported } from './harness.mjs';
+import { client, open, sharedSession, tooNarrow } from './harness.mjs';
 
 // A few controls where the design puts them, in its pixels.
 const designed = {
@@ -53,7 +53,7 @@ describe('the design fits the viewport', () => {
     test('follows a resize, and a phone turned on its side', async (t) => {
         const page = await open(session.browser.context, session.server.url, { viewport: { width: 1920, height: 1080 } });
         for (const [width, height] of [[1024, 768], [844, 390], [390, 844]]) {
-            await t.test(`to ${width} x ${height}`, { skip: width < 447 && unsupported('narrowWindow') }, async () => {
+            await t.test(`to ${width} x ${height}`, { skip: tooNarrow(width) }, async () => {
                 await page.setViewportSize({ width, height });
                 const scale = Math.max(0.25, Math.min(1, width / client.width, height / client.height));
                 await page.waitForFunction(([s]) => {

@@ -1,14 +1,14 @@
 // A tap choosing a note and a second tap emptying it; the melody in the address and a fragment
-// that is not one, at the start and while the page is open; a missing picture; the page offline
-// after a first visit, a new version replacing it only when it came whole, and two copies of
-// the site on one server.
+// that is not one, at the start and while the page is open; ready for an iPad; a missing
+// picture, and one asked for while another still loads; the page offline after a first visit,
+// a new version replacing it only when it came whole, and two copies of the site on one server.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rename, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { describe as named, launch, listenToOutput, open, outputPeak, sharedSession, siteCopy, staffPixel, startServer, wordsAtSynth }
+import { describe as named, launch, listenToOutput, open, outputPeak, ownBrowser, sharedSession, siteCopy, staffPixel, startServer, wordsAtSynth }
     from './harness.mjs';
 
 const session = sharedSession();
@@ -97,13 +97,37 @@ test('the page follows its address: a melody pasted into it opens as a step, any
     await page.close();
 });
 
-test('a missing or broken picture: the built-in picture of the same look stands in', async () => {
+test('ready for an iPad: its sound past the ringer switch, its icon and name on the home screen', async () => {
+    const page = await session.browser.context.newPage();
+    // Safari's setting, where the engine here has none.
+    await page.addInitScript(() => {
+        if (!navigator.audioSession) Object.defineProperty(navigator, 'audioSession', { value: { type: 'auto' } });
+    });
+    await page.goto(session.server.url);
+    await page.waitForSelector('#Command4-83');
+    assert.equal(await page.evaluate(() => navigator.audioSession.type), 'playback');
+    const home = await page.evaluate(async () => {
+        const meta = (name) => document.querySelector(`meta[name="${name}"]`)?.content;
+        const icon = await fetch(document.querySelector('link[rel="apple-touch-icon"]').href);
+        const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
+        return {
+            capable: meta('apple-mobile-web-app-capable'), title: meta('apple-mobile-web-app-title'),
+            icon: [icon.status, icon.headers.get('content-type')],
+            display: manifest.display, orientation: manifest.orientation,
+        };
+    });
+    // The installed app opens as the device is held: the page chooses what fits.
+    assert.deepEqual(home, { capable: 'yes', title: 'Tonvelo', icon: [200, 'image/png'], display: 'standalone', orientation: 'any' });
+    await page.close();
+});
+
+test('a missing or broken picture: the built-in picture of the same look stands in', () => ownBrowser(async (context) => {
     const copy = await siteCopy();
     await rm(join(copy.dir, '32.jpg'));
     await writeFile(join(copy.dir, '23.jpg'), 'not a picture');
     const changed = await startServer(copy.dir);
     try {
-        const page = await open(session.browser.context, changed.url);
+        const page = await open(context, changed.url);
         await page.click('#Command4-20');
         await page.waitForFunction(() => /chosen2\.png$/.test(document.querySelector('#Command4-20 img').src));
         assert.ok(await page.$eval('#Command4-20 img', (i) => i.complete && i.naturalWidth === 65));
@@ -118,18 +142,37 @@ test('a missing or broken picture: the built-in picture of the same look stands 
         await changed.stop();
         await copy.remove();
     }
-});
+}));
 
-// A browser of its own for each test that takes its server away: in WebKitGTK, the service
-// workers of servers gone keep a browser's later pages from loading at times.
-async function ownBrowser(run) {
-    const browser = await launch();
+test('a picture asked for while another still loads: that load ends, then the latest shows', () => ownBrowser(async (context) => {
+    // The built-in pictures come slowly, and the melody in the address asks for the site's as
+    // soon as the page is built (column 0's ラ chosen, 30.jpg; the rest the normal 2n.jpg).
+    const slow = await startServer(undefined, { hold: (url) => (/notename\d\.png$/.test(url) ? 500 : 0) });
     try {
-        return await run(browser.context);
+        const page = await context.newPage();
+        await page.addInitScript(() => {
+            window.cutLoads = [];
+            const src = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, 'src');
+            Object.defineProperty(HTMLImageElement.prototype, 'src', { ...src, set(url) {
+                if (this.getAttribute('src') && !this.complete) window.cutLoads.push(this.getAttribute('src'));
+                src.set.call(this, url);
+            } });
+        });
+        await page.goto(`${slow.url}#m=10000000000000`);
+        await page.waitForFunction(() => {
+            const pictures = [...document.querySelectorAll('[id^="Command4-"] img')];
+            return pictures.length === 84 && pictures.every((img) => /\/[23]\d\.jpg$/.test(img.src) && img.complete);
+        });
+        const chosen = await page.$$eval('[id^="Command4-"] img', (list) => list.filter((img) => /\/3\d\.jpg$/.test(img.src)).map((img) => img.parentElement.id));
+        assert.deepEqual(chosen, ['Command4-0']);
+        assert.deepEqual(await page.evaluate(() => window.cutLoads), []);
+        await page.close();
     } finally {
-        await browser.close();
+        await slow.stop();
     }
-}
+}));
+
+const cacheNames = (page) => page.evaluate(() => caches.keys());
 
 test('offline after a first visit: opens and sounds with the server gone', () => ownBrowser(async (context) => {
     const local = await startServer();
@@ -151,7 +194,6 @@ test('offline after a first visit: opens and sounds with the server gone', () =>
 test('a new version of the site replaces the cached one on the next visit', () => ownBrowser(async (context) => {
     const copy = await siteCopy();
     const local = await startServer(copy.dir);
-    const cacheNames = (page) => page.evaluate(() => caches.keys());
     try {
         const page = await open(context, local.url);
         await page.evaluate(() => navigator.serviceWorker.ready);
@@ -185,7 +227,6 @@ test('a new version of the site replaces the cached one on the next visit', () =
 test('a new version that does not arrive whole leaves the old copy working offline', () => ownBrowser(async (context) => {
     const copy = await siteCopy();
     const local = await startServer(copy.dir);
-    const cacheNames = (page) => page.evaluate(() => caches.keys());
     try {
         const page = await open(context, local.url);
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
@@ -226,7 +267,7 @@ test('two copies of the site on one server keep each its own offline copy', () =
         for (const place of ['a', 'b']) {
             const page = await open(context, `${local.url}${place}/`);
             await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-            names = await page.evaluate(() => caches.keys());
+            names = await cacheNames(page);
             await page.close();
         }
         assert.equal(names.filter((n) => n.startsWith('tonvelo-/a/-')).length, 1, names.join());
@@ -242,27 +283,3 @@ test('two copies of the site on one server keep each its own offline copy', () =
         await rm(both, { recursive: true, force: true });
     }
 }));
-
-test('ready for an iPad: its sound past the ringer switch, its icon and name on the home screen', async () => {
-    const page = await session.browser.context.newPage();
-    // Safari's setting, where the engine here has none.
-    await page.addInitScript(() => {
-        if (!navigator.audioSession) Object.defineProperty(navigator, 'audioSession', { value: { type: 'auto' } });
-    });
-    await page.goto(session.server.url);
-    await page.waitForSelector('#Command4-83');
-    assert.equal(await page.evaluate(() => navigator.audioSession.type), 'playback');
-    const home = await page.evaluate(async () => {
-        const meta = (name) => document.querySelector(`meta[name="${name}"]`)?.content;
-        const icon = await fetch(document.querySelector('link[rel="apple-touch-icon"]').href);
-        const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
-        return {
-            capable: meta('apple-mobile-web-app-capable'), title: meta('apple-mobile-web-app-title'),
-            icon: [icon.status, icon.headers.get('content-type')],
-            display: manifest.display, orientation: manifest.orientation,
-        };
-    });
-    // The installed app opens as the device is held: the page chooses what fits.
-    assert.deepEqual(home, { capable: 'yes', title: 'Tonvelo', icon: [200, 'image/png'], display: 'standalone', orientation: 'any' });
-    await page.close();
-});

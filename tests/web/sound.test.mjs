@@ -4,7 +4,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { describe as named, fourBarOnsets, listenToOutput, onsets, open, outputPeak, sharedSession, staffPixel, wordsAtSynth }
+import { describe as named, fourBarOnsets, listenToOutput, onsets, open, outputPeak, sharedSession, staffPixel, timingTries, unsupported, wordsAtSynth }
     from './harness.mjs';
 
 // The words of four bars with every column empty: ラ, C4 in the columns, rests on C4.
@@ -95,22 +95,25 @@ function assertHeardWhole({ late, whole }, what) {
     assert.ok(whole > 0.95, `${what} began unlike FluidSynth's note (correlation ${whole.toFixed(3)})`);
 }
 
-test('the first press after load starts the audio and sounds its note, all of it, at once', async () => {
-    const page = await open(session.browser.context, session.server.url);
-    assert.notEqual(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
-    await page.waitForFunction(() => window.tonvelo.audio.ready);
-    await listenToOutput(page);
-    await watchPresses(page);
-    await page.click('#Command4-20');
-    const words = await wordsAtSynth(page, 2);
-    assert.deepEqual(words.map((w) => named(w.word)), ['+69', '-69']);
-    const length = words[1].ms - words[0].ms;
-    assert.ok(Math.abs(length - 100) < 3, `the preview lasted ${length} ms`);
-    const peak = await outputPeak(page, words[0].ms + 50);
-    assert.ok(peak > 0.05, `the page's output sounded no louder than ${peak}`);
-    assertHeardWhole(await pressHeard(page, 69, 0), 'the first press');
-    assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
-    await page.close();
+test('the first press after load starts the audio and sounds its note, all of it, at once', async (t) => {
+    // Before any press the audio waits for one, where the driver's scripts are not the user.
+    const scripted = unsupported('scriptsWithoutGesture');
+    if (scripted) t.diagnostic(`not running before the press: not checked, ${scripted}`);
+    await timingTries(t, 3, session, async (page) => {
+        if (!scripted) assert.notEqual(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
+        await page.waitForFunction(() => window.tonvelo.audio.ready);
+        await listenToOutput(page);
+        await watchPresses(page);
+        await page.click('#Command4-20');
+        const words = await wordsAtSynth(page, 2);
+        assert.deepEqual(words.map((w) => named(w.word)), ['+69', '-69']);
+        const length = words[1].ms - words[0].ms;
+        assert.ok(Math.abs(length - 100) < 3, `the preview lasted ${length} ms`);
+        const peak = await outputPeak(page, words[0].ms + 50);
+        assert.ok(peak > 0.05, `the page's output sounded no louder than ${peak}`);
+        assertHeardWhole(await pressHeard(page, 69, 0), 'the first press');
+        assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
+    });
 });
 
 test('loading, pressing, playing and writing the sound file log nothing', async () => {
@@ -126,8 +129,7 @@ test('loading, pressing, playing and writing the sound file log nothing', async 
     await page.close();
 });
 
-test('a four-bar playback: its words, in time, at the synthesizer', async () => {
-    const page = await open(session.browser.context, session.server.url);
+test('a four-bar playback: its words, in time, at the synthesizer', (t) => timingTries(t, 3, session, async (page) => {
     await page.click('#Command3');
     const words = await wordsAtSynth(page, emptyFourBars.length, { after: 6500 });
     assert.deepEqual(words.map((w) => named(w.word)), emptyFourBars);
@@ -136,8 +138,7 @@ test('a four-bar playback: its words, in time, at the synthesizer', async () => 
         const error = w.ms - starts[0].ms - fourBarOnsets[i];
         assert.ok(Math.abs(error) < 6, `onset ${i} off by ${error.toFixed(2)} ms`);
     });
-    await page.close();
-});
+}));
 
 test('a press during a playback changes what is still to come', async () => {
     const page = await open(session.browser.context, session.server.url);
@@ -223,8 +224,7 @@ test('without WebAssembly: a plain message saying which browsers work', async ()
     await page.close();
 });
 
-test('after 30 s of silence the audio is suspended; the next press wakes it and sounds, all of it, at once', async () => {
-    const page = await open(session.browser.context, session.server.url);
+test('after 30 s of silence the audio is suspended; the next press wakes it and sounds, all of it, at once', (t) => timingTries(t, 2, session, async (page) => {
     await page.waitForFunction(() => window.tonvelo.audio.ready);
     await listenToOutput(page);
     await watchPresses(page);
@@ -243,5 +243,4 @@ test('after 30 s of silence the audio is suspended; the next press wakes it and 
     assert.ok(Math.abs(length - 100) < 3, `the preview after waking lasted ${length} ms`);
     assertHeardWhole(await pressHeard(page, 74, 2), 'the press after the silence');
     assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
-    await page.close();
-});
+}));

@@ -6,8 +6,7 @@
 
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { client, launch, open, staffPixel, startServer } from './harness.mjs';
-import { unsupported } from './engines.mjs';
+import { client, launch, open, staffPixel, startServer, tooNarrow } from './harness.mjs';
 
 const session = {};
 before(async () => {
@@ -30,12 +29,12 @@ const screens = [
     { width: 360, height: 640, arrangement: 'phone', least: 32 },
 ];
 
-// A phone's width where the engine's window can be made that narrow; else why not.
-const outOfReach = (screen) => screen.width < 447 && unsupported('narrowWindow');
+// The screens (or [screen, ...] rows) the engine's window can take, saying why any is left out.
 const reachable = (t, list) => list.filter((item) => {
     const screen = item.width ? item : item[0];
-    if (outOfReach(screen)) t.diagnostic(`${screen.width} x ${screen.height} left out: ${outOfReach(screen)}`);
-    return !outOfReach(screen);
+    const why = tooNarrow(screen.width);
+    if (why) t.diagnostic(`${screen.width} x ${screen.height} left out: ${why}`);
+    return !why;
 });
 
 // A page with no arrangement chosen yet: the choice of an earlier test is forgotten.

@@ -189,6 +189,13 @@ export class PageFiles {
             if (event.data.wav) this.download(event.data.wav, name, 'audio/wav');
             else this.input.push({ type: 'failed', message: event.data.error });
         };
+        // A worker whose script did not come (a network gone, a site copied without it) tells
+        // nothing of its own: the pupil is told the file was not written.
+        worker.onerror = (event) => {
+            event.preventDefault();
+            worker.terminate();
+            this.input.push({ type: 'failed', message: event.message });
+        };
         worker.postMessage({ midi, seconds, settings: this.audio.settings });
     }
 

@@ -108,9 +108,29 @@ const input = {
     },
 
     // The site's picture, or the built-in one where the file is missing or broken; a file
-    // found broken once is not asked for again.
+    // found broken once is not asked for again. A picture still loading is let finish (for two
+    // seconds at most) and the latest asked for follows it: Firefox reports a load cut short
+    // that its offline copy was serving as an error of the page.
     brokenPictures: new Set(),
-    showPicture(img, url, fallback) {
+    picturesWaiting: new WeakMap(),
+    showPicture(img, url, fallback, patient = true) {
+        if (patient && !img.complete) {
+            const waiting = this.picturesWaiting.has(img);
+            this.picturesWaiting.set(img, [url, fallback]);
+            if (waiting) return;
+            const next = (event) => {
+                img.removeEventListener('load', next);
+                img.removeEventListener('error', next);
+                clearTimeout(timer);
+                const [latest, latestFallback] = this.picturesWaiting.get(img);
+                this.picturesWaiting.delete(img);
+                this.showPicture(img, latest, latestFallback, event !== undefined);
+            };
+            const timer = setTimeout(next, 2000);
+            img.addEventListener('load', next);
+            img.addEventListener('error', next);
+            return;
+        }
         if (this.brokenPictures.has(url)) {
             img.onerror = null;
             img.src = fallback;
