@@ -14,6 +14,8 @@ import { AudioTimeline } from './timeline.js';
 
 const silenceBeforeSuspend = 30000;
 const logLength = 20000;
+// -120 dB.
+const keepRunning = 1e-6;
 
 export class PageAudio {
     // `clock`: the program's counter (page.js), which runs ahead during a phrase as the
@@ -67,6 +69,13 @@ export class PageAudio {
         this.context = context;
         this.output = context.createGain();
         this.output.connect(context.destination);
+        // WebKit lets its output stream run dry while nothing sounds, and when a note comes it
+        // fills the stream again at once, its clock jumping ahead by about 50 ms: the note's
+        // frame, placed by the clock before the jump, is then already past. A constant far
+        // below the output's last bit keeps the stream running; it runs only with the context.
+        const floor = new ConstantSourceNode(context, { offset: keepRunning });
+        floor.connect(context.destination);
+        floor.start();
         this.timeline = new AudioTimeline(context);
         context.addEventListener('statechange', () => this.changed());
         this.notes = new PianoNotes(context, this.output, this.settings);
