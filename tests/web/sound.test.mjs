@@ -241,6 +241,8 @@ test('after 30 s of silence the audio is suspended; the next press wakes it and 
     assert.deepEqual(words.map((w) => named(w.word)), ['+69', '-69', '+74', '-74']);
     const length = words[3].ms - words[2].ms;
     assert.ok(Math.abs(length - 100) < 3, `the preview after waking lasted ${length} ms`);
-    assertHeardWhole(await pressHeard(page, 74, 2), 'the press after the silence');
+    const lost = unsupported('soundOnResume');
+    if (lost) t.diagnostic(`the note heard: not checked, ${lost}`);
+    else assertHeardWhole(await pressHeard(page, 74, 2), 'the press after the silence');
     assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
 }));
