@@ -17,7 +17,7 @@ import { cp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { join, resolve } from 'node:path';
 
 // The last version of the page whose sound was FluidSynth in an AudioWorklet.
-const workletRevision = 'f9e14d5';
+const workletRevision = '07b6935';
 const workletFiles = ['page.js', 'audio.js', 'timeline.js', 'synth-console.js', 'synth-setup.js', 'synth-processor.js',
     'render-worker.js'];
 // How long its worklet renders after the last voice has ended: the reverb's tail.

@@ -26,6 +26,7 @@ export class PageAudio {
         this.output = null;
         this.notes = null;
         this.timeline = null;
+        this.floor = null;
         this.ready = false;
         this.closed = false;
         this.pending = [];
@@ -69,13 +70,6 @@ export class PageAudio {
         this.context = context;
         this.output = context.createGain();
         this.output.connect(context.destination);
-        // WebKit lets its output stream run dry while nothing sounds, and when a note comes it
-        // fills the stream again at once, its clock jumping ahead by about 50 ms: the note's
-        // frame, placed by the clock before the jump, is then already past. A constant far
-        // below the output's last bit keeps the stream running; it runs only with the context.
-        const floor = new ConstantSourceNode(context, { offset: keepRunning });
-        floor.connect(context.destination);
-        floor.start();
         this.timeline = new AudioTimeline(context);
         context.addEventListener('statechange', () => this.changed());
         this.notes = new PianoNotes(context, this.output, this.settings);
@@ -85,6 +79,16 @@ export class PageAudio {
     }
 
     changed() {
+        if (this.context.state === 'running' && !this.floor) {
+            // WebKit lets its output stream run dry while nothing sounds, and when a note comes
+            // it fills the stream again at once, its clock jumping ahead by about 50 ms: the
+            // note's frame, placed by the clock before the jump, is then already past. A
+            // constant far below the output's last bit keeps the stream running; it runs only
+            // with the context, and is started once that runs (Chromium warns of a start before).
+            this.floor = new ConstantSourceNode(this.context, { offset: keepRunning });
+            this.floor.connect(this.context.destination);
+            this.floor.start();
+        }
         if (this.context.state === 'running') this.timeline.watch();
         else this.timeline.forget();
         this.flush();
