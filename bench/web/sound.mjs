@@ -42,14 +42,24 @@ async function startAudio(page) {
 
 // The page's own part of a press to its sound, in ms: from the click's event to its first
 // word's frame, where the audio's clock was at the event as the page saw it (`event`: the part
-// until the event reached the page's listeners).
+// until the event reached the page's listeners). Where the page places its notes itself
+// (`placed`): from the event to the note's frame, where the audio's clock was as the note was
+// placed, which leaves out the audio's own steps between the event and the placing (the frames
+// of a callback the audio rendered meanwhile, which no page could have placed the note in).
 async function pressToSound(page) {
     await page.evaluate(() => {
         window.benchPresses = [];
+        const audio = window.tonvelo.audio;
         document.addEventListener('click', (event) => {
-            const context = window.tonvelo.audio.context;
-            window.benchPresses.push({ event: event.timeStamp, now: performance.now(), audio: context.currentTime * 1000 });
+            window.benchPresses.push({ event: event.timeStamp, now: performance.now(), audio: audio.context.currentTime * 1000 });
         }, true);
+        if (!audio.notes) return;
+        const play = audio.notes.play.bind(audio.notes);
+        audio.notes.play = (word, frame) => {
+            const press = window.benchPresses.at(-1);
+            if (press && !press.placed) press.placed = { now: performance.now(), audio: audio.context.currentTime * 1000 };
+            play(word, frame);
+        };
     });
     // Each press chooses a note (a press on a chosen one would empty it, silently): the grid
     // emptied, then each column's rows in turn.
@@ -66,13 +76,16 @@ async function pressToSound(page) {
         }
         own.push(await page.evaluate((before) => window.tonvelo.audio.log().then((log) => {
             const press = window.benchPresses.at(-1);
-            return { own: press.now - press.event + (log.words[before].frame / log.sampleRate) * 1000 - press.audio,
-                event: press.now - press.event };
+            const frame = (log.words[before].frame / log.sampleRate) * 1000;
+            return { own: press.now - press.event + frame - press.audio, event: press.now - press.event,
+                placed: press.placed && press.placed.now - press.event + frame - press.placed.audio };
         }), before));
         await page.waitForTimeout(150 + Math.random() * 50);
     }
     const totals = own.map((p) => p.own);
-    return { median: median(totals), max: Math.max(...totals), event: median(own.map((p) => p.event)) };
+    const placed = own.map((p) => p.placed).filter((p) => p !== undefined);
+    return { median: median(totals), max: Math.max(...totals), event: median(own.map((p) => p.event)),
+        ...(placed.length === presses && { placedMedian: median(placed), placedMax: Math.max(...placed) }) };
 }
 
 async function oneRound(name, server) {
@@ -148,7 +161,8 @@ const figure = (values, digits = 1) => (values.length && values.every((v) => Num
 console.log(`The page's sound, candidates side by side in headed Chromium (${rounds} rounds, medians):`);
 console.log('% of a core: suspended, running and silent, 4-bar playback, 12 presses; renderer private MB (headless);');
 console.log(`press to sound, the page's own part, ms (median, max of ${presses}); recorded playback: mean, max onset error, length, ms`);
-console.log('candidate        susp.  silent  play   burst   MB     press med  max  (event)  mean err  max err  length');
+console.log('(placed: from the event to the frame by the audio\'s clock as the note was placed, where the page places them)');
+console.log('candidate        susp.  silent  play   burst   MB     press med  max  (event)  placed med  max   mean err  max err  length');
 for (const [name, runs] of Object.entries(results)) {
     const of = (f) => runs.map(f).filter((v) => v !== undefined);
     const rhythm = of((r) => r.rhythm && !r.rhythm.errors.includes(null) ? r.rhythm : undefined);
@@ -163,6 +177,8 @@ for (const [name, runs] of Object.entries(results)) {
         figure(of((r) => r.press?.median)).padStart(10),
         figure(of((r) => r.press?.max)).padStart(6),
         figure(of((r) => r.press?.event)).padStart(6),
+        figure(of((r) => r.press?.placedMedian)).padStart(11),
+        figure(of((r) => r.press?.placedMax)).padStart(6),
         figure(rhythm.map((r) => errors(r).reduce((a, b) => a + b) / r.errors.length), 2).padStart(10),
         figure(rhythm.map((r) => Math.max(...errors(r))), 2).padStart(8),
         figure(rhythm.map((r) => r.total), 1).padStart(8),
