@@ -24,9 +24,9 @@ const missing = {
             + 'right-click itself reaches the page)',
         narrowWindow: 'MiniBrowser\'s window is at least 447 pixels wide',
         cdp: 'the browser\'s memory figures come from the Chrome DevTools Protocol',
-        soundOnResume: 'WebKitGTK\'s audio output plays nothing for about a second after a suspended '
-            + 'audio context resumes (its clock stops, then jumps ahead by as much): a note then is '
-            + 'lost, with the sound in an AudioWorklet as well',
+        soundOnResume: 'once a suspended audio context runs again, WebKitGTK\'s audio output plays for '
+            + '50 to 80 ms, then nothing for 0.3 to 1 s (its clock stops, then jumps ahead by as much): '
+            + 'a note then is lost, with the sound in an AudioWorklet as well',
     },
     firefox: {
         cdp: 'the browser\'s memory figures come from the Chrome DevTools Protocol',

@@ -183,6 +183,11 @@ test('offline after a first visit: opens and sounds with the server gone', () =>
     await local.stop();
     await page.reload();
     await page.waitForSelector('#Command4-83');
+    // The notes rendered from the offline copy, and the audio running a while (WebKitGTK's
+    // output loses what comes soon after the audio starts: see soundOnResume in engines.mjs).
+    await page.mouse.click(600, 20);
+    await page.waitForFunction(() => window.tonvelo.audio.ready && window.tonvelo.audio.state() === 'running');
+    await page.waitForTimeout(1500);
     await listenToOutput(page);
     await page.click('#Command4-0');
     const words = await wordsAtSynth(page, 2, { after: 300 });

@@ -99,6 +99,8 @@ test('the first press after load starts the audio and sounds its note, all of it
     // Before any press the audio waits for one, where the driver's scripts are not the user.
     const scripted = unsupported('scriptsWithoutGesture');
     if (scripted) t.diagnostic(`not running before the press: not checked, ${scripted}`);
+    const lost = unsupported('soundOnResume');
+    if (lost) t.diagnostic(`the note heard: not checked, ${lost}`);
     await timingTries(t, 3, session, async (page) => {
         if (!scripted) assert.notEqual(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
         await page.waitForFunction(() => window.tonvelo.audio.ready);
@@ -109,9 +111,11 @@ test('the first press after load starts the audio and sounds its note, all of it
         assert.deepEqual(words.map((w) => named(w.word)), ['+69', '-69']);
         const length = words[1].ms - words[0].ms;
         assert.ok(Math.abs(length - 100) < 3, `the preview lasted ${length} ms`);
-        const peak = await outputPeak(page, words[0].ms + 50);
-        assert.ok(peak > 0.05, `the page's output sounded no louder than ${peak}`);
-        assertHeardWhole(await pressHeard(page, 69, 0), 'the first press');
+        if (!lost) {
+            const peak = await outputPeak(page, words[0].ms + 50);
+            assert.ok(peak > 0.05, `the page's output sounded no louder than ${peak}`);
+            assertHeardWhole(await pressHeard(page, 69, 0), 'the first press');
+        }
         assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
     });
 });
