@@ -6,6 +6,8 @@
 
 #include "design/texts.h"
 #include "melody/melodymodel.h"
+#include "melody/noteselection.h"
+#include "melody/rhythmtemplate.h"
 
 #include <emscripten/val.h>
 
@@ -26,6 +28,12 @@ int main()
     for (const std::int16_t offset : melody::scalePitches)
         keys.call<void>("push", 60 + offset);
     emscripten::val::module_property("audio").set("keys", keys);
+    // The lengths its notes have, a preview's and the rhythm's, in ms: FluidSynth's own sound of
+    // a note let go after each is rendered too.
+    emscripten::val lengths = emscripten::val::array();
+    for (const std::int16_t ms : { melody::previewMs, melody::EighthMs, melody::QuarterMs })
+        lengths.call<void>("push", ms);
+    emscripten::val::module_property("audio").set("lengths", lengths);
     page->Load();
     // The page is usable from here on: for the browser's performance tools.
     emscripten::val::global("performance").call<void>("mark", std::string("tonvelo-ready"));

@@ -34,8 +34,10 @@ export class PageAudio {
         this.lastWord = -Infinity;
         this.idleTimer = 0;
         this.words = [];
-        // The keys the melody plays, handed over by the program before it opens the output.
+        // The keys the melody plays and the lengths of its notes (ms), handed over by the
+        // program before it opens the output.
         this.keys = [];
+        this.lengths = [];
         if (clock) clock.onIdle = () => this.idle();
     }
 
@@ -73,7 +75,7 @@ export class PageAudio {
         this.timeline = new AudioTimeline(context);
         context.addEventListener('statechange', () => this.changed());
         this.notes = new PianoNotes(context, this.output, this.settings);
-        await this.notes.load(this.keys);
+        await this.notes.load(this.keys, this.lengths.map((ms) => ms / 1000));
         this.ready = true;
         this.flush();
     }

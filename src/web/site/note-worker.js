@@ -3,10 +3,13 @@
 // held, in a synthesizer of its own, so that a longer rendering of a key begins sample for
 // sample as a shorter one does.
 //
-// Asked { sampleRate, settings, keys, from, to, release } (seconds), it answers for each key
-// { key, left, right } with the held note's frames from `from` to `to`, and with `release` also
-// the time constant of FluidSynth's release of that key, measured from its own rendering of the
-// note let go after `release` seconds; then { done: true }, or { error }.
+// Asked { sampleRate, settings, keys, from, to, release, lengths } (seconds), it answers for
+// each key { key, left, right } with the held note's frames from `from` to `to`, and with
+// `release` also the time constant of FluidSynth's release of that key, measured from its own
+// rendering of the note let go after `release` seconds; then { held: true }. Then, for each key
+// and each of `lengths`, { key, length, left, right }: FluidSynth's own sound of the note let go
+// after `length` seconds, from there on, `releaseFollowed` long (its frames before are the held
+// note's, sample for sample); then { done: true }, or { error }.
 
 importScripts('synth/libfluidsynth-2.4.6.js', 'synth/js-synthesizer.min.js', 'synth-setup.js');
 
@@ -49,20 +52,33 @@ function releaseTimeConstant([left, right], [heldLeft, heldRight], letGo, sample
     return -1 / slope;
 }
 
-self.onmessage = async ({ data: { sampleRate, settings, keys, from, to, release } }) => {
+// A note let go after `length` seconds, from there on.
+async function released(soundfont, sampleRate, settings, key, length) {
+    const letGo = Math.round(length * sampleRate);
+    const note = await held(soundfont, sampleRate, settings, key, length + releaseFollowed, length);
+    return { letGo, note, after: note.map((samples) => samples.slice(letGo)) };
+}
+
+self.onmessage = async ({ data: { sampleRate, settings, keys, from, to, release, lengths = [] } }) => {
     try {
         const soundfont = await loadFluidSynth();
         for (const key of keys) {
             const note = await held(soundfont, sampleRate, settings, key, to);
             const answer = { key };
             if (release) {
-                const letGo = Math.round(release * sampleRate);
-                const released = await held(soundfont, sampleRate, settings, key, release + releaseFollowed, release);
-                answer.release = releaseTimeConstant(released, note, letGo, sampleRate);
+                const measured = await released(soundfont, sampleRate, settings, key, release);
+                answer.release = releaseTimeConstant(measured.note, note, measured.letGo, sampleRate);
             }
             const start = Math.round(from * sampleRate);
             [answer.left, answer.right] = start ? note.map((samples) => samples.slice(start)) : note;
             self.postMessage(answer, [answer.left.buffer, answer.right.buffer]);
+        }
+        self.postMessage({ held: true });
+        for (const key of keys) {
+            for (const length of lengths) {
+                const [left, right] = (await released(soundfont, sampleRate, settings, key, length)).after;
+                self.postMessage({ key, length, left, right }, [left.buffer, right.buffer]);
+            }
         }
         self.postMessage({ done: true });
     } catch (error) {

@@ -2,10 +2,12 @@
 // of the page's runs on the audio thread, and nothing at all once the notes have died away.
 //
 // A worker renders each key the melody plays once, held, with the program's settings and the
-// site's piano (note-worker.js), and is ended. A note plays that rendering from its frame; its
-// Note Off lets it go there as FluidSynth does, its level falling with FluidSynth's release of
-// that key (measured from FluidSynth's own released note), until it has died away and its
-// nodes are gone. A key struck again lets its earlier note go, as on one FluidSynth channel. A
+// site's piano (note-worker.js), then FluidSynth's own sound of each key let go after each of
+// the lengths the program's notes have, and is ended. A note plays the held rendering from its
+// frame. Its Note Off, where the note has one of those lengths, goes on from there with
+// FluidSynth's own release, which follows sample for sample; otherwise the note's level falls
+// there with FluidSynth's release of that key (measured from its own released note). Either
+// way it sounds until it has died away and its nodes are gone. A key struck again lets its earlier note go, as on one FluidSynth channel. A
 // note held longer than its rendering (a playback started during a preview) gets the rest of
 // its held sound rendered while it sounds, and that is dropped once no note plays it.
 
@@ -36,14 +38,23 @@ export class PianoNotes {
         this.voices = new Set();
     }
 
-    // The held rendering of every key in `keys`, and its release.
-    load(keys) {
-        return this.render(keys, 0, heldSeconds, measuredLetGo, (note) => {
-            this.notes.set(note.key, { key: note.key, held: this.buffer(note), release: note.release, longer: null, users: 0 });
+    // The held rendering of every key in `keys` and its release, by when the promise is
+    // kept; then FluidSynth's own release after each of `lengths` (seconds), as it comes.
+    load(keys, lengths = []) {
+        return new Promise((resolve, reject) => {
+            const take = (note) => {
+                if (note.length === undefined) {
+                    this.notes.set(note.key, { key: note.key, held: this.buffer(note), release: note.release, releases: new Map(),
+                        longer: null, users: 0 });
+                } else {
+                    this.notes.get(note.key).releases.set(Math.round(note.length * this.context.sampleRate), this.buffer(note));
+                }
+            };
+            this.render(keys, 0, heldSeconds, measuredLetGo, take, { lengths, held: resolve }).then(resolve, reject);
         });
     }
 
-    render(keys, from, to, release, take) {
+    render(keys, from, to, release, take, { lengths = [], held = () => {} } = {}) {
         return new Promise((resolve, reject) => {
             const worker = new Worker('note-worker.js');
             const end = (error) => {
@@ -54,6 +65,7 @@ export class PianoNotes {
             worker.onmessage = ({ data }) => {
                 if (data.error) end(new Error(data.error));
                 else if (data.done) end();
+                else if (data.held) held();
                 else take(data);
             };
             // Handled here: a worker whose loading the page's leaving cut short (a reload) would
@@ -62,7 +74,7 @@ export class PianoNotes {
                 event.preventDefault();
                 end(new Error(event.message));
             };
-            worker.postMessage({ sampleRate: this.context.sampleRate, settings: this.settings, keys, from, to, release });
+            worker.postMessage({ sampleRate: this.context.sampleRate, settings: this.settings, keys, from, to, release, lengths });
         });
     }
 
@@ -118,7 +130,30 @@ export class PianoNotes {
         if (!voice) return;
         this.held.delete(id);
         clearTimeout(voice.extension);
-        if (time < voice.letGo) this.fade(voice, time);
+        if (time >= voice.letGo) return;
+        const rate = this.context.sampleRate;
+        const length = Math.round((time - voice.start) * rate);
+        // A frame either way is the rounding of the note's two frames from their stamps.
+        const frames = [length, length - 1, length + 1].find((n) => voice.note.releases.has(n));
+        if (frames === undefined || voice.sources.length > 1) this.fade(voice, time);
+        else this.letGo(voice, voice.start + frames / rate, voice.note.releases.get(frames));
+    }
+
+    // The voice goes on with FluidSynth's own release from `time`, where its held rendering
+    // ends.
+    letGo(voice, time, release) {
+        const level = voice.gain.gain;
+        level.cancelScheduledValues(time);
+        const source = this.context.createBufferSource();
+        source.buffer = release;
+        source.connect(voice.gain);
+        source.start(time);
+        const [held] = voice.sources;
+        held.onended = null;
+        held.stop(time);
+        source.onended = () => this.ended(voice);
+        voice.sources.push(source);
+        voice.letGo = time;
     }
 
     // The voice lets go at `time`, instead of when it was going to.
