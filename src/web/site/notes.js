@@ -7,9 +7,10 @@
 // frame. Its Note Off, where the note has one of those lengths, goes on from there with
 // FluidSynth's own release, which follows sample for sample; otherwise the note's level falls
 // there with FluidSynth's release of that key (measured from its own released note). Either
-// way it sounds until it has died away and its nodes are gone. A key struck again lets its earlier note go, as on one FluidSynth channel. A
-// note held longer than its rendering (a playback started during a preview) gets the rest of
-// its held sound rendered while it sounds, and that is dropped once no note plays it.
+// way it sounds until it has died away and its nodes are gone. A key struck again lets its
+// earlier note go, as on one FluidSynth channel. A note held longer than its rendering (a
+// playback started during a preview) gets the rest of its held sound rendered while it sounds,
+// and that is dropped once no note plays it.
 
 // How long a key's held rendering lasts: the longest note of a playback with a press during
 // it, and its release.
@@ -30,7 +31,8 @@ export class PianoNotes {
         this.context = context;
         this.output = output;
         this.settings = settings;
-        // key -> { key, held: AudioBuffer, release: seconds, longer: a Promise of the rest, users }
+        // key -> { key, held: AudioBuffer, release: seconds, releases: frames held -> AudioBuffer,
+        // longer: a Promise of the rest, users }
         this.notes = new Map();
         // channel * 128 + key -> the voice its next Note Off lets go
         this.held = new Map();
@@ -142,8 +144,7 @@ export class PianoNotes {
     // The voice goes on with FluidSynth's own release from `time`, where its held rendering
     // ends.
     letGo(voice, time, release) {
-        const level = voice.gain.gain;
-        level.cancelScheduledValues(time);
+        voice.gain.gain.cancelScheduledValues(time);
         const source = this.context.createBufferSource();
         source.buffer = release;
         source.connect(voice.gain);
