@@ -1,6 +1,9 @@
 // The teacher's command line: `tonvelo --export` of a sound file for one melody and of one PDF
 // for a class of 40 named melody files, one and six to a page, and of the same class from a
-// ZIP, each timed from process start to end, with its peak memory.
+// ZIP, each timed from process start to end, with its peak memory; then one PDF of 40, 400 and
+// 4,000 melodies, a page each, with its size a melody.
+//
+//   bench_export_timing [runs] [program]     (by default the tonvelo built beside it)
 
 #include "melody/midifile.h"
 
@@ -10,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -54,32 +58,39 @@ void report(const char *what, const Figures &f)
         "%-40s %8.1f ms   peak %6.1f MB   exit %d\n", what, f.ms, f.peakMegabytes, f.status);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// `pupils` named melody files in `folder`, the same every time.
+void writeClass(const QString &folder, int pupils)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    QTemporaryDir dir;
-    QDir(dir.path()).mkdir(QStringLiteral("class"));
+    QDir().mkpath(folder);
     std::mt19937 random(40);
-    for (int pupil = 1; pupil <= 40; ++pupil) {
+    for (int pupil = 1; pupil <= pupils; ++pupil) {
         melody::Choices choices {};
         for (auto &choice : choices)
             choice = std::int16_t(random() % 7);
         const auto bytes = melody::WriteMidiFile(
             choices, { "pupil" + std::to_string(pupil), "3年1組", std::to_string(pupil) });
-        QFile file(dir.filePath(QStringLiteral("class/pupil%1.mid").arg(pupil, 2, 10, QChar('0'))));
+        QFile file(
+            QDir(folder).filePath(QStringLiteral("pupil%1.mid").arg(pupil, 4, 10, QChar('0'))));
         file.open(QIODevice::WriteOnly);
         file.write(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
     }
-    const std::string program = TONVELO_PROGRAM;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const std::string program = argc > 2 ? argv[2] : TONVELO_PROGRAM;
+    QTemporaryDir dir;
+    writeClass(dir.filePath(QStringLiteral("class")), 40);
     const std::string out = dir.path().toStdString();
     // The class as a learning platform hands it in.
     const std::string zip = out + "/class.zip";
     run({ "/usr/bin/env", "sh", "-c", "cd '" + out + "' && zip -qr class.zip class" });
     for (int i = 0; i < runs; ++i) {
         report("--export melody.wav (one melody)",
-            run({ program, "--export", out + "/melody.wav", out + "/class/pupil01.mid" }));
+            run({ program, "--export", out + "/melody.wav", out + "/class/pupil0001.mid" }));
         report("--export class.pdf (40 melody files)",
             run({ program, "--export", out + "/class.pdf", out + "/class" }));
         report("the same, --per-page 6",
@@ -92,5 +103,19 @@ int main(int argc, char *argv[])
         QFile(dir.filePath("melody.wav")).size() / 1024,
         QFile(dir.filePath("class.pdf")).size() / 1024,
         QFile(dir.filePath("six.pdf")).size() / 1024);
+
+    std::printf("\none PDF, a page a melody: time, peak memory, size a melody\n");
+    for (int pupils : { 40, 400, 4000 }) {
+        const QString folder = dir.filePath(QStringLiteral("class%1").arg(pupils));
+        writeClass(folder, pupils);
+        const std::string pdf = out + "/class" + std::to_string(pupils) + ".pdf";
+        for (int i = 0; i < runs; ++i) {
+            const Figures f = run({ program, "--export", pdf, folder.toStdString() });
+            std::printf("%5d melodies %8.1f ms   peak %6.1f MB   %5.2f KB a melody   exit %d\n",
+                pupils, f.ms, f.peakMegabytes,
+                double(QFile(QString::fromStdString(pdf)).size()) / 1024 / pupils, f.status);
+            std::fflush(stdout);
+        }
+    }
     return 0;
 }

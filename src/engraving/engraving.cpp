@@ -55,15 +55,27 @@ void keepNeeded(
     keepNeeded(line, at, last, tolerance, keep);
 }
 
+qreal signedArea(const QPolygonF &polygon)
+{
+    qreal twice = 0;
+    for (qsizetype i = 0; i < polygon.size(); ++i) {
+        const QPointF &a = polygon[i];
+        const QPointF &b = polygon[(i + 1) % polygon.size()];
+        twice += a.x() * b.y() - b.x() * a.y();
+    }
+    return twice / 2;
+}
+
 } // namespace
 
 QPainterPath outlineOf(const QPainterPath &ink)
 {
     // A twentieth of a staff pixel: invisible on any page.
     constexpr qreal tolerance = 0.05;
+    const QList<QPolygonF> polygons = ink.simplified().toSubpathPolygons();
     QPainterPath outline;
     outline.setFillRule(Qt::WindingFill);
-    for (const QPolygonF &polygon : ink.simplified().toSubpathPolygons()) {
+    for (const QPolygonF &polygon : polygons) {
         if (polygon.size() < 4)
             continue;
         QList<bool> keep(polygon.size(), false);
@@ -73,6 +85,13 @@ QPainterPath outlineOf(const QPainterPath &ink)
         for (qsizetype i = 0; i < polygon.size(); ++i)
             if (keep[i])
                 kept << polygon[i];
+        // Outlines wind one way and holes (inside an odd number of others) the other, so that
+        // the winding rule fills what the shape's own rule did: fonts know no other.
+        int around = 0;
+        for (const QPolygonF &other : polygons)
+            around += &other != &polygon && other.containsPoint(polygon.front(), Qt::OddEvenFill);
+        if ((signedArea(kept) > 0) == (around % 2 == 1))
+            std::reverse(kept.begin(), kept.end());
         outline.addPolygon(kept);
         outline.closeSubpath();
     }

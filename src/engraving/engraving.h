@@ -29,8 +29,8 @@ QPainterPath timeSignatureFour(const QRectF &box);
 QPainterPath noteHead(QPointF centre, qreal width);
 
 // The outline of an ink stroke (a union of many discs) with no more points than its shape
-// needs: what a vector surface gets, a hundredth of the size. Slow to make, so it is made with
-// the artwork.
+// needs, a hundredth of the size: the staff's font is made of these. Slow to make, so it is made
+// with the artwork.
 QPainterPath outlineOf(const QPainterPath &ink);
 
 } // namespace engraving

@@ -3,8 +3,7 @@
 
 #include "design/staff.h"
 
-#include <QDataStream>
-#include <QIODevice>
+#include <QGlyphRun>
 #include <QPainter>
 
 #include <array>
@@ -86,7 +85,7 @@ QImage drawStaff()
     return staff;
 }
 
-void paintStaff(QPainter &painter, const QList<QPainterPath> &outlines)
+void paintStaff(QPainter &painter, const QRawFont *symbols)
 {
     static const QList<QPainterPath> asDrawn = curvedSymbols();
     const bool vectors = painter.device() && painter.device()->devType() != QInternal::Image
@@ -97,8 +96,20 @@ void paintStaff(QPainter &painter, const QList<QPainterPath> &outlines)
     // Lines and stems are pixel-aligned and stay crisp; the curved symbols are smoothed.
     drawLines(painter);
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const QPainterPath &symbol : vectors && !outlines.isEmpty() ? outlines : asDrawn)
-        painter.fillPath(symbol, Qt::black);
+    if (vectors && symbols) {
+        QString characters;
+        for (qsizetype i = 0; i < asDrawn.size(); ++i)
+            characters += QChar(char16_t(firstSymbolCharacter + i));
+        QGlyphRun glyphs;
+        glyphs.setRawFont(*symbols);
+        glyphs.setGlyphIndexes(symbols->glyphIndexesForString(characters));
+        glyphs.setPositions(QList<QPointF>(asDrawn.size()));
+        painter.setPen(Qt::black);
+        painter.drawGlyphRun(QPointF(0, 0), glyphs);
+    } else {
+        for (const QPainterPath &symbol : asDrawn)
+            painter.fillPath(symbol, Qt::black);
+    }
     for (const design::Columns &head : design::fixedHeads)
         drawQuarterNote(painter, head);
     painter.restore();
@@ -112,22 +123,22 @@ QList<QPainterPath> staffOutlines()
     return outlines;
 }
 
-QByteArray staffOutlinesFile(const QList<QPainterPath> &outlines)
+QByteArray staffSymbolsSvg(const QList<QPainterPath> &outlines)
 {
-    QByteArray file;
-    QDataStream out(&file, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << outlines;
-    return file;
-}
-
-QList<QPainterPath> readStaffOutlines(const QByteArray &file)
-{
-    QList<QPainterPath> outlines;
-    QDataStream in(file);
-    in.setVersion(QDataStream::Qt_6_0);
-    in >> outlines;
-    return in.status() == QDataStream::Ok ? outlines : QList<QPainterPath>();
+    const auto number = [](qreal v) { return QByteArray::number(v, 'f', 3); };
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
+        + QByteArray::number(pictureSize.width()) + ' ' + QByteArray::number(pictureSize.height())
+        + "\">\n";
+    for (const QPainterPath &outline : outlines) {
+        svg += "<path d=\"";
+        for (const QPolygonF &polygon : outline.toSubpathPolygons()) {
+            for (qsizetype i = 0; i < polygon.size(); ++i)
+                svg += (i == 0 ? "M" : "L") + number(polygon[i].x()) + ' ' + number(polygon[i].y());
+            svg += 'Z';
+        }
+        svg += "\"/>\n";
+    }
+    return svg + "</svg>\n";
 }
 
 } // namespace engraving

@@ -11,19 +11,28 @@
 #include <QImage>
 #include <QList>
 #include <QPainterPath>
+#include <QRawFont>
 
 class QPainter;
 
 namespace engraving {
 
 QImage drawStaff();
-// The same staff on any surface, in its pixels from 0, 0. A vector surface (a PDF, a printer)
-// is given the outlines of the curved symbols, as made by staffOutlines(), in place of their
-// many-disc strokes.
-void paintStaff(QPainter &painter, const QList<QPainterPath> &outlines = {});
-// The curved symbols' outlines (slow: made with the artwork), and their file.
+
+// A vector surface (a PDF, a printer) gets the curved symbols as the glyphs of the staff's own
+// font (made at build time from staffSymbolsSvg() by tools/fonts/staff.py), so that a document
+// holds their outlines once: the n-th symbol is the character firstSymbolCharacter + n, whose
+// glyph stands where the symbol stands on the staff when it is drawn at the staff's origin at
+// symbolsPixelSize (16 font units a staff pixel, 16384 an em); no glyph advances.
+inline constexpr int symbolsPixelSize = 1024;
+inline constexpr char16_t firstSymbolCharacter = 0xE000;
+// The same staff on any surface, in its pixels from 0, 0. Without `symbols` (the staff's font,
+// at symbolsPixelSize) or on a raster surface, the curved symbols are drawn as their many-disc
+// strokes.
+void paintStaff(QPainter &painter, const QRawFont *symbols = nullptr);
+// The curved symbols' outlines (slow: made with the artwork), and the SVG file the staff's font
+// is made from: one path for each symbol, in order, in staff pixels.
 QList<QPainterPath> staffOutlines();
-QByteArray staffOutlinesFile(const QList<QPainterPath> &outlines);
-QList<QPainterPath> readStaffOutlines(const QByteArray &file);
+QByteArray staffSymbolsSvg(const QList<QPainterPath> &outlines);
 
 } // namespace engraving

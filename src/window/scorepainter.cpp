@@ -4,8 +4,9 @@
 
 #include "engraving/staff.h"
 
-#include <QFile>
+#include <QFontDatabase>
 #include <QPainter>
+#include <QRawFont>
 #include <QtMath>
 
 namespace {
@@ -31,12 +32,17 @@ ScorePainter::ScorePainter(QPainter &painter)
 
 void ScorePainter::clear()
 {
-    static const QList<QPainterPath> outlines = [] {
-        QFile file(QStringLiteral(":/artwork/staff-outlines.bin"));
-        return file.open(QIODevice::ReadOnly) ? engraving::readStaffOutlines(file.readAll())
-                                              : QList<QPainterPath>();
+    static const QRawFont symbols = [] {
+        const QStringList families = QFontDatabase::applicationFontFamilies(
+            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/TonveloStaff.ttf")));
+        if (families.isEmpty())
+            return QRawFont();
+        QFont font(families.first());
+        font.setPixelSize(engraving::symbolsPixelSize);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        return QRawFont::fromFont(font);
     }();
-    engraving::paintStaff(m_painter, outlines);
+    engraving::paintStaff(m_painter, symbols.isValid() ? &symbols : nullptr);
 }
 
 void ScorePainter::drawLine(design::Point from, design::Point to, design::Rgb color)

@@ -162,7 +162,7 @@ void tst_Artwork::initTestCase()
         m_freshNames << QDir(m_fresh.path()).relativeFilePath(files.next());
     m_freshNames.sort();
     QStringList expected { QStringLiteral("icon/tonvelo.svg"),
-        QStringLiteral("staff-outlines.bin") };
+        QStringLiteral("staff-symbols.svg") };
     for (const auto &picture : shippedPictures())
         expected << picture.first;
     expected.sort();
@@ -488,7 +488,7 @@ void tst_Artwork::regenerated()
 {
     QFETCH(QString, name);
     const QString fresh = m_fresh.filePath(name);
-    if (name.endsWith(QLatin1String(".svg")) || name.endsWith(QLatin1String(".bin"))) {
+    if (name.endsWith(QLatin1String(".svg"))) {
         QFile a(fresh);
         QFile b(assets + QLatin1Char('/') + name);
         QVERIFY(a.open(QIODevice::ReadOnly));

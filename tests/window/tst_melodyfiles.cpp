@@ -17,6 +17,7 @@
 #include "window/melodyfiles.h"
 #include "window/picturebutton.h"
 #include "window/program.h"
+#include "window/scorepainter.h"
 #include "window/staffcanvas.h"
 
 #include <QAction>
@@ -29,6 +30,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -68,6 +71,7 @@ private slots:
     void exports();
     void soundFileFollowsTheRhythm();
     void pdfHasAPagePerMelody();
+    void pdfStaffDrawsAsThePicture();
     void printsThePage();
     void codeOnTheClipboard();
     void droppedFileOpens();
@@ -360,6 +364,62 @@ void tst_MelodyFiles::pdfHasAPagePerMelody()
     const QByteArray pdf = readAll(path);
     QVERIFY(pdf.startsWith("%PDF"));
     QCOMPARE(pdfPages(pdf), 3);
+
+    // The staff's symbols are held once a document: a page more costs its own drawing, a few
+    // kilobytes, not their outlines again.
+    QList<exports::Melody> eleven(11, { "hanako", chosen });
+    const QString one = m_dir->filePath("one.pdf");
+    const QString more = m_dir->filePath("eleven.pdf");
+    QVERIFY(exports::write(one, exports::Format::Pdf, { eleven.front() }).isEmpty());
+    QVERIFY(exports::write(more, exports::Format::Pdf, eleven).isEmpty());
+    const qint64 perPage = (QFile(more).size() - QFile(one).size()) / 10;
+    QVERIFY2(perPage < 4096, qPrintable(QString("%1 bytes a page").arg(perPage)));
+}
+
+void tst_MelodyFiles::pdfStaffDrawsAsThePicture()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm is needed to see the PDF (poppler-utils)");
+    // The staff alone on a page of its size, a point a staff pixel, drawn as a PDF page's
+    // staves are; shown at twice that, as the large picture is.
+    const QString path = m_dir->filePath("staff.pdf");
+    {
+        QPdfWriter pdf(path);
+        pdf.setPageLayout(QPageLayout(
+            QPageSize(QSizeF(design::staffWidth, design::staffHeight), QPageSize::Point),
+            QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&pdf);
+        painter.scale(
+            qreal(pdf.width()) / design::staffWidth, qreal(pdf.height()) / design::staffHeight);
+        ScorePainter score(painter);
+        design::RedrawScore(chosen, score);
+    }
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-gray"),
+            QStringLiteral("-singlefile"), path, path });
+    QVERIFY(render.waitForFinished(30000) && render.exitCode() == 0);
+    const QImage shown = QImage(path + QStringLiteral(".pgm"));
+    const QImage picture = exports::scoreImage(chosen, 2);
+    QCOMPARE(shown.size(), picture.size());
+
+    // Where either is dark, both are, but along the edges: the PDF's renderer puts glyphs on
+    // whole pixels of its own, which moves them by up to half a staff pixel here (a symbol
+    // half a staff pixel off makes twice the pixels unlike); and the ink is the same, to a
+    // hundredth.
+    qint64 inkShown = 0, inkPicture = 0, unlike = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const int a = 255 - qGray(shown.pixel(x, y));
+            const int b = 255 - qGray(picture.pixel(x, y));
+            inkShown += a;
+            inkPicture += b;
+            unlike += std::abs(a - b) > 160;
+        }
+    }
+    QVERIFY2(std::abs(double(inkShown - inkPicture)) < 0.01 * double(inkPicture),
+        qPrintable(QString("ink %1 against %2").arg(inkShown).arg(inkPicture)));
+    QVERIFY2(unlike < 1000, qPrintable(QString("%1 pixels unlike").arg(unlike)));
 }
 
 namespace {

@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
     }
     written = written && write(artwork::iconSvg(), directory, QStringLiteral("icon/tonvelo.svg"));
     written = written
-        && write(engraving::staffOutlinesFile(engraving::staffOutlines()), directory,
-            QStringLiteral("staff-outlines.bin"));
+        && write(engraving::staffSymbolsSvg(engraving::staffOutlines()), directory,
+            QStringLiteral("staff-symbols.svg"));
     return written ? 0 : 1;
 }
