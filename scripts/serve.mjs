@@ -1,8 +1,10 @@
 // A static server for the built site: node scripts/serve.mjs DIRECTORY [PORT] [HOST]. The
 // browser tests start it too (serve() below). It serves files as they are, with the types
 // browsers insist on for WebAssembly, modules and the manifest, and asks browsers to check
-// with it before using a copy, so that a new build is seen at once.
+// with it before using a copy, so that a new build is seen at once; a copy that is still
+// current is confirmed (304 Not Modified, by its ETag or its date) rather than sent again.
 
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, isAbsolute, join, relative, resolve } from 'node:path';
@@ -42,12 +44,25 @@ export function fileFor(root, url) {
     return { file };
 }
 
+// Whether the copy a request says it has is the one it would get: by its tags when it gives any
+// (If-None-Match), else by its date (If-Modified-Since, to the second as HTTP dates go) where
+// the file has one.
+function current(asked, etag, modified) {
+    const tags = asked['if-none-match'];
+    if (tags !== undefined)
+        return tags.trim() === '*' || tags.split(',').some((tag) => tag.trim().replace(/^W\//, '') === etag);
+    const since = Date.parse(asked['if-modified-since'] ?? '');
+    return modified !== null && Number.isFinite(since) && Math.floor(modified.getTime() / 1000) * 1000 <= since;
+}
+
 // `isolated` adds the headers that make the page cross-origin isolated (as the offline copy's
 // service worker does), which gives it a clock finer than a millisecond in every engine and lets
 // the benchmarks ask the browser for the page's own memory. `rewritePage(html, url)` may change
 // an HTML page as it is sent (the browser tests' way to run a script before the page's own).
 // `hold(url)` may give milliseconds to wait before answering a request (the tests' slow network).
-export function serve(directory, port = 8080, host = 'localhost', { isolated = false, rewritePage, hold } = {}) {
+// `sent({ url, status, bytes })` hears of every answer, with the bytes of its body (the
+// benchmarks' count of what a visit downloads).
+export function serve(directory, port = 8080, host = 'localhost', { isolated = false, rewritePage, hold, sent } = {}) {
     const root = resolve(directory);
     const server = createServer(async (request, response) => {
         if (request.method !== 'GET' && request.method !== 'HEAD') {
@@ -62,19 +77,27 @@ export function serve(directory, port = 8080, host = 'localhost', { isolated = f
         const wait = hold?.(request.url);
         if (wait) await new Promise((done) => setTimeout(done, wait));
         try {
-            const path = (await stat(file)).isDirectory() ? join(file, 'index.html') : file;
+            let info = await stat(file);
+            const path = info.isDirectory() ? join(file, 'index.html') : file;
+            if (path !== file) info = await stat(path);
             let body = await readFile(path);
-            if (rewritePage && extname(path) === '.html') body = Buffer.from(rewritePage(body.toString(), request.url));
-            const headers = {
-                'Content-Type': types[extname(path)] || 'application/octet-stream',
-                'Cache-Control': 'no-cache',
-            };
+            const rewritten = rewritePage && extname(path) === '.html';
+            if (rewritten) body = Buffer.from(rewritePage(body.toString(), request.url));
+            // The tag is of the bytes sent; a page changed as it is sent is known by that alone.
+            const etag = `"${createHash('sha256').update(body).digest('base64url').slice(0, 27)}"`;
+            const modified = rewritten ? null : info.mtime;
+            const headers = { 'Cache-Control': 'no-cache', ETag: etag };
+            if (modified) headers['Last-Modified'] = modified.toUTCString();
             if (isolated) {
                 headers['Cross-Origin-Opener-Policy'] = 'same-origin';
                 headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
             }
-            response.writeHead(200, headers);
-            response.end(request.method === 'HEAD' ? undefined : body);
+            const status = current(request.headers, etag, modified) ? 304 : 200;
+            if (status === 200) headers['Content-Type'] = types[extname(path)] || 'application/octet-stream';
+            response.writeHead(status, headers);
+            const sending = status === 200 && request.method !== 'HEAD';
+            response.end(sending ? body : undefined);
+            sent?.({ url: request.url, status, bytes: sending ? body.length : 0 });
         } catch {
             response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         }

@@ -24,6 +24,9 @@ const missing = {
             + 'right-click itself reaches the page)',
         narrowWindow: 'MiniBrowser\'s window is at least 447 pixels wide',
         cdp: 'the browser\'s memory figures come from the Chrome DevTools Protocol',
+        httpCache: 'WebKitWebDriver\'s session keeps no HTTP cache (its data is ephemeral): a file asked '
+            + 'for again, by the page or its offline copy, comes without the validators that would let the '
+            + 'server confirm it, and is downloaded again',
         soundOnResume: 'once a suspended audio context runs again, WebKitGTK\'s audio output plays for '
             + '50 to 80 ms, then nothing for 0.3 to 1 s (its clock stops, then jumps ahead by as much): '
             + 'a note then is lost, with the sound in an AudioWorklet as well',

@@ -1,14 +1,16 @@
 // A tap choosing a note and a second tap emptying it; the melody in the address and a fragment
 // that is not one, at the start and while the page is open; ready for an iPad; a missing
 // picture, and one asked for while another still loads; the page offline after a first visit,
-// a new version replacing it only when it came whole, and two copies of the site on one server.
+// each file downloaded once by that visit, a new version replacing it only when it came whole,
+// and two copies of the site on one server.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
 import { mkdtemp, readFile, rename, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { describe as named, launch, listenToOutput, open, outputPeak, ownBrowser, sharedSession, siteCopy, staffPixel, startServer, wordsAtSynth }
+import { describe as named, launch, listenToOutput, open, outputPeak, ownBrowser, sharedSession, siteCopy, staffPixel, startServer, unsupported, wordsAtSynth }
     from './harness.mjs';
 
 const session = sharedSession();
@@ -194,6 +196,45 @@ test('offline after a first visit: opens and sounds with the server gone', () =>
     assert.deepEqual(words.map((w) => named(w.word)), ['+74', '-74']);
     assert.ok(await outputPeak(page, words[0].ms + 50) > 0.05, 'the page sounded nothing');
     await page.close();
+}));
+
+test('a first visit downloads each file once, and the offline copy is of the files as the server has them', (t) => ownBrowser(async (context) => {
+    const copy = await siteCopy();
+    const picture = join(copy.dir, 'artwork', 'play.png');
+    const changed = Buffer.concat([await readFile(picture), Buffer.from('changed')]);
+    const answers = [];
+    let changes = 0;
+    const local = await startServer(copy.dir, {
+        sent: (answer) => answers.push(answer),
+        // A file the page has loaded changes on the server before the offline copy is made.
+        hold: (url) => {
+            if (url.endsWith('/sw.js') && changes++ === 0) writeFileSync(picture, changed);
+            return 0;
+        },
+    });
+    try {
+        const page = await open(context, local.url);
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+        const path = (url) => new URL(url, local.url).pathname;
+        const downloads = new Map();
+        for (const { url, status } of answers)
+            if (status === 200) downloads.set(path(url), (downloads.get(path(url)) || 0) + 1);
+        const reason = unsupported('httpCache');
+        if (reason) {
+            t.diagnostic(`each file once: not judged (${reason})`);
+        } else {
+            assert.ok(answers.some(({ status }) => status === 304), 'nothing was confirmed rather than sent again');
+            const twice = [...downloads].filter(([file, count]) => count > 1 && file !== '/artwork/play.png');
+            assert.deepEqual(twice, [], 'downloaded more than once');
+            assert.equal(downloads.get('/artwork/play.png'), 2, 'the changed file was not sent again');
+        }
+        const kept = await page.evaluate(async () => (await (await caches.match('artwork/play.png')).arrayBuffer()).byteLength);
+        assert.equal(kept, changed.length, 'the offline copy keeps the file as it was');
+        await page.close();
+    } finally {
+        await local.stop();
+        await copy.remove();
+    }
 }));
 
 test('a new version of the site replaces the cached one on the next visit', () => ownBrowser(async (context) => {

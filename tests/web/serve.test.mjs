@@ -25,12 +25,12 @@ after(async () => {
 });
 
 // Sent as written: node's own client would not normalise the path, but say it plainly.
-function ask(path, method = 'GET') {
+function ask(path, method = 'GET', headers = {}) {
     return new Promise((done, fail) => {
-        const sent = request({ host: '127.0.0.1', port: server.port, path, method }, (response) => {
+        const sent = request({ host: '127.0.0.1', port: server.port, path, method, headers }, (response) => {
             let body = '';
             response.on('data', (part) => { body += part; });
-            response.on('end', () => done({ status: response.statusCode, body }));
+            response.on('end', () => done({ status: response.statusCode, body, headers: response.headers }));
         });
         sent.on('error', fail);
         sent.setTimeout(5000, () => sent.destroy(new Error(`no answer to ${path}`)));
@@ -63,4 +63,40 @@ test('only GET and HEAD are answered', async () => {
     assert.equal((await ask('/', 'HEAD')).status, 200);
     for (const method of ['POST', 'PUT', 'DELETE'])
         assert.equal((await ask('/', method)).status, 405, method);
+});
+
+test('a copy the browser has is confirmed while it is current, and sent again once it is not', async () => {
+    const file = join(folder, 'site', 'page.js');
+    await writeFile(file, 'first');
+    const first = await ask('/page.js');
+    assert.equal(first.status, 200);
+    const { etag, 'last-modified': modified } = first.headers;
+    assert.match(etag, /^"[^"]+"$/);
+    assert.ok(Date.parse(modified) > 0, modified);
+
+    const cases = [
+        [{ 'If-None-Match': etag }, 304],
+        [{ 'If-None-Match': `"other", ${etag}` }, 304],
+        [{ 'If-None-Match': `W/${etag}` }, 304],
+        [{ 'If-None-Match': '"other"' }, 200],
+        // The tag decides where there is one, whatever the date says.
+        [{ 'If-None-Match': '"other"', 'If-Modified-Since': modified }, 200],
+        [{ 'If-Modified-Since': modified }, 304],
+        [{ 'If-Modified-Since': new Date(Date.parse(modified) - 60000).toUTCString() }, 200],
+        [{ 'If-Modified-Since': 'not a date' }, 200],
+    ];
+    for (const [headers, status] of cases) {
+        const answer = await ask('/page.js', 'GET', headers);
+        assert.equal(answer.status, status, JSON.stringify(headers));
+        assert.equal(answer.body, status === 200 ? 'first' : '', JSON.stringify(headers));
+        assert.equal(answer.headers.etag, etag, JSON.stringify(headers));
+    }
+    assert.equal((await ask('/page.js', 'HEAD', { 'If-None-Match': etag })).status, 304);
+
+    // A new build: the old tag no longer holds, even within the same second.
+    await writeFile(file, 'second');
+    const changed = await ask('/page.js', 'GET', { 'If-None-Match': etag });
+    assert.equal(changed.status, 200);
+    assert.equal(changed.body, 'second');
+    assert.notEqual(changed.headers.etag, etag);
 });

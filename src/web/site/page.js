@@ -208,9 +208,17 @@ function loadImage(url) {
     });
 }
 
+// The offline copy is made once the page has loaded what it uses: the service worker's install
+// then finds the browser's own copies of those files, and has the server confirm them rather
+// than send them again.
+async function keepOffline(audio) {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    if (document.readyState !== 'complete') await new Promise((done) => addEventListener('load', done, { once: true }));
+    await audio.starting;
+    navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy:', error));
+}
+
 async function start() {
-    if ('serviceWorker' in navigator && window.isSecureContext)
-        navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy:', error));
     const audio = new PageAudio(clock);
     files = new PageFiles(input, audio);
     listen(audio);
@@ -218,12 +226,16 @@ async function start() {
     const staffPicture = await loadImage('artwork/staff.png');
     // For a look from the browser's console, and for the tests: the synthesizer's own log.
     window.tonvelo = { audio, input, files };
-    await createTonvelo({
-        input, audio, files, display, staffPicture, clock,
-        // The program's memory, for the count of queued events; from the start, as the
-        // program's main runs before the module's promise resolves.
-        preRun: [(module) => { input.module = module; }],
-    });
+    try {
+        await createTonvelo({
+            input, audio, files, display, staffPicture, clock,
+            // The program's memory, for the count of queued events; from the start, as the
+            // program's main runs before the module's promise resolves.
+            preRun: [(module) => { input.module = module; }],
+        });
+    } finally {
+        keepOffline(audio);
+    }
 }
 
 start();
