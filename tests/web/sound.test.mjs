@@ -1,10 +1,11 @@
-// What the page sounds, read at the synthesizer's side: the first press after load, a clean
+// What the page sounds, read at the synthesizer's side: the first press after load and one
+// before the notes are rendered, a clean
 // console, a four-bar playback's words and times, a press during a playback, reset and exit,
 // the audio suspended after 30 s of silence; and the page without Web Audio or WebAssembly.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { describe as named, fourBarOnsets, listenToOutput, onsets, open, outputPeak, sharedSession, staffPixel, timingTries, unsupported, wordsAtSynth }
+import { describe as named, fourBarOnsets, listenToOutput, onsets, open, outputPeak, sharedSession, staffPixel, startServer, timingTries, unsupported, wordsAtSynth }
     from './harness.mjs';
 
 // The words of four bars with every column empty: ラ, C4 in the columns, rests on C4.
@@ -118,6 +119,46 @@ test('the first press after load starts the audio and sounds its note, all of it
         }
         assert.equal(await page.evaluate(() => window.tonvelo.audio.state()), 'running');
     });
+});
+
+test('a press before the notes are rendered: its key is rendered first, and it waits for that alone', async () => {
+    // The soundfont comes late, so that the press comes before any key is rendered.
+    const slow = await startServer(undefined, { hold: (url) => (url.endsWith('/synth/piano.sf2') ? 1500 : 0) });
+    try {
+        const page = await open(session.browser.context, slow.url);
+        await page.evaluate(() => {
+            const audio = window.tonvelo.audio;
+            const seen = (window.firstPress = { arrived: [], placed: null, running: 0 });
+            const arrived = audio.notes.arrived;
+            audio.notes.arrived = (key) => {
+                seen.arrived.push([key, performance.now()]);
+                arrived(key);
+            };
+            const play = audio.notes.play.bind(audio.notes);
+            audio.notes.play = (word, frame) => {
+                seen.placed ??= performance.now();
+                play(word, frame);
+            };
+            audio.context.addEventListener('statechange', () => {
+                if (audio.context.state === 'running') seen.running = performance.now();
+            });
+        });
+        // Low レ, key 62: the last of the keys in the order they are rendered.
+        await page.click('#Command4-5');
+        const words = await wordsAtSynth(page, 2);
+        assert.deepEqual(words.map((w) => named(w.word)), ['+62', '-62']);
+        assert.ok(Math.abs(words[1].ms - words[0].ms - 100) < 3, 'the preview kept its length');
+        await page.waitForFunction(() => window.tonvelo.audio.ready);
+        const { arrived, placed, running } = await page.evaluate(() => window.firstPress);
+        assert.deepEqual(arrived.map(([key]) => key).slice(0, 1), [62], `keys rendered in the order ${arrived.map(([k]) => k)}`);
+        const due = Math.max(arrived[0][1], running);
+        assert.ok(placed - due < 10, `the note was placed ${(placed - due).toFixed(1)} ms after its key came and the audio ran`);
+        if (due < arrived.at(-1)[1])
+            assert.ok(placed < arrived.at(-1)[1], 'the press waited for every key');
+        await page.close();
+    } finally {
+        await slow.stop();
+    }
 });
 
 test('loading, pressing, playing and writing the sound file log nothing', async () => {

@@ -74,7 +74,8 @@ export class PageAudio {
         this.output.connect(context.destination);
         this.timeline = new AudioTimeline(context);
         context.addEventListener('statechange', () => this.changed());
-        this.notes = new PianoNotes(context, this.output, this.settings);
+        // A word waits only for its own key's rendering.
+        this.notes = new PianoNotes(context, this.output, this.settings, () => this.flush());
         await this.notes.load(this.keys, this.lengths.map((ms) => ms / 1000));
         this.ready = true;
         this.flush();
@@ -142,17 +143,25 @@ export class PageAudio {
         return this.context ? this.context.state : 'none';
     }
 
+    // The words sent so far, in order, as far as their keys have been rendered: a Note On of a
+    // key still to come waits with what follows it, and that key is rendered next.
     flush() {
-        if (!this.ready || this.closed || this.context.state !== 'running') return;
+        if (!this.notes || this.closed || this.context.state !== 'running') return;
+        let placed = 0;
         for (const { word, stamp } of this.pending) {
+            if (!this.notes.canPlay(word)) {
+                this.notes.prefer(word);
+                break;
+            }
             const { frame, target, further } = this.timeline.place(stamp);
             this.notes.play(word, frame);
             if (further) this.clock?.lead(further);
             if (this.words.length === logLength) this.words.shift();
             this.words.push({ word, frame, target });
+            ++placed;
         }
-        this.pending = [];
-        if (!this.inPhrase) this.timeline.release();
+        this.pending.splice(0, placed);
+        if (!this.inPhrase && !this.pending.length) this.timeline.release();
     }
 
     armSuspend() {

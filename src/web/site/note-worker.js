@@ -9,7 +9,9 @@
 // rendering of the note let go after `release` seconds; then { held: true }. Then, for each key
 // and each of `lengths`, { key, length, left, right }: FluidSynth's own sound of the note let go
 // after `length` seconds, from there on, `releaseFollowed` long (its frames before are the held
-// note's, sample for sample); then { done: true }, or { error }.
+// note's, sample for sample); then { done: true }, or { error }. Asked { first: key } meanwhile
+// (the key a press sounds, not yet rendered), it renders that key's held note next, and its
+// releases before the others'.
 
 importScripts('synth/libfluidsynth-2.4.6.js', 'synth/js-synthesizer.min.js', 'synth-setup.js');
 
@@ -59,10 +61,27 @@ async function released(soundfont, sampleRate, settings, key, length) {
     return { letGo, note, after: note.map((samples) => samples.slice(letGo)) };
 }
 
-self.onmessage = async ({ data: { sampleRate, settings, keys, from, to, release, lengths = [] } }) => {
+// Between two renderings a { first } that came meanwhile is taken in.
+const takeMessages = () => new Promise((done) => setTimeout(done));
+
+// What is still to render, in order: the held notes, then the releases.
+let heldToRender = [];
+let releasesToRender = [];
+
+// A key's part of `list` goes to its front, in its own order.
+function bringForward(list, key) {
+    const first = list.filter((item) => item.key === key);
+    const rest = list.filter((item) => item.key !== key);
+    list.splice(0, list.length, ...first, ...rest);
+}
+
+async function renderAll({ sampleRate, settings, keys, from, to, release, lengths = [] }) {
+    heldToRender = keys.map((key) => ({ key }));
+    releasesToRender = keys.flatMap((key) => lengths.map((length) => ({ key, length })));
     try {
         const soundfont = await loadFluidSynth();
-        for (const key of keys) {
+        while (heldToRender.length) {
+            const { key } = heldToRender.shift();
             const note = await held(soundfont, sampleRate, settings, key, to);
             const answer = { key };
             if (release) {
@@ -72,16 +91,27 @@ self.onmessage = async ({ data: { sampleRate, settings, keys, from, to, release,
             const start = Math.round(from * sampleRate);
             [answer.left, answer.right] = start ? note.map((samples) => samples.slice(start)) : note;
             self.postMessage(answer, [answer.left.buffer, answer.right.buffer]);
+            await takeMessages();
         }
         self.postMessage({ held: true });
-        for (const key of keys) {
-            for (const length of lengths) {
-                const [left, right] = (await released(soundfont, sampleRate, settings, key, length)).after;
-                self.postMessage({ key, length, left, right }, [left.buffer, right.buffer]);
-            }
+        while (releasesToRender.length) {
+            const { key, length } = releasesToRender.shift();
+            const [left, right] = (await released(soundfont, sampleRate, settings, key, length)).after;
+            self.postMessage({ key, length, left, right }, [left.buffer, right.buffer]);
+            await takeMessages();
         }
         self.postMessage({ done: true });
     } catch (error) {
         self.postMessage({ error: String(error && error.stack || error) });
     }
+}
+
+self.onmessage = ({ data }) => {
+    if (data.first === undefined) {
+        renderAll(data);
+        return;
+    }
+    // Its releases before the other keys' too: a press's Note Off comes soon after.
+    bringForward(heldToRender, data.first);
+    bringForward(releasesToRender, data.first);
 };

@@ -27,10 +27,15 @@ const releaseLength = 7;
 const silenceTimeConstant = 0.003;
 
 export class PianoNotes {
-    constructor(context, output, settings) {
+    // `arrived(key)`: a key's held rendering has come, and its notes can sound.
+    constructor(context, output, settings, arrived = () => {}) {
         this.context = context;
         this.output = output;
         this.settings = settings;
+        this.arrived = arrived;
+        // The keys being rendered, until they all are; and the worker rendering them.
+        this.coming = new Set();
+        this.loader = null;
         // key -> { key, held: AudioBuffer, release: seconds, releases: frames held -> AudioBuffer,
         // longer: a Promise of the rest, users }
         this.notes = new Map();
@@ -41,24 +46,41 @@ export class PianoNotes {
     }
 
     // The held rendering of every key in `keys` and its release, by when the promise is
-    // kept; then FluidSynth's own release after each of `lengths` (seconds), as it comes.
+    // kept; then FluidSynth's own release after each of `lengths` (seconds), as it comes. Each
+    // key can sound as soon as its own rendering has come (canPlay).
     load(keys, lengths = []) {
+        this.coming = new Set(keys);
         return new Promise((resolve, reject) => {
             const take = (note) => {
                 if (note.length === undefined) {
                     this.notes.set(note.key, { key: note.key, held: this.buffer(note), release: note.release, releases: new Map(),
                         longer: null, users: 0 });
+                    this.coming.delete(note.key);
+                    this.arrived(note.key);
                 } else {
                     this.notes.get(note.key).releases.set(Math.round(note.length * this.context.sampleRate), this.buffer(note));
                 }
             };
-            this.render(keys, 0, heldSeconds, measuredLetGo, take, { lengths, held: resolve }).then(resolve, reject);
+            const rendered = this.render(keys, 0, heldSeconds, measuredLetGo, take, {
+                lengths, held: resolve, started: (worker) => { this.loader = worker; } });
+            rendered.then(resolve, reject).finally(() => { this.loader = null; });
         });
     }
 
-    render(keys, from, to, release, take, { lengths = [], held = () => {} } = {}) {
+    // Whether `word` can be played now: anything but a Note On of a key still being rendered.
+    canPlay(word) {
+        return (word & 0xf0) !== 0x90 || !((word >> 16) & 0x7f) || !this.coming.has((word >> 8) & 0x7f);
+    }
+
+    // A press waits for its key: that key is rendered next.
+    prefer(word) {
+        this.loader?.postMessage({ first: (word >> 8) & 0x7f });
+    }
+
+    render(keys, from, to, release, take, { lengths = [], held = () => {}, started = () => {} } = {}) {
         return new Promise((resolve, reject) => {
             const worker = new Worker('note-worker.js');
+            started(worker);
             const end = (error) => {
                 worker.terminate();
                 if (error) reject(error);
