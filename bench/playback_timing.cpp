@@ -5,7 +5,8 @@
 // Then, when an audio server is at hand (tests/with-pulse.sh), the built-in synthesizer as a
 // recording of the server's output hears it: whether every note of a playback sounds the same
 // time after its word (the spread of onset minus word time), what the server buffers, and how
-// the first note after the idle stop compares with a note while the stream runs.
+// the first note after the idle stop, and after the stream was given back to the server, compare
+// with a note while the stream runs.
 
 #include "monitorrecorder.h"
 #include "recordedoutputs.h"
@@ -216,6 +217,13 @@ void builtInSynthesizer(melody::MelodyModel &model)
     Module1::WaitMilliseconds(500);
     const std::size_t resumed = log.size();
     Module1::PlayNote(9, 300);
+    // Once the stream has been given back to the server, the first note after that.
+    waited.restart();
+    while (MonitorRecorder::streams().contains("Tonvelo") && waited.elapsed() < 40000)
+        Module1::WaitMilliseconds(250);
+    Module1::WaitMilliseconds(500);
+    const std::size_t remade = log.size();
+    Module1::PlayNote(9, 300);
     Module1::WaitMilliseconds(1500);
     Module1::CloseOutput();
     platform::setOutputProvider(nullptr);
@@ -250,36 +258,71 @@ void builtInSynthesizer(melody::MelodyModel &model)
     const long offset = firstAbove(recording, peak / 100) - firstAbove(reference, peak / 100);
     const long runningStart = frameOf(running);
     const double runningShift = bestShift(recording, reference, runningStart, offset, 96);
-    std::vector<double> shifts;
-    for (std::size_t i = playbackFirst; i < playbackEnd; ++i)
-        if (sounding(log[i].word))
+    std::vector<double> shifts, sentAt;
+    for (std::size_t i = playbackFirst; i < playbackEnd; ++i) {
+        if (sounding(log[i].word)) {
             shifts.push_back(
                 bestShift(recording, reference, frameOf(i), long(std::lround(runningShift)), 96)
                 - runningShift);
+            sentAt.push_back(double(frameOf(i)));
+        }
+    }
     const auto [least, most] = std::minmax_element(shifts.begin(), shifts.end());
     std::printf("  onset minus word time over a four-bar playback (%zu notes): spread %.3f ms "
                 "(%.2f to %.2f ms against a note before it)\n",
         shifts.size(), 1000 * (*most - *least) / rate, 1000 * *least / rate, 1000 * *most / rate);
+    // A server's sink plays by its own clock, which may run apart from the system's (the null
+    // sink's does, where the frames it takes at a time are not a whole number of microseconds):
+    // the synthesizer follows it, and the onsets drift from the words' times by its rate. What
+    // is left once that rate is taken out is the spread the listener hears.
+    double mt = 0, ms = 0;
+    for (std::size_t i = 0; i < shifts.size(); ++i) {
+        mt += sentAt[i] / double(shifts.size());
+        ms += shifts[i] / double(shifts.size());
+    }
+    double stt = 0, sts = 0;
+    for (std::size_t i = 0; i < shifts.size(); ++i) {
+        stt += (sentAt[i] - mt) * (sentAt[i] - mt);
+        sts += (sentAt[i] - mt) * (shifts[i] - ms);
+    }
+    const double drift = stt > 0 ? sts / stt : 0;
+    double residualLeast = 0, residualMost = 0;
+    for (std::size_t i = 0; i < shifts.size(); ++i) {
+        const double residual = shifts[i] - ms - drift * (sentAt[i] - mt);
+        residualLeast = std::min(residualLeast, residual);
+        residualMost = std::max(residualMost, residual);
+    }
+    std::printf(
+        "  the server's clock against the system's: %+.0f ppm; the spread without it: %.3f ms\n",
+        1e6 * drift, 1000 * (residualMost - residualLeast) / rate);
 
-    // The first note after the idle stop against the running one, both from silence.
-    const long expected = long(std::lround(runningShift)) + runningStart
-        + long(std::lround(std::chrono::duration<double>(log[resumed].at - t0).count() * rate));
-    auto from = [&](long at) { return long(std::max(0l, at)); };
-    long found = from(expected - rate / 50);
-    while (found < long(recording.size()) && std::abs(recording[std::size_t(found)]) <= peak / 100)
-        ++found;
+    // The first note after the idle stop, and after the stream was made again, against the
+    // running one, all from silence. (They drift from it by the server's clock too.)
     const long runningFound = firstAbove(recording, peak / 100);
-    const double resumedLater = 1000.0
-        * double(
-            (found - expected) - (runningFound - (long(std::lround(runningShift)) + runningStart)))
-        / rate;
+    const auto laterThanRunning = [&](std::size_t word) {
+        const long expected = long(std::lround(runningShift)) + runningStart
+            + long(std::lround(std::chrono::duration<double>(log[word].at - t0).count() * rate));
+        long found = std::max(0l, expected - rate / 50);
+        while (
+            found < long(recording.size()) && std::abs(recording[std::size_t(found)]) <= peak / 100)
+            ++found;
+        return 1000.0
+            * double((found - expected)
+                - (runningFound - (long(std::lround(runningShift)) + runningStart)))
+            / rate;
+    };
+    const double resumedLater = laterThanRunning(resumed);
+    const double remadeLater = laterThanRunning(remade);
     const double delayMs = platform::liveSynthDelayMilliseconds();
     std::printf("  the server buffers %.1f ms (%.1f ms its client buffer at most, %.1f ms its sink "
                 "on average); the synthesizer adds %.2f ms\n",
         bufferMs + sinkMs, bufferMs, sinkMs, delayMs);
+    const double wordToSound = bufferMs + sinkMs + delayMs;
     std::printf("  word to sound, the stream running: %.1f ms; the first note after an idle stop: "
-                "%+.2f ms more, %.1f ms\n",
-        bufferMs + sinkMs + delayMs, resumedLater, bufferMs + sinkMs + delayMs + resumedLater);
+                "%+.2f ms more, %.1f ms;\n  the first note once the stream was given back and made "
+                "again: %+.2f ms more, %.1f ms\n",
+        wordToSound, resumedLater, wordToSound + resumedLater, remadeLater,
+        wordToSound + remadeLater);
 }
 
 } // namespace

@@ -91,15 +91,19 @@ public:
     }
 
     // The server's list of playback streams, as pactl prints it.
-    static QString streams()
+    static QString streams() { return pactl("sink-inputs"); }
+    // The programs connected to the server.
+    static QString clients() { return pactl("clients"); }
+
+private:
+    static QString pactl(const char *what)
     {
         QProcess pactl;
-        pactl.start(QStringLiteral("pactl"), { "list", "sink-inputs" });
+        pactl.start(QStringLiteral("pactl"), { "list", QString::fromLatin1(what) });
         pactl.waitForFinished();
         return QString::fromUtf8(pactl.readAllStandardOutput());
     }
 
-private:
     QString path() const { return m_dir.filePath(QStringLiteral("recording.raw")); }
 
     QTemporaryDir m_dir;

@@ -154,9 +154,24 @@ void tst_AudioOutput::restsWhenIdleAndResumesInTime()
     QVERIFY2(busy < 0.010, qPrintable(QString("%1 ms of processor time").arg(1000 * busy)));
 
     // The next note starts the stream again, in time for itself.
-    const auto resumedSent = Clock::now();
+    const auto uncorkedSent = Clock::now();
+    Module1::PlayNote(9, 300);
+
+    // Silent for 30 s, the program gives its stream and its connection back to the server.
+    waited.restart();
+    while ((MonitorRecorder::streams().contains("Tonvelo")
+               || MonitorRecorder::clients().contains("Tonvelo"))
+        && waited.elapsed() < 40000)
+        Module1::WaitMilliseconds(250);
+    qInfo("stream and connection gone %.1f s after the note", double(waited.elapsed()) / 1000);
+    QVERIFY2(!MonitorRecorder::streams().contains("Tonvelo"), "the stream is still there");
+    QVERIFY2(!MonitorRecorder::clients().contains("Tonvelo"), "the connection is still there");
+
+    // The next note makes them again, and sounds almost in time.
+    const auto remadeSent = Clock::now();
     Module1::PlayNote(9, 300);
     Module1::WaitMilliseconds(1500);
+    QVERIFY(MonitorRecorder::streams().contains("Tonvelo"));
     Module1::CloseOutput();
     QCOMPARE(capture.finish(), std::string());
 
@@ -166,27 +181,39 @@ void tst_AudioOutput::restsWhenIdleAndResumesInTime()
         peak = std::max(peak, std::abs(s));
     QVERIFY2(peak > 0.01f, "nothing was heard");
     const std::size_t running = onsetAfterQuiet(samples, 0, peak / 100, 0);
-    const std::size_t resumed = onsetAfterQuiet(samples, running + 1, peak / 100, rate);
-    QVERIFY2(resumed + rate / 10 < samples.size(), "the note after the idle stop was not heard");
+    const std::size_t uncorked = onsetAfterQuiet(samples, running + 1, peak / 100, rate);
+    const std::size_t remade = onsetAfterQuiet(samples, uncorked + 1, peak / 100, rate);
+    QVERIFY2(remade + rate / 10 < samples.size(),
+        "the note after the stream was made again was not heard");
 
-    // Its sound came as long after its word as the running note's did.
-    const double sentApart
-        = std::chrono::duration<double, std::milli>(resumedSent - runningSent).count();
-    const double heardApart = 1000.0 * double(resumed - running) / rate;
-    qInfo("the note after the idle stop sounded %.2f ms later after its word than the note "
-          "while the stream ran",
-        heardApart - sentApart);
-    QVERIFY2(std::abs(heardApart - sentApart) <= 3,
-        qPrintable(QString("%1 ms later").arg(heardApart - sentApart)));
-    // And it is whole: its attack is the running note's. (Aligned to the sample: the onsets
-    // are found by a level, which the reverberation's first echoes can reach a little early.)
+    // The note after the idle stop came as long after its word as the running note's did; the
+    // one after the stream was given back, later only by the making of a stream and its
+    // first buffer. The stream's first request after a pause sets where its notes go, which
+    // can be as late as one of its requests, a few milliseconds.
+    const auto later = [&](Clock::time_point sent, std::size_t heard) {
+        const double sentApart
+            = std::chrono::duration<double, std::milli>(sent - runningSent).count();
+        return 1000.0 * double(heard - running) / rate - sentApart;
+    };
+    qInfo("after its word, later than the note while the stream ran: %.2f ms after the idle "
+          "stop, %.2f ms once the stream was made again",
+        later(uncorkedSent, uncorked), later(remadeSent, remade));
+    QVERIFY2(std::abs(later(uncorkedSent, uncorked)) <= 5,
+        qPrintable(QString("%1 ms later").arg(later(uncorkedSent, uncorked))));
+    QVERIFY2(later(remadeSent, remade) >= -5 && later(remadeSent, remade) <= 10,
+        qPrintable(QString("%1 ms later").arg(later(remadeSent, remade))));
+    // And both are whole: their attack is the running note's. (Aligned to the sample: the
+    // onsets are found by a level, which the reverberation's first echoes can reach a little
+    // early.)
     const std::size_t attack = rate * 3 / 100;
-    double alike = 0;
-    for (std::size_t lag = 0; lag <= 96; ++lag)
-        alike = std::max(alike, correlation(samples, running, resumed + lag - 48, attack));
-    const double louder = rms(samples, resumed, attack) / rms(samples, running, attack);
-    QVERIFY2(alike > 0.98 && louder > 0.9 && louder < 1.1,
-        qPrintable(QString("attack correlation %1, level ratio %2").arg(alike).arg(louder)));
+    for (const std::size_t onset : { uncorked, remade }) {
+        double alike = 0;
+        for (std::size_t lag = 0; lag <= 96; ++lag)
+            alike = std::max(alike, correlation(samples, running, onset + lag - 48, attack));
+        const double louder = rms(samples, onset, attack) / rms(samples, running, attack);
+        QVERIFY2(alike > 0.98 && louder > 0.9 && louder < 1.1,
+            qPrintable(QString("attack correlation %1, level ratio %2").arg(alike).arg(louder)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_AudioOutput)

@@ -414,7 +414,9 @@ std::unique_ptr<BuiltInSynth> BuiltInSynth::load(const std::string &soundfont)
     fluid_settings_setint(settings, "synth.audio-groups", lanes);
     fluid_settings_setint(settings, "synth.audio-channels", lanes);
     setSound(settings);
-    // One thread at a time calls the synthesizer: the stream's, or a test's.
+    // One thread at a time calls the synthesizer, the stream's or a test's, and it renders on
+    // that thread alone.
+    fluid_settings_setint(settings, "synth.cpu-cores", 1);
     fluid_settings_setint(settings, "synth.threadsafe-api", 0);
     engine->synth.reset(new_fluid_synth(settings));
     fluid_synth_t *synth = engine->synth.get();

@@ -16,9 +16,15 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The server's buffer, its own part included, and what it asks for at a time: 10 ms in all,
-// and a request every 4 ms (each request wakes both processes, so fewer cost less).
-constexpr PulseStream::Format streamFormat { "Tonvelo", BuiltInSynth::sampleRate, 10000us, 4000us };
+// The server's buffer, its own part included: 10 ms in all, and the least it asks for at a
+// time: 3 ms. Each request wakes both processes, and so does each step of the server's sink,
+// which the server gives what the buffer leaves over twice the request (here 2 ms). A larger
+// request leaves the sink less, in more and smaller steps; a smaller one makes more requests,
+// and one of a frame (the sink taking half the buffer at a time) lets the requests come so
+// unevenly that the notes' places wander by milliseconds on a busy machine. Corked for 28 s,
+// 30 s after the last sound, the stream is given back to the server.
+constexpr PulseStream::Format streamFormat { "Tonvelo", BuiltInSynth::sampleRate, 10000us, 3000us,
+    28000ms };
 // A word is applied this long after the frame its moment stands for: a lane's delay, and a
 // margin for requests that come unevenly.
 constexpr int delayFrames = BuiltInSynth::lookahead + BuiltInSynth::sampleRate / 2000;
@@ -111,12 +117,20 @@ private:
             return;
         }
         // Until the stream is there again, every word must wake this thread.
+        bool waiting = false;
         {
             std::lock_guard lock(m_mutex);
             m_asleep = true;
+            waiting = !m_words.empty();
         }
         if (m_stream->connecting()) {
             dropStale(Clock::now() - staleAfter);
+            return;
+        }
+        // At rest, the stream given back: a word brings it again, in time for its note.
+        if (m_stream->released()) {
+            if (waiting)
+                m_stream->connectNow();
             return;
         }
         // No server: the notes go nowhere, and it is looked for again.
@@ -221,6 +235,11 @@ std::unique_ptr<MidiOutput> startLiveSynth(const std::string &soundfont)
 double liveSynthDelayMilliseconds()
 {
     return 1000.0 * delayFrames / BuiltInSynth::sampleRate;
+}
+
+double liveSynthLatencyMilliseconds()
+{
+    return double(streamFormat.latency.count()) / 1000;
 }
 
 } // namespace platform

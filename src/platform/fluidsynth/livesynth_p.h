@@ -6,7 +6,9 @@
 // applies it at the frame that moment stands for (frameclock_p.h): every note sounds the same
 // time after its word. Sending never waits for the synthesizer, the server or the stream's
 // thread. When everything has died away and a tail has passed, the stream is corked and the
-// process rests; the next word uncorks it, in time for its own note.
+// process rests; the next word uncorks it, in time for its own note. Silent for 30 s, the
+// program gives the stream and its connection back to the audio server, which then does
+// nothing for it; the next word makes them again, its note a few milliseconds late.
 
 #include "platform/outputs.h"
 
@@ -30,5 +32,7 @@ std::unique_ptr<MidiOutput> startLiveSynth(const std::string &soundfont);
 // What the built-in synthesizer adds between a word and its sound, apart from the audio
 // server's own buffer.
 double liveSynthDelayMilliseconds();
+// The audio server's buffer it asks for, the server's own part included.
+double liveSynthLatencyMilliseconds();
 
 } // namespace platform

@@ -32,10 +32,12 @@ struct PulseStream::State {
     pa_defer_event *begin = nullptr;
     pa_io_event *wakeEvent = nullptr;
     pa_time_event *retry = nullptr;
+    pa_time_event *release = nullptr;
     pa_context *context = nullptr;
     pa_stream *stream = nullptr;
     bool corked = true;
     bool empty = true; // nothing written since the stream was made or ran dry
+    bool released = false;
     Clock::time_point lastAttempt;
 
     State(Source &s, const Format &f)
@@ -53,6 +55,8 @@ struct PulseStream::State {
         if (api) {
             if (retry)
                 api->time_free(retry);
+            if (release)
+                api->time_free(release);
             if (wakeEvent)
                 api->io_free(wakeEvent);
             if (begin)
@@ -92,6 +96,17 @@ struct PulseStream::State {
         s.connect();
     }
 
+    static void releaseDue(
+        pa_mainloop_api *api, pa_time_event *event, const struct timeval *, void *data)
+    {
+        State &s = of(data);
+        api->time_free(event);
+        s.release = nullptr;
+        s.disconnect();
+        s.released = true;
+        s.source.woken();
+    }
+
     static void contextChanged(pa_context *context, void *data)
     {
         State &s = of(data);
@@ -113,6 +128,8 @@ struct PulseStream::State {
         State &s = of(data);
         switch (pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
+            // Made corked: given back after a while unless a sound comes.
+            s.armRelease(s.corked);
             s.source.woken();
             break;
         case PA_STREAM_FAILED:
@@ -154,6 +171,7 @@ struct PulseStream::State {
     {
         if (context)
             return;
+        released = false;
         lastAttempt = Clock::now();
         pa_proplist *properties = pa_proplist_new();
         pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, format.name);
@@ -208,6 +226,7 @@ struct PulseStream::State {
 
     void disconnect()
     {
+        armRelease(false);
         if (stream) {
             pa_stream_set_state_callback(stream, nullptr, nullptr);
             pa_stream_set_write_callback(stream, nullptr, nullptr);
@@ -224,6 +243,22 @@ struct PulseStream::State {
             context = nullptr;
         }
         corked = true;
+    }
+
+    // The stream is released once it has been corked for format.releaseAfter.
+    void armRelease(bool arm)
+    {
+        if (release) {
+            api->time_free(release);
+            release = nullptr;
+        }
+        if (!arm)
+            return;
+        timeval at {};
+        pa_timeval_add(pa_gettimeofday(&at),
+            pa_usec_t(std::chrono::duration_cast<std::chrono::microseconds>(format.releaseAfter)
+                          .count()));
+        release = api->time_new(api, &at, &releaseDue, this);
     }
 
     void retryLater()
@@ -293,17 +328,27 @@ void PulseStream::setCorked(bool corked)
     m_state->corked = corked;
     if (pa_operation *operation = pa_stream_cork(m_state->stream, corked, nullptr, nullptr))
         pa_operation_unref(operation);
+    m_state->armRelease(corked);
     if (!corked)
         m_state->source.resumed(m_state->empty);
+}
+
+bool PulseStream::released() const
+{
+    return m_state->released;
 }
 
 void PulseStream::connectNow()
 {
     State &s = *m_state;
-    if (s.context || !s.retry || Clock::now() - s.lastAttempt < soonestRetry)
+    if (s.context)
         return;
-    s.api->time_free(s.retry);
-    s.retry = nullptr;
+    if (s.retry) {
+        if (Clock::now() - s.lastAttempt < soonestRetry)
+            return;
+        s.api->time_free(s.retry);
+        s.retry = nullptr;
+    }
     s.connect();
 }
 

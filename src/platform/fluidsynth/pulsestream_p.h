@@ -7,7 +7,9 @@
 // server's buffer. Another thread only ever wakes it, which never waits.
 //
 // A corked stream asks for nothing, and the thread sleeps; an uncorked one asks for a small
-// buffer's worth of frames at a time.
+// buffer's worth of frames at a time. A stream corked for a while is released: it and the
+// connection are given back to the server, which then has nothing of this program's, until the
+// source asks for them again (connectNow).
 
 #include <chrono>
 #include <memory>
@@ -38,9 +40,11 @@ public:
     struct Format {
         const char *name; // the client's and the stream's, as the desktop's mixer shows them
         int rate;
-        // The buffer the server keeps, and the part of it asked for at a time.
+        // The buffer the server keeps, and the least part of it asked for at a time.
         std::chrono::microseconds latency;
         std::chrono::microseconds request;
+        // How long a stream stays corked before it is released.
+        std::chrono::milliseconds releaseAfter;
     };
 
     // Null when the client library cannot be used. The connection is made in the background.
@@ -57,7 +61,10 @@ public:
     bool ready() const;
     bool corked() const;
     void setCorked(bool corked);
-    // Tries to reach the server now rather than at the next retry.
+    // Released after being corked a while, rather than lost: no retry is due.
+    bool released() const;
+    // Reaches the server now: a released stream at once, one whose server was away rather than
+    // at the next retry (but not more often than every tenth of a second).
     void connectNow();
 
 private:
