@@ -9,7 +9,7 @@
 // sounds as soon as it runs, with its spacing kept. After 30 s of silence the context is
 // suspended again, and the next gesture resumes it before its note.
 
-import { PianoNotes } from './notes.js';
+import { PianoNotes, startNoteWorker } from './notes.js';
 import { AudioTimeline } from './timeline.js';
 
 const silenceBeforeSuspend = 30000;
@@ -39,6 +39,8 @@ export class PageAudio {
         this.keys = [];
         this.lengths = [];
         if (clock) clock.onIdle = () => this.idle();
+        // The notes' renderer loads while the program does.
+        if (this.canSound()) startNoteWorker();
     }
 
     // Whether this browser can sound at all.

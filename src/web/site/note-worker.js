@@ -61,6 +61,11 @@ async function released(soundfont, sampleRate, settings, key, length) {
     return { letGo, note, after: note.map((samples) => samples.slice(letGo)) };
 }
 
+// FluidSynth and the piano load as soon as the worker starts, before its job comes: the page
+// starts it early (startNoteWorker in notes.js). A failure is told with the job's answer.
+const fluidSynth = loadFluidSynth();
+fluidSynth.catch(() => {});
+
 // Between two renderings a { first } that came meanwhile is taken in.
 const takeMessages = () => new Promise((done) => setTimeout(done));
 
@@ -79,7 +84,7 @@ async function renderAll({ sampleRate, settings, keys, from, to, release, length
     heldToRender = keys.map((key) => ({ key }));
     releasesToRender = keys.flatMap((key) => lengths.map((length) => ({ key, length })));
     try {
-        const soundfont = await loadFluidSynth();
+        const soundfont = await fluidSynth;
         while (heldToRender.length) {
             const { key } = heldToRender.shift();
             const note = await held(soundfont, sampleRate, settings, key, to);

@@ -26,6 +26,18 @@ const releaseLength = 7;
 // At the exit, whatever still sounds is faded out this fast: silent at once, without a click.
 const silenceTimeConstant = 0.003;
 
+// A note worker started ahead of its job, so that FluidSynth and the piano load while the page
+// and its program do: the first render takes it.
+let early = null;
+export function startNoteWorker() {
+    early ??= new Worker('note-worker.js');
+}
+function noteWorker() {
+    const worker = early || new Worker('note-worker.js');
+    early = null;
+    return worker;
+}
+
 export class PianoNotes {
     // `arrived(key)`: a key's held rendering has come, and its notes can sound.
     constructor(context, output, settings, arrived = () => {}) {
@@ -79,7 +91,7 @@ export class PianoNotes {
 
     render(keys, from, to, release, take, { lengths = [], held = () => {}, started = () => {} } = {}) {
         return new Promise((resolve, reject) => {
-            const worker = new Worker('note-worker.js');
+            const worker = noteWorker();
             started(worker);
             const end = (error) => {
                 worker.terminate();
