@@ -428,8 +428,8 @@ Arrangement landscape()
         .systems = { { 1, 4, margin, width - margin } },
         .scoreTop = 229,
         .noteWidth = 72,
-        .quarterWidth = 96,
-        .markerWidth = 38,
+        .quarterWidth = 80,
+        .markerWidth = 42,
         .rowPitch = 115,
         .barGap = 18,
         .laidOut = 1.15 });
