@@ -198,10 +198,9 @@ const touches = {
         this.ended = this.ended.filter((t) => t.until > performance.now());
         this.ended.push(touch);
     },
-    // Whether a click on the button is to press it: not where its touch pressed already, moved
-    // or was taken.
-    click(event, button) {
-        if (event.detail === 0 || event.pointerType === 'mouse') return true;
+    // Whether a click on the button is to press it: not the click of a touch that pressed it
+    // already, moved or was taken, whatever else the click says of itself (engines differ).
+    click(button) {
         const i = this.ended.findIndex((t) => t.id === button.id && t.until > performance.now());
         if (i < 0) return true;
         const [touch] = this.ended.splice(i, 1);
@@ -230,7 +229,7 @@ function listen(audio) {
     document.addEventListener('pointercancel', (event) => touches.end(event, true));
     document.addEventListener('click', (event) => {
         const button = event.target.closest('#Form1 button');
-        if (button && touches.click(event, button)) input.push({ type: 'click', id: button.id });
+        if (button && touches.click(button)) input.push({ type: 'click', id: button.id });
     });
     document.addEventListener('keydown', (event) => {
         const button = event.target.closest('#Form1 button');
