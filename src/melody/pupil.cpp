@@ -25,6 +25,21 @@ std::size_t utf8CharacterAt(std::string_view text, std::size_t at)
     return length;
 }
 
+char32_t codePointAt(std::string_view text, std::size_t &at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = utf8CharacterAt(text, at);
+    if (length <= 1) {
+        ++at;
+        return lead;
+    }
+    char32_t c = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        c = c << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    at += length;
+    return c;
+}
+
 namespace {
 
 std::string cleanedField(std::string_view text)

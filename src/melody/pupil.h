@@ -33,5 +33,8 @@ std::string pupilLine(const Pupil &pupil);
 bool isUtf8(std::string_view text);
 // The length of the UTF-8 character that starts at `at`; 0 where none does.
 std::size_t utf8CharacterAt(std::string_view text, std::size_t at);
+// The code point of the UTF-8 character at `at`, `at` moved past it; a byte that starts none is
+// taken as itself.
+char32_t codePointAt(std::string_view text, std::size_t &at);
 
 } // namespace melody

@@ -346,20 +346,16 @@ void MelodyFiles::copyText(const std::string &text)
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
-// Full-width digits and spaces, as a Japanese keyboard types them, read as the code's own.
 void MelodyFiles::requestPaste()
 {
-    m_form.PasteCode(QGuiApplication::clipboard()
-                         ->text()
-                         .normalized(QString::NormalizationForm_KC)
-                         .toStdString());
+    m_form.PasteCode(QGuiApplication::clipboard()->text().toStdString());
 }
 
 void MelodyFiles::requestCode()
 {
     const QString code = ask(Question::TypeCode, toText(design::typeCodePrompt), {}, nullptr);
     if (!code.isEmpty())
-        m_form.PasteCode(code.normalized(QString::NormalizationForm_KC).toStdString());
+        m_form.PasteCode(code.toStdString());
 }
 
 QString MelodyFiles::keptFolder()

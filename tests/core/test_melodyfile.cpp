@@ -2,6 +2,7 @@
 // everything else without reading outside the input.
 
 #include "namedcase.h"
+#include "writtencodes.h"
 
 #include "melody/melodycode.h"
 #include "melody/midifile.h"
@@ -54,11 +55,39 @@ INSTANTIATE_TEST_SUITE_P(Codes, CodeTest,
         CodeCase { "fifteen_digits", "162534162534160", std::nullopt },
         CodeCase { "choice_seven", "16253416253417", std::nullopt },
         CodeCase { "a_letter", "1625341625341a", std::nullopt },
-        CodeCase { "space_inside", "1625341 625341", std::nullopt },
+        CodeCase { "line_break_inside", "1625341\n6253416", std::nullopt },
+        CodeCase { "separators_only", " - ー ", std::nullopt },
         CodeCase { "address_with_another_fragment", "http://x/#n=16253416253416", std::nullopt },
         CodeCase { "address_with_more_after", "http://x/#m=16253416253416&x", std::nullopt },
         CodeCase { "nothing", "", std::nullopt }),
     table::caseName);
+
+// A code as a teacher writes it on the board or a pupil types it: the same table the front
+// ends' tests give each of their entries.
+TEST(MelodyCode, ReadAsPeopleWriteIt)
+{
+    for (const table::WrittenCode &written : table::writtenCodes) {
+        SCOPED_TRACE(written.name);
+        const auto parsed = parseMelodyCode(written.text);
+        if (written.code) {
+            ASSERT_TRUE(parsed);
+            EXPECT_EQ(melodyCode(*parsed), written.code);
+        } else {
+            EXPECT_EQ(parsed, std::nullopt);
+        }
+        // Even a code that is no melody's is written as a code.
+        EXPECT_TRUE(looksLikeMelodyCode(written.text) || !written.code);
+    }
+}
+
+TEST(MelodyCode, WhatLooksLikeACode)
+{
+    for (const char *code : { "1234", "１２３４", "1625 3416 2534 17", "16253416253416",
+             "https://school.example/#m=12", "http://x/#m=abc" })
+        EXPECT_TRUE(looksLikeMelodyCode(code)) << code;
+    for (const char *other : { "", "  ", "taro.mid", "1234.mid", "class/", "-", "12a" })
+        EXPECT_FALSE(looksLikeMelodyCode(other)) << other;
+}
 
 TEST(MelodyCode, WrittenAsDigitsAndReadBack)
 {

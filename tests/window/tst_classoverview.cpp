@@ -9,6 +9,7 @@
 #include "testfiles.h"
 #include "testzip.h"
 #include "words.h"
+#include "writtencodes.h"
 
 #include "design/menu.h"
 #include "design/score.h"
@@ -20,7 +21,9 @@
 #include "window/melodyfiles.h"
 #include "window/staffcanvas.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QInputDialog>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -29,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -63,6 +67,7 @@ private slots:
     void cleanup();
     void thePupilsNameEverywhere();
     void theClassFromAFolderAZipAndCodes();
+    void codesAsPeopleWriteThem();
     void thePdfOneAndSixToAPage();
     void noteNamesOnTheExportedPicture();
 
@@ -223,6 +228,42 @@ void tst_ClassOverview::theClassFromAFolderAZipAndCodes()
     QVERIFY(QTest::qWaitForWindowExposed(overview));
     if (const QString shot = qEnvironmentVariable("TONVELO_SCREENSHOTS"); !shot.isEmpty())
         overview->grab().save(QDir(shot).filePath(QStringLiteral("classoverview.png")));
+}
+
+void tst_ClassOverview::codesAsPeopleWriteThem()
+{
+    // Pasted into the overview's own dialog, a line each: every code is read as its melody,
+    // everything else is listed as no code.
+    m_form->form().Menu(design::MenuAction::ClassOverview);
+    ClassOverview *overview = m_form->classOverview();
+    QStringList lines, codes, refused;
+    for (const table::WrittenCode &written : table::writtenCodes) {
+        lines << QString::fromUtf8(written.text);
+        (written.code ? codes : refused)
+            << QString::fromUtf8(written.code ? written.code : written.text);
+    }
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+            dialog->setTextValue(lines.join(QLatin1Char('\n')));
+            dialog->accept();
+        }
+    });
+    QPushButton *addCodes = nullptr;
+    for (QPushButton *b : overview->findChildren<QPushButton *>())
+        if (b->text() == QString::fromUtf8(design::overview::addCodes.data()))
+            addCodes = b;
+    QVERIFY(addCodes);
+    QTest::mouseClick(addCodes, Qt::LeftButton);
+    const QStringList shown = names(*overview);
+    QCOMPARE(shown.size(), codes.size());
+    for (const QString &code : codes)
+        QVERIFY2(!shown.filter(code).isEmpty(), qPrintable(code));
+    const QStringList failed = overview->failedLines();
+    QCOMPARE(failed.size(), refused.size());
+    for (qsizetype i = 0; i < failed.size(); ++i)
+        QVERIFY2(failed[i].startsWith(refused[i].trimmed())
+                && failed[i].contains(QString::fromUtf8(design::notACodeMessage.data())),
+            qPrintable(failed[i]));
 }
 
 void tst_ClassOverview::thePdfOneAndSixToAPage()

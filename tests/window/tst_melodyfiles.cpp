@@ -18,6 +18,7 @@
 #include "window/picturebutton.h"
 #include "window/program.h"
 #include "window/staffcanvas.h"
+#include "writtencodes.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -32,6 +33,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,7 +77,7 @@ private slots:
     void keptMelodiesNeverWorseThanBefore();
     void savingAsksBeforeReplacing();
     void titleShowsTheFileAndItsChanges();
-    void codeTypedInFullWidthDigits();
+    void codesAsPeopleWriteThem();
     void fileGivenAtStartUp();
 
 private:
@@ -101,12 +103,14 @@ void tst_MelodyFiles::initTestCase()
 
 void tst_MelodyFiles::init()
 {
+    m_dir = std::make_unique<QTemporaryDir>();
+    // The settings of a test run, not the user's nor another run's: nobody's name kept.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir->filePath("settings"));
     m_outputs = std::make_unique<RecordedOutputs>();
     m_clock = std::make_unique<FakeClock>();
     m_pump = std::make_unique<ScriptedPump>(*m_clock);
     m_form = std::make_unique<Form1>();
     m_form->form().Load();
-    m_dir = std::make_unique<QTemporaryDir>();
     m_messages.clear();
     m_questions.clear();
     m_proposed.clear();
@@ -606,21 +610,34 @@ void tst_MelodyFiles::titleShowsTheFileAndItsChanges()
         qPrintable(m_proposed.back()));
 }
 
-void tst_MelodyFiles::codeTypedInFullWidthDigits()
+void tst_MelodyFiles::codesAsPeopleWriteThem()
 {
+    QString typed;
     m_form->files().setAsking(
-        [](MelodyFiles::Question question, const QString &, const QStringList &, QString *) {
+        [&](MelodyFiles::Question question, const QString &, const QStringList &, QString *) {
         [&] { QCOMPARE(question, MelodyFiles::Question::TypeCode); }();
-        return QStringLiteral("　１６２５３４１６２５３４１６　");
+        return typed;
     });
-    m_form->form().Menu(design::MenuAction::TypeCode);
-    QVERIFY(m_messages.isEmpty());
-    checkShows(chosen, "after the code typed");
-
-    // The clipboard's full-width digits the same.
-    QGuiApplication::clipboard()->setText(QStringLiteral("００００００００００００００"));
-    m_form->form().Menu(design::MenuAction::PasteCode);
-    checkShows({}, "after pasting full-width zeros");
+    // Typed into the dialog, and from the clipboard: each opens its melody, or is told about and
+    // changes nothing.
+    melody::Choices before {};
+    before[7] = 2;
+    for (const table::WrittenCode &written : table::writtenCodes) {
+        for (const auto item : { design::MenuAction::TypeCode, design::MenuAction::PasteCode }) {
+            const QString where = QStringLiteral("%1, %2").arg(
+                written.name, item == design::MenuAction::TypeCode ? "typed" : "pasted");
+            m_form->form().OpenMelody(before);
+            m_messages.clear();
+            typed = QString::fromUtf8(written.text);
+            QGuiApplication::clipboard()->setText(typed);
+            m_form->form().Menu(item);
+            const auto expected = written.code ? melody::parseMelodyCode(written.code)
+                                               : std::optional<melody::Choices> {};
+            checkShows(expected.value_or(before), qPrintable(where));
+            QCOMPARE(m_messages,
+                written.code ? QStringList() : QStringList { text(design::notACodeMessage) });
+        }
+    }
 }
 
 void tst_MelodyFiles::fileGivenAtStartUp()

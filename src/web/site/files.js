@@ -14,9 +14,6 @@ const pupilKey = 'tonvelo.pupil';
 // What an earlier version kept: one code.
 const formerKey = 'tonvelo.lastMelody';
 
-// As a Japanese keyboard types them: full-width digits and spaces read as the code's own.
-const plain = (text) => text.normalize('NFKC');
-
 export class PageFiles {
     constructor(input, audio) {
         this.input = input;
@@ -206,7 +203,7 @@ export class PageFiles {
     // What the clipboard holds comes back as a 'paste' event.
     readClipboard() {
         navigator.clipboard.readText()
-            .then((text) => this.input.push({ type: 'paste', text: plain(text) }))
+            .then((text) => this.input.push({ type: 'paste', text }))
             .catch(() => this.input.push({ type: 'paste', text: '' }));
     }
 
@@ -236,7 +233,7 @@ export class PageFiles {
         form.append(field, ok);
         const dialog = this.dialog('codeDialog', this.texts.typeCodePrompt, [form]);
         form.addEventListener('submit', () => {
-            const text = plain(field.value);
+            const text = field.value;
             dialog.close();
             if (text.trim()) this.input.push({ type: 'paste', text });
         });
@@ -444,7 +441,7 @@ export class PageFiles {
                 codes.focus();
                 return;
             }
-            if (codes.value.trim()) this.input.push({ type: 'classCodes', text: codes.value.normalize('NFKC') });
+            if (codes.value.trim()) this.input.push({ type: 'classCodes', text: codes.value });
             codes.value = '';
             codes.hidden = true;
         });
