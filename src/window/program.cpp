@@ -4,9 +4,7 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 
 Program::Program(const QString &file)
 {
@@ -15,11 +13,6 @@ Program::Program(const QString &file)
     // Ties the window to its menu entry, for the desktop's icon and grouping.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tonvelo.Tonvelo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/artwork/icon/tonvelo-256.png")));
-    // The window speaks Japanese, so do Qt's own dialogs (files, printing), whatever the
-    // desktop's language.
-    if (m_translator.load(
-            QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&m_translator);
     sound::setEventPump(&m_pump);
     // Closing the window during a preview or a playback ends the program all the same: the
     // waits on the stack return at their next poll instead of playing on unseen.
