@@ -19,6 +19,7 @@ constexpr std::array<Shortcut, 2> ctrl(char key)
 constexpr MenuItem items[] = {
     { MenuAction::Open, "open", menu::open, ctrl('O'), 0, 0 },
     { MenuAction::Save, "save", menu::save, ctrl('S'), 0, 0 },
+    { MenuAction::SaveAs, "saveAs", menu::saveAs, { Shortcut { 'S', true } }, 0, hidden },
     { MenuAction::Export, "export", menu::exportAs, ctrl('E'), 0, hidden },
     { MenuAction::ExportSound, "sound", menu::exportSound, none, hidden, 1 },
     { MenuAction::ExportPicture, "picture", menu::exportPicture, none, hidden, 1 },

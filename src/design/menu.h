@@ -14,7 +14,10 @@ namespace design {
 
 enum class MenuAction {
     Open,
+    // To the melody's own file where it has one, as editors save; else as SaveAs.
     Save,
+    // Under a name the pupil chooses (the page downloads, and browsers name their downloads).
+    SaveAs,
     // The window's one export dialog, which asks for the kind of file.
     Export,
     // The page's exports, an item each: it has no dialog to choose a kind in.

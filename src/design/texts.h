@@ -5,6 +5,7 @@
 
 #include "melody/midifile.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,13 +22,17 @@ inline constexpr std::string_view startAgainText = "もう一度始める";
 std::string_view messageFor(melody::MidiFileError error);
 inline constexpr std::string_view unreadableFileMessage = "ファイルを開けませんでした。";
 inline constexpr std::string_view unwritableFileMessage = "ファイルを保存できませんでした。";
+// A message about a file, naming it first: 「taro.mid：このファイルは…」; the message alone where
+// there is no name.
+std::string aboutFile(std::string_view fileName, std::string_view message);
 inline constexpr std::string_view notACodeMessage
     = "旋律コードではありません。旋律コードは、0から6までの数字14けたです。";
 
 // The file menu, the same in every front end.
 namespace menu {
 inline constexpr std::string_view open = "開く…";
-inline constexpr std::string_view save = "保存…";
+inline constexpr std::string_view save = "保存";
+inline constexpr std::string_view saveAs = "名前を付けて保存…";
 inline constexpr std::string_view exportAs = "書き出し（音・画像・PDF）…";
 inline constexpr std::string_view print = "印刷…";
 inline constexpr std::string_view copyCode = "旋律コードをコピー";

@@ -226,7 +226,8 @@ void Page::handle(const val &event)
     } else if (type == "address") {
         addressChanged(event["fragment"].as<std::string>());
     } else if (type == "failed") {
-        m_form.WriteFailed();
+        const val name = event["name"];
+        m_form.WriteFailed(name.isString() ? name.as<std::string>() : std::string());
     } else if (type == "pupil") {
         m_form.SetPupil({ event["name"].as<std::string>(), event["group"].as<std::string>(),
             event["number"].as<std::string>() });

@@ -1,6 +1,7 @@
 #include "melodyfiles.h"
 
 #include "designlook.h"
+#include "filenames.h"
 #include "zipfiles.h"
 
 #include "form/form.h"
@@ -55,6 +56,22 @@ QList<ExportKind> exportKinds()
             filter(design::files::largePicture, QStringLiteral("*.png")) },
         { exports::Format::Pdf, filter(design::files::pdf, QStringLiteral("*.pdf")) },
     };
+}
+
+// A path as the program's behaviour keeps it for a melody's file (form::FileRead::path): the
+// system's own, byte for byte, so that a name that is no UTF-8 is written to again as it is.
+std::string placeOf(const QString &path)
+{
+#ifdef _WIN32
+    return path.toStdString();
+#else
+    return nativePath(path).string();
+#endif
+}
+
+QString pathOf(const std::string &place)
+{
+    return nameFromBytes(QByteArray::fromStdString(place));
 }
 
 QString withExtension(QString path, const QString &extension)
@@ -143,8 +160,9 @@ QString MelodyFiles::askWhereToSave(
     dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
     connect(&dialog, &QFileDialog::filterSelected, &dialog,
         [&](const QString &filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
-    dialog.setDirectory(documents());
-    dialog.selectFile(proposed);
+    const QFileInfo file(proposed);
+    dialog.setDirectory(file.isAbsolute() ? file.absolutePath() : documents());
+    dialog.selectFile(file.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     if (chosen)
@@ -169,30 +187,46 @@ void MelodyFiles::chooseFile()
 
 void MelodyFiles::openPath(const QString &path)
 {
-    m_form.OpenFile(exports::readFile(path));
+    form::FileRead read = exports::readFile(path);
+    read.path = placeOf(path);
+    m_form.OpenFile(read);
 }
 
 void MelodyFiles::write(design::MenuAction item, const form::Melody &melody)
 {
-    if (item == design::MenuAction::Export)
+    switch (item) {
+    case design::MenuAction::Export:
         exportAs(melody);
-    else
-        save(melody);
+        break;
+    case design::MenuAction::Save:
+        saveTo(pathOf(melody.path), melody);
+        break;
+    default:
+        saveAs(melody);
+        break;
+    }
 }
 
-void MelodyFiles::save(const form::Melody &melody)
+// Proposed in the folder of the melody's file under its name, or in the documents folder under
+// the melody's.
+void MelodyFiles::saveAs(const form::Melody &melody)
 {
     const QString extension = exports::extensionOf(exports::Format::Midi);
-    const QString path = ask(
-        Question::Save, withExtension(toText(melody.title), extension), { midiFilter }, nullptr);
-    if (path.isEmpty())
-        return;
-    const QString target = withExtension(path, extension);
-    if (!exports::write(target, exports::Format::Midi, { melody }).isEmpty()) {
-        m_form.WriteFailed();
+    const QString proposed = melody.path.empty() ? withExtension(toText(melody.title), extension)
+                                                 : pathOf(melody.path);
+    const QString path = ask(Question::Save, proposed, { midiFilter }, nullptr);
+    if (!path.isEmpty())
+        saveTo(withExtension(path, extension), melody);
+}
+
+void MelodyFiles::saveTo(const QString &path, const form::Melody &melody)
+{
+    const std::string name = readableName(QFileInfo(path).fileName()).toStdString();
+    if (!exports::write(path, exports::Format::Midi, { melody }).isEmpty()) {
+        m_form.WriteFailed(name);
         return;
     }
-    m_form.Saved(QFileInfo(target).fileName().toStdString());
+    m_form.Saved(name, placeOf(path));
 }
 
 void MelodyFiles::exportAs(const form::Melody &melody)
@@ -215,9 +249,9 @@ void MelodyFiles::exportAs(const form::Melody &melody)
     if (const auto byName = exports::formatFor(path);
         byName && exports::extensionOf(*byName) != exports::extensionOf(format))
         format = *byName;
-    if (!exports::write(withExtension(path, exports::extensionOf(format)), format, { melody })
-             .isEmpty())
-        m_form.WriteFailed();
+    const QString target = withExtension(path, exports::extensionOf(format));
+    if (!exports::write(target, format, { melody }).isEmpty())
+        m_form.WriteFailed(readableName(QFileInfo(target).fileName()).toStdString());
 }
 
 void MelodyFiles::print(const form::Melody &melody)
@@ -243,8 +277,9 @@ void MelodyFiles::writePages(
         { filter(design::files::pdf, QStringLiteral("*.pdf")) }, nullptr);
     if (path.isEmpty())
         return;
-    if (!exports::writePdf(withExtension(path, extension), pages, toText(proposed)).isEmpty())
-        m_form.WriteFailed();
+    const QString target = withExtension(path, extension);
+    if (!exports::writePdf(target, pages, toText(proposed)).isEmpty())
+        m_form.WriteFailed(readableName(QFileInfo(target).fileName()).toStdString());
 }
 
 bool MelodyFiles::printTo(QPrinter &printer, const form::Melody &melody)

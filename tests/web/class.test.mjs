@@ -136,6 +136,23 @@ test('the class from files, a ZIP and pasted links, sorted, with the broken file
     assert.deepEqual(page.errors, []);
 });
 
+test('codes pasted into the overview as people write them, a line each', async () => {
+    const written = JSON.parse(await readFile(new URL('../support/written-codes.json', import.meta.url)));
+    const page = await open(session.browser.context, session.server.url);
+    await menu(page, 'classOverview');
+    await page.locator('#classDialog').waitFor({ state: 'visible' });
+    await page.click('#classAddCodes');
+    await page.fill('#classCodes', written.map((w) => w.text).join('\n'));
+    await page.click('#classAddCodes');
+    await page.waitForSelector('#classList .failed');
+    const codes = await page.$$eval('#classList .classMelody .code', (s) => s.map((e) => e.textContent));
+    assert.deepEqual(codes.sort(), written.filter((w) => w.code).map((w) => w.code).sort());
+    const failed = await page.$$eval('#classList .failed', (s) => s.map((e) => e.textContent));
+    assert.deepEqual(failed.map((f) => f.split('　')[0].trim()), written.filter((w) => !w.code).map((w) => w.text.trim()));
+    assert.ok(failed.every((f) => f.includes('旋律コードではありません。')), failed.join(' | '));
+    assert.deepEqual(page.errors, []);
+});
+
 test('the class printed six to a page, numbered, with the failed inputs\' page', async () => {
     const page = await open(session.browser.context, session.server.url);
     await page.evaluate(() => {

@@ -49,7 +49,7 @@ test('the menu opens under its button, and goes with Escape', async () => {
     await menu.waitFor({ state: 'visible' });
     // Of the arrangements' items, the one that changes the arrangement shown.
     const items = await page.$$eval('#menu button:not([hidden])', (b) => b.map((e) => e.firstChild.textContent));
-    assert.deepEqual(items, ['開く…', '保存…', '音を書き出す（WAV）', '楽譜を画像に書き出す（PNG）',
+    assert.deepEqual(items, ['開く…', '保存', '音を書き出す（WAV）', '楽譜を画像に書き出す（PNG）',
         '楽譜を2倍の画像に書き出す（PNG）', '印刷…', '元に戻す', 'やり直す', '旋律コードをコピー',
         '旋律コードを貼り付け', '旋律コードを入力…', '旋律のリンクをコピー', '前回の旋律を開く', '以前の旋律…',
         '名前…', '書き出しと印刷に音名を付ける', 'クラスの旋律を見る…', '表示：大きいボタン']);
@@ -112,6 +112,12 @@ test('saved, then opened again from the file picker, silently', async () => {
     await page.click('#Command1');
     await page.waitForFunction(() => document.title === 'Tonvelo　by Vaskeri');
     assert.match((await download(page, 'save')).name, /^旋律 \d+年\d+月\d+日 \d+時\d+分\.mid$/);
+    // The reset taken back: the melody is the file's again, and Ctrl+S downloads it by its name.
+    await shortcut(page, 'z');
+    await page.waitForFunction(() => document.title === 'hanako — Tonvelo　by Vaskeri');
+    const [again] = await Promise.all([page.waitForEvent('download'), shortcut(page, 's')]);
+    assert.equal(again.suggestedFilename(), 'hanako.mid');
+    assert.deepEqual(page.errors, []);
 });
 
 test('a dropped file opens; a bad one is told about and changes nothing', async () => {
@@ -127,7 +133,7 @@ test('a dropped file opens; a bad one is told about and changes nothing', async 
     };
     await drop('text.mid', Buffer.from('hello'));
     await page.locator('#message').waitFor({ state: 'visible' });
-    assert.equal(await page.locator('#messageText').textContent(), 'このファイルはMIDIファイルではありません。');
+    assert.equal(await page.locator('#messageText').textContent(), 'text.mid：このファイルはMIDIファイルではありません。');
     await page.click('#message button');
     assert.equal(await pressed(page, 3), 'true');
 
@@ -173,7 +179,7 @@ test('a sound file that cannot be made is told about', async () => {
             await choose(page, melody);
             await menu(page, 'sound');
             await page.locator('#message').waitFor({ state: 'visible' });
-            assert.equal(await page.locator('#messageText').textContent(), 'ファイルを保存できませんでした。');
+            assert.equal(await page.locator('#messageText').textContent(), '旋律.wav：ファイルを保存できませんでした。');
         });
     } finally {
         await changed.stop();
@@ -260,17 +266,31 @@ test('the melodies kept are never worse than before: untouched visits keep nothi
     }
 });
 
-test('a code typed in full-width digits, as a Japanese keyboard types it', async () => {
+test('codes typed in as people write them: in groups, with hyphens, in full-width digits', async () => {
+    const written = JSON.parse(await readFile(new URL('../support/written-codes.json', import.meta.url)));
     const page = await open(session.browser.context, session.server.url);
-    await menu(page, 'typeCode');
-    await page.locator('#codeDialog').waitFor({ state: 'visible' });
-    // Digits as the keyboard's full-width ones, and ideographic spaces around them; then Enter.
-    await page.evaluate((text) => {
-        document.getElementById('codeField').value = text;
-        document.querySelector('#codeDialog form').requestSubmit();
-    }, `\u3000${wide(code)}\u3000`);
-    await page.waitForFunction((c) => location.hash === `#m=${c}`, code);
-    assert.equal(await page.$('#codeDialog'), null);
+    // Each in turn into the dialog, then Enter: a code opens its melody, anything else is told
+    // about and leaves the melody as it was.
+    let shown = '00000000000000';
+    for (const { name, text, code } of written) {
+        await menu(page, 'typeCode');
+        await page.locator('#codeDialog').waitFor({ state: 'visible' });
+        await page.evaluate((t) => {
+            document.getElementById('codeField').value = t;
+            document.querySelector('#codeDialog form').requestSubmit();
+        }, text);
+        if (code) {
+            shown = code;
+            await page.waitForFunction((c) => location.hash === `#m=${c}`, code);
+        } else {
+            await page.locator('#message').waitFor({ state: 'visible' });
+            assert.match(await page.locator('#messageText').textContent(), /^旋律コードではありません。/, name);
+            await page.click('#message button');
+            await page.locator('#message').waitFor({ state: 'hidden' });
+            assert.equal(await page.evaluate(() => location.hash), `#m=${shown}`, name);
+        }
+        assert.equal(await page.$('#codeDialog'), null);
+    }
     assert.deepEqual(page.errors, []);
     await page.close();
 });

@@ -184,14 +184,14 @@ export class PageFiles {
         worker.onmessage = (event) => {
             worker.terminate();
             if (event.data.wav) this.download(event.data.wav, name, 'audio/wav');
-            else this.input.push({ type: 'failed', message: event.data.error });
+            else this.input.push({ type: 'failed', name, message: event.data.error });
         };
         // A worker whose script did not come (a network gone, a site copied without it) tells
         // nothing of its own: the pupil is told the file was not written.
         worker.onerror = (event) => {
             event.preventDefault();
             worker.terminate();
-            this.input.push({ type: 'failed', message: event.message });
+            this.input.push({ type: 'failed', name, message: event.message });
         };
         worker.postMessage({ midi, seconds, settings: this.audio.settings });
     }
