@@ -2,6 +2,7 @@
 
 #include "designlook.h"
 #include "filenames.h"
+#include "settings.h"
 #include "zipfiles.h"
 
 #include "form/form.h"
@@ -395,8 +396,7 @@ void MelodyFiles::requestCode()
 
 QString MelodyFiles::keptFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("kept"));
+    return QDir(dataFolder()).filePath(QStringLiteral("kept"));
 }
 
 namespace {
@@ -404,8 +404,7 @@ namespace {
 // What an earlier version kept: one melody, the last.
 QString formerLastMelody()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("last.mid"));
+    return QDir(dataFolder()).filePath(QStringLiteral("last.mid"));
 }
 
 struct KeptFile {

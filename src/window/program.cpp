@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "melodyfiles.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,7 +10,8 @@
 Program::Program(const QString &file)
 {
     // Also the title of the start-up message.
-    QApplication::setApplicationName(QStringLiteral("Tonvelo"));
+    nameTheProgram();
+    moveFormerSettings();
     // Ties the window to its menu entry, for the desktop's icon and grouping.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tonvelo.Tonvelo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/artwork/icon/tonvelo-256.png")));

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +86,7 @@ private slots:
     void titleShowsTheFileAndItsChanges();
     void codesAsPeopleWriteThem();
     void fileGivenAtStartUp();
+    void settingsOfAnEarlierVersionMoved();
 
 private:
     QString answerWith(const QString &path, const QString &filter = {});
@@ -834,6 +836,29 @@ void tst_MelodyFiles::fileGivenAtStartUp()
     QStringList toldOfThePipe;
     third.window().setMessageSink([&](const QString &m) { toldOfThePipe << m; });
     QTRY_COMPARE(toldOfThePipe, QStringList { "pipe.mid：" + text(design::unreadableFileMessage) });
+}
+
+void tst_MelodyFiles::settingsOfAnEarlierVersionMoved()
+{
+    // What an earlier version kept, under Qt's stand-in for an organisation's name.
+    const QString root = m_dir->filePath("settings");
+    QVERIFY(QDir().mkpath(root + "/Unknown Organization"));
+    QVERIFY(writeFile(root + "/Unknown Organization/Tonvelo.conf",
+        "[pupil]\nname=山田たろう\ngroup=3年1組\nnumber=7\n"));
+    m_form.reset();
+    const QString appName = QCoreApplication::applicationName();
+    {
+        Program program;
+        QCOMPARE(program.window().form().pupil(), (melody::Pupil { "山田たろう", "3年1組", "7" }));
+    }
+    // In the program's own place now, and once: the old file and its folder are gone.
+    QVERIFY(QFileInfo(root + "/Tonvelo/Tonvelo.conf").isFile());
+    QVERIFY(!QFileInfo::exists(root + "/Unknown Organization"));
+    QCOMPARE(QSettings().value("pupil/name").toString(), QStringLiteral("山田たろう"));
+    Program again;
+    QCOMPARE(again.window().form().pupil().name, std::string("山田たろう"));
+    QCoreApplication::setOrganizationName({});
+    QCoreApplication::setApplicationName(appName);
 }
 
 QTEST_MAIN(tst_MelodyFiles)
