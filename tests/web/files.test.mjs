@@ -112,9 +112,10 @@ test('saved, then opened again from the file picker, silently', async () => {
     await page.click('#Command1');
     await page.waitForFunction(() => document.title === 'Tonvelo　by Vaskeri');
     assert.match((await download(page, 'save')).name, /^旋律 \d+年\d+月\d+日 \d+時\d+分\.mid$/);
-    // The reset taken back: the melody is the file's again, and Ctrl+S downloads it by its name.
+    // The reset taken back: the melody, changed, is the file's again, and Ctrl+S downloads it by
+    // the file's name.
     await shortcut(page, 'z');
-    await page.waitForFunction(() => document.title === 'hanako — Tonvelo　by Vaskeri');
+    await page.waitForFunction(() => document.title === '*hanako — Tonvelo　by Vaskeri');
     const [again] = await Promise.all([page.waitForEvent('download'), shortcut(page, 's')]);
     assert.equal(again.suggestedFilename(), 'hanako.mid');
     assert.deepEqual(page.errors, []);
