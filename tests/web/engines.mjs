@@ -23,6 +23,7 @@ const missing = {
         clickAfterRightClick: 'WebKitWebDriver loses the click that follows a right-click (the '
             + 'right-click itself reaches the page)',
         narrowWindow: 'MiniBrowser\'s window is at least 447 pixels wide',
+        launchQueue: 'WebKit has no launch queue: an app on a home screen is not opened with files',
         cdp: 'the browser\'s memory figures come from the Chrome DevTools Protocol',
         soundOnResume: 'once a suspended audio context runs again, WebKitGTK\'s audio output plays for '
             + '50 to 80 ms, then nothing for 0.3 to 1 s (its clock stops, then jumps ahead by as much): '
@@ -30,6 +31,7 @@ const missing = {
     },
     firefox: {
         cdp: 'the browser\'s memory figures come from the Chrome DevTools Protocol',
+        launchQueue: 'Firefox has no launch queue: it installs no apps to open files with',
         scriptsWithoutGesture: 'puppeteer runs every script over WebDriver BiDi as the user\'s activation, '
             + 'and Firefox then starts an audio context its autoplay policy held',
         steadyOutput: 'Firefox\'s audio stream to the audio server stumbles on a busy machine, each stumble '

@@ -121,6 +121,51 @@ test('saved, then opened again from the file picker, silently', async () => {
     assert.deepEqual(page.errors, []);
 });
 
+// What a Chromebook's Files app does with a .mid once the page is installed: the manifest says
+// the app opens melody files, and the browser hands the file chosen to the page's launch queue.
+// The launch itself is the system's (the installed app and the Files app), which the driver
+// cannot do: Chromium's own reading of the manifest is checked, and its launch queue given a
+// file as the browser gives it, a handle to a file of the device.
+test('an installed app opened with a melody file opens it', { skip: unsupported('launchQueue') }, async () => {
+    const page = await session.browser.context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.addInitScript(() => {
+        const queue = window.launchQueue;
+        const setConsumer = queue.setConsumer.bind(queue);
+        queue.setConsumer = (consumer) => {
+            window.tonveloLaunch = consumer;
+            setConsumer(consumer);
+        };
+    });
+    await page.goto(session.server.url);
+    await page.waitForSelector('#Command4-83');
+    // Chromium reads the file handler without a word against it (it says why it ignores one: an
+    // action outside the app, an extension without its dot), for .mid within the app.
+    const cdp = await page.context().newCDPSession(page);
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    const [handler] = JSON.parse(manifest.data).file_handlers;
+    assert.equal(new URL(handler.action, session.server.url).href, new URL('./', session.server.url).href);
+    assert.ok(handler.accept['audio/midi'].includes('.mid'));
+
+    const good = Buffer.from('4D546864000000060000000101E04D54726B0000002500FF011D546F6E76656C6F206D656C6F647920333030303030303030303030303600FF2F00', 'hex');
+    await page.waitForFunction(() => typeof window.tonveloLaunch === 'function');
+    await page.evaluate(async (bytes) => {
+        const folder = await navigator.storage.getDirectory();
+        const handle = await folder.getFileHandle('taro.mid', { create: true });
+        const writable = await handle.createWritable();
+        await writable.write(new Uint8Array(bytes));
+        await writable.close();
+        await window.tonveloLaunch({ files: [handle], targetURL: location.href });
+    }, [...good]);
+    await page.waitForFunction(() => location.hash === '#m=30000000000006');
+    assert.equal(await page.title(), 'taro — Tonvelo　by Vaskeri');
+    assert.equal(await pressed(page, 2), 'true');
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
 test('a dropped file opens; a bad one is told about and changes nothing', async () => {
     const page = await open(session.browser.context, session.server.url);
     await choose(page, [3]);
