@@ -34,6 +34,7 @@ constexpr MenuItem items[] = {
     { MenuAction::OpenLast, "openLast", menu::openLast, none, 3, 4 },
     { MenuAction::OpenEarlier, "openEarlier", menu::openEarlier, none, 3, 4 },
     { MenuAction::Pupil, "pupil", menu::pupil, none, 4, 5 },
+    { MenuAction::SharedComputer, "sharedComputer", menu::sharedComputer, none, 4, 5, true },
     { MenuAction::NoteNames, "noteNames", menu::noteNames, none, 4, 5, true },
     { MenuAction::ClassOverview, "classOverview", menu::classOverview, none, 5, 6 },
     // The window keeps the designed arrangement.

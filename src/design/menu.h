@@ -41,6 +41,9 @@ enum class MenuAction {
     AsDesigned,
     // The pupil's name, 組 and 番号, asked once and kept on the device.
     Pupil,
+    // The device is shared by pupils (one login for a class): the name is asked at every start
+    // and kept for that session only. Kept on the device.
+    SharedComputer,
     // Whether the exports and the printout carry the note names under the notes.
     NoteNames,
     // The teacher's overview of a class's melodies.

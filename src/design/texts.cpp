@@ -41,6 +41,7 @@ constexpr std::string_view frontEndTexts[] = {
     menu::typeCode,
     menu::openEarlier,
     menu::pupil,
+    menu::sharedComputer,
     menu::classOverview,
     menu::noteNames,
     pupil::title,

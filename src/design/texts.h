@@ -44,6 +44,7 @@ inline constexpr std::string_view redo = "やり直す";
 inline constexpr std::string_view typeCode = "旋律コードを入力…";
 inline constexpr std::string_view openEarlier = "以前の旋律…";
 inline constexpr std::string_view pupil = "名前…";
+inline constexpr std::string_view sharedComputer = "共用のコンピューター";
 inline constexpr std::string_view classOverview = "クラスの旋律を見る…";
 // A check item: the exports and the printout with the note names under the notes.
 inline constexpr std::string_view noteNames = "書き出しと印刷に音名を付ける";
@@ -79,6 +80,9 @@ inline constexpr std::string_view group = "組：";
 inline constexpr std::string_view number = "番号：";
 // After the number, on a page and in a file's track name: 「7番」.
 inline constexpr std::string_view numberSuffix = "番";
+// What a screen reader says of the two boxes 組 is chosen in.
+inline constexpr std::string_view gradeName = "学年";
+inline constexpr std::string_view className = "組";
 } // namespace pupil
 
 // The teacher's overview of a class's melodies, and its printout.

@@ -40,13 +40,21 @@ Melody Form::melody() const
 
 void Form::Load()
 {
-    m_pupil = melody::cleaned(m_files.pupil());
+    m_shared = m_files.sharedComputer();
+    if (!m_shared)
+        m_pupil = melody::cleaned(m_files.pupil());
     showFileName();
     if (!Module1::OutputDeviceExists()) {
         m_view.showStartUpMessage(design::noDeviceMessage);
         return;
     }
     melody::StartUp(m_model, m_view);
+}
+
+void Form::Shown()
+{
+    if (m_shared)
+        m_files.askPupil(m_pupil);
 }
 
 void Form::Command1_Click()
@@ -145,6 +153,12 @@ void Form::Menu(design::MenuAction item)
     case design::MenuAction::Pupil:
         m_files.askPupil(m_pupil);
         break;
+    case design::MenuAction::SharedComputer:
+        // The name stays for this session; the device keeps it only where it is not shared.
+        m_shared = !m_shared;
+        m_files.keepSharedComputer(m_shared);
+        m_files.keepPupil(m_shared ? melody::Pupil {} : m_pupil);
+        break;
     case design::MenuAction::NoteNames:
         m_noteNames = !m_noteNames;
         break;
@@ -156,13 +170,15 @@ void Form::Menu(design::MenuAction item)
 
 bool Form::isChecked(design::MenuAction item) const
 {
-    return item == design::MenuAction::NoteNames && m_noteNames;
+    return (item == design::MenuAction::NoteNames && m_noteNames)
+        || (item == design::MenuAction::SharedComputer && m_shared);
 }
 
 void Form::SetPupil(const melody::Pupil &pupil)
 {
     m_pupil = melody::cleaned(pupil);
-    m_files.keepPupil(m_pupil);
+    if (!m_shared)
+        m_files.keepPupil(m_pupil);
     showFileName();
 }
 

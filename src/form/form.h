@@ -24,7 +24,8 @@
 // that, and whether it was changed since, and is saved to it again as editors save.
 //
 // A pupil gives a name once (名前, 組, 番号), which the device keeps: every melody file saved
-// carries it, the title shows it, and every printed page and export names the pupil. The
+// carries it, the title shows it, and every printed page and export names the pupil. On a
+// computer the pupils share, the name is asked at every start and kept for that session only. The
 // teacher reads a class's melodies together into the class's overview (classwork.h), plays any
 // of them as a pupil's own four-bar playback sounds, and prints them one or several to a page
 // (printout.h).
@@ -54,6 +55,8 @@ public:
 
     // Start-up: run once, before the window is first shown.
     void Load();
+    // The window is on the screen: on a shared computer, the pupil is asked for a name.
+    void Shown();
 
     void Command1_Click();
     void Command2_Click();
@@ -80,7 +83,8 @@ public:
     // The window is closing by its frame: the melody is kept.
     void Closing();
 
-    // The name, 組 and 番号 entered: kept on the device, and on every melody from now on.
+    // The name, 組 and 番号 entered: on every melody from now on, and kept on the device unless
+    // it is shared.
     void SetPupil(const melody::Pupil &pupil);
     const melody::Pupil &pupil() const { return m_pupil; }
     // Whether a check item of the menu is on.
@@ -155,6 +159,7 @@ private:
     // Whose the melody is: the pupil of this device, or where none was given, the file's.
     melody::Pupil m_pupil;
     bool m_noteNames = false;
+    bool m_shared = false;
     ClassWork m_class;
     // The melody as the last step left it, and the steps to go back and forward to.
     Step m_shown;

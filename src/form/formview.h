@@ -125,6 +125,9 @@ public:
     // The pupil as the device keeps it between sessions (nobody at first), and kept anew.
     virtual melody::Pupil pupil() = 0;
     virtual void keepPupil(const melody::Pupil &pupil) = 0;
+    // Whether the device is shared by pupils, as it keeps that (not at first), and kept anew.
+    virtual bool sharedComputer() = 0;
+    virtual void keepSharedComputer(bool shared) = 0;
     // Asks for the pupil's name, 組 and 番号, `current` filled in; the front end hands what was
     // entered to Form::SetPupil.
     virtual void askPupil(const melody::Pupil &current) = 0;

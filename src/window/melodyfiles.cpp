@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -110,6 +112,10 @@ MelodyFiles::MelodyFiles(QWidget &window, form::Form &form)
             if (action->isCheckable())
                 action->setChecked(m_form.isChecked(item));
         });
+        if (action->isCheckable())
+            connect(m_menu, &QMenu::aboutToShow, action, [this, action, item = items[i].action] {
+                action->setChecked(m_form.isChecked(item));
+            });
     }
 }
 
@@ -314,6 +320,32 @@ namespace {
 
 const QString pupilKey = QStringLiteral("pupil/");
 
+// 組 as a grade and a class, each offered from a list or written freely: two boxes side by
+// side, filled from `current`, into `boxes`.
+QWidget *groupRow(const QString &current, QComboBox *(&boxes)[2])
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins({});
+    const auto [grade, schoolClass] = melody::gradeAndClassOf(current.toStdString());
+    const std::vector<std::string> offered[2]
+        = { melody::offeredGrades(), melody::offeredClasses() };
+    const std::string shown[2] = { grade, schoolClass };
+    const std::string_view names[2] = { design::pupil::gradeName, design::pupil::className };
+    for (int i = 0; i < 2; ++i) {
+        boxes[i] = new QComboBox(row);
+        boxes[i]->setEditable(true);
+        boxes[i]->addItem(QString());
+        for (const std::string &choice : offered[i])
+            boxes[i]->addItem(toText(choice));
+        boxes[i]->setCurrentText(toText(shown[i]));
+        boxes[i]->lineEdit()->setMaxLength(40);
+        boxes[i]->setAccessibleName(toText(names[i]));
+        layout->addWidget(boxes[i], 1);
+    }
+    return row;
+}
+
 } // namespace
 
 melody::Pupil MelodyFiles::pupil()
@@ -327,9 +359,23 @@ melody::Pupil MelodyFiles::pupil()
 void MelodyFiles::keepPupil(const melody::Pupil &pupil)
 {
     QSettings settings;
+    if (pupil.empty()) {
+        settings.remove(pupilKey.chopped(1));
+        return;
+    }
     settings.setValue(pupilKey + QStringLiteral("name"), toText(pupil.name));
     settings.setValue(pupilKey + QStringLiteral("group"), toText(pupil.group));
     settings.setValue(pupilKey + QStringLiteral("number"), toText(pupil.number));
+}
+
+bool MelodyFiles::sharedComputer()
+{
+    return QSettings().value(QStringLiteral("sharedComputer"), false).toBool();
+}
+
+void MelodyFiles::keepSharedComputer(bool shared)
+{
+    QSettings().setValue(QStringLiteral("sharedComputer"), shared);
 }
 
 QString MelodyFiles::pupilText(const melody::Pupil &pupil)
@@ -354,22 +400,27 @@ QString MelodyFiles::askForPupil(const QString &current)
     dialog.setWindowTitle(toText(design::pupil::title));
     auto *layout = new QFormLayout(&dialog);
     const QStringList fields = current.split(QLatin1Char('\t'));
-    QLineEdit *edits[3];
-    const std::string_view labels[]
-        = { design::pupil::name, design::pupil::group, design::pupil::number };
-    for (int i = 0; i < 3; ++i) {
-        edits[i] = new QLineEdit(fields.value(i), &dialog);
-        edits[i]->setMaxLength(40);
-        layout->addRow(toText(labels[i]), edits[i]);
-    }
+    const auto field = [&](const QString &text) {
+        auto *edit = new QLineEdit(text, &dialog);
+        edit->setMaxLength(40);
+        return edit;
+    };
+    QLineEdit *name = field(fields.value(0));
+    QComboBox *group[2] {};
+    QLineEdit *number = field(fields.value(2));
+    layout->addRow(toText(design::pupil::name), name);
+    layout->addRow(toText(design::pupil::group), groupRow(fields.value(1), group));
+    layout->addRow(toText(design::pupil::number), number);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     layout->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return edits[0]->text() + QLatin1Char('\t') + edits[1]->text() + QLatin1Char('\t')
-        + edits[2]->text();
+    const std::string chosenGroup = melody::groupOf(
+        group[0]->currentText().toStdString(), group[1]->currentText().toStdString());
+    return name->text() + QLatin1Char('\t') + toText(chosenGroup) + QLatin1Char('\t')
+        + number->text();
 }
 
 std::optional<std::vector<form::FileRead>> MelodyFiles::unzip(std::span<const std::uint8_t> bytes)
@@ -457,7 +508,10 @@ void MelodyFiles::keepMelody(const form::KeptMelody &melody)
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = folder.filePath(QStringLiteral("%1-%2.mid").arg(name).arg(n));
     // At exit there is nobody left to tell; a failure leaves what was kept before as it was.
-    if (!exports::write(path, exports::Format::Midi, { { {}, melody.choices, m_form.pupil() } })
+    // On a shared computer the name goes with the session.
+    const bool shared = m_form.isChecked(design::MenuAction::SharedComputer);
+    if (!exports::write(path, exports::Format::Midi,
+            { { {}, melody.choices, shared ? melody::Pupil {} : m_form.pupil() } })
              .isEmpty())
         return;
     const QList<KeptFile> files = keptFiles();

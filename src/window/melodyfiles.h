@@ -69,6 +69,8 @@ public:
     // In the user's settings (QSettings).
     melody::Pupil pupil() override;
     void keepPupil(const melody::Pupil &pupil) override;
+    bool sharedComputer() override;
+    void keepSharedComputer(bool shared) override;
     void askPupil(const melody::Pupil &current) override;
     std::optional<std::vector<form::FileRead>> unzip(std::span<const std::uint8_t> bytes) override;
     void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override;

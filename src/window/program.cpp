@@ -22,9 +22,13 @@ Program::Program(const QString &file)
         qApp, &QGuiApplication::lastWindowClosed, &m_window, [this] { m_pump.requestEnd(); });
     m_window.form().Load();
     m_window.show();
-    // Opened once the window is up, so that a message about a bad file stands over it.
-    if (!file.isEmpty())
-        QTimer::singleShot(0, &m_window, [this, file] { m_window.files().openPath(file); });
+    // Once the window is up, so that the name is asked for and a message about a bad file
+    // stands over it.
+    QTimer::singleShot(0, &m_window, [this, file] {
+        m_window.form().Shown();
+        if (!file.isEmpty())
+            m_window.files().openPath(file);
+    });
 }
 
 Program::~Program()

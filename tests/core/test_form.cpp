@@ -144,6 +144,8 @@ public:
     }
     Pupil pupil() override { return kept_pupil; }
     void keepPupil(const Pupil &pupil) override { kept_pupil = pupil; }
+    bool sharedComputer() override { return shared; }
+    void keepSharedComputer(bool isShared) override { shared = isShared; }
     void askPupil(const Pupil &current) override
     {
         calls.push_back("ask for the pupil " + pupilLine(current));
@@ -177,6 +179,7 @@ public:
 
     std::vector<std::string> calls;
     Pupil kept_pupil;
+    bool shared = false;
     // Newest first.
     std::vector<form::KeptMelody> kept;
     std::optional<form::KeptMelody> onLeaving;
@@ -669,6 +672,44 @@ TEST_F(FormTest, ThePupilsNameIsKeptShownAndOnEveryMelody)
     next.Load();
     EXPECT_EQ(next.melody().pupil, files.kept_pupil);
     EXPECT_EQ(view.pupilLine, "12番 じろう");
+}
+
+// One login for a class: after the choice, every start asks for the name, and the device keeps
+// none past the session.
+TEST_F(FormTest, OnASharedComputerTheNameIsAskedAtEveryStartAndNotKept)
+{
+    form.SetPupil({ "山田たろう", "3年1組", "7" });
+    EXPECT_FALSE(form.isChecked(design::MenuAction::SharedComputer));
+    form.Shown();
+    EXPECT_TRUE(files.calls.empty()) << "a computer of one pupil asks nothing at the start";
+
+    // Chosen: the name holds for this session, and the device forgets it.
+    form.Menu(design::MenuAction::SharedComputer);
+    EXPECT_TRUE(form.isChecked(design::MenuAction::SharedComputer));
+    EXPECT_TRUE(files.shared);
+    EXPECT_EQ(files.kept_pupil, Pupil {});
+    EXPECT_EQ(form.pupil().name, "山田たろう");
+
+    // The next start: nobody's name, asked for once the window is up; the one given goes with
+    // the session.
+    Form next { view, files };
+    next.Load();
+    EXPECT_EQ(next.pupil(), Pupil {});
+    EXPECT_EQ(view.pupilLine, "");
+    EXPECT_TRUE(next.isChecked(design::MenuAction::SharedComputer));
+    files.calls.clear();
+    next.Shown();
+    EXPECT_EQ(files.calls, std::vector<std::string> { "ask for the pupil " });
+    next.SetPupil({ "はなこ", "3年2組", "４" });
+    EXPECT_EQ(view.pupilLine, "3年2組 4番 はなこ");
+    EXPECT_EQ(files.kept_pupil, Pupil {});
+    next.OpenMelody(chosen);
+    EXPECT_EQ(next.melody().title, "4 はなこ");
+
+    // Chosen again, the device is one pupil's: the name is kept once more.
+    next.Menu(design::MenuAction::SharedComputer);
+    EXPECT_FALSE(files.shared);
+    EXPECT_EQ(files.kept_pupil, (Pupil { "はなこ", "3年2組", "4" }));
 }
 
 TEST_F(FormTest, NoteNamesAreAnOptionOfThePrintedPage)

@@ -179,14 +179,15 @@ TEST(MidiFile, RoundTrip)
 // always was after it, the name's fields in Tonvelo's own text event; read back as written.
 TEST(MidiFile, NamedFileCarriesThePupil)
 {
-    const Pupil pupil { "山田たろう", "3年1組", "７" };
-    const auto bytes = WriteMidiFile(chosen, pupil);
-    const std::string line = "3年1組 ７番 山田たろう";
+    // The number in ASCII digits, however it was typed.
+    const Pupil pupil { "山田たろう", "3年1組", "7" };
+    const auto bytes = WriteMidiFile(chosen, { "山田たろう", "3年1組", "７" });
+    const std::string line = "3年1組 7番 山田たろう";
     ASSERT_GT(bytes.size(), 26u + line.size());
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 22, bytes.begin() + 26),
         (std::vector<std::uint8_t> { 0x00, 0xFF, 0x03, std::uint8_t(line.size()) }));
     EXPECT_EQ(std::string(bytes.begin() + 26, bytes.begin() + 26 + long(line.size())), line);
-    const std::string fields = "Tonvelo pupil 山田たろう\t3年1組\t７";
+    const std::string fields = "Tonvelo pupil 山田たろう\t3年1組\t7";
     EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(fields), std::string::npos);
     EXPECT_EQ(std::get<MelodyFile>(ReadMidiFile(bytes)), (MelodyFile { chosen, pupil }));
 
@@ -202,6 +203,55 @@ TEST(MidiFile, NamedFileCarriesThePupil)
         std::string(maxPupilFieldBytes, 'a'));
     // Nobody: the file is the nameless one, byte for byte.
     EXPECT_EQ(WriteMidiFile(chosen, { " ", "", "" }), WriteMidiFile(chosen));
+}
+
+TEST(Pupil, TheNumberInASCIIDigits)
+{
+    const struct {
+        const char *typed;
+        const char *kept;
+    } cases[] = {
+        { "7", "7" },
+        { "７", "7" },
+        { "０７", "07" },
+        { "１２番", "12" },
+        { "12番", "12" },
+        { "番", "番" },
+        { "7-2", "7-2" },
+        { "なな", "なな" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(cleaned({ "たろう", "", c.typed }).number, c.kept) << c.typed;
+    EXPECT_EQ(pupilLine(cleaned({ "たろう", "", "１５番" })), "15番 たろう");
+}
+
+TEST(Pupil, TheClassAsAGradeAndAClassOrAsWritten)
+{
+    const struct {
+        const char *grade;
+        const char *schoolClass;
+        const char *group;
+    } cases[] = {
+        { "3年", "2組", "3年2組" },
+        { "3", "2", "3年2組" },
+        { "３", "２", "3年2組" },
+        { "", "2", "2組" },
+        { "3年", "", "3年" },
+        { "", "1-2", "1-2" },
+        { "", "さくら", "さくら" },
+        { "5年", "A組", "5年A組" },
+        { "", "", "" },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(groupOf(c.grade, c.schoolClass), c.group) << c.grade << " " << c.schoolClass;
+        // And back into the dialog's two boxes, as offered.
+        const auto [grade, schoolClass] = gradeAndClassOf(c.group);
+        EXPECT_EQ(groupOf(grade, schoolClass), c.group) << c.group;
+    }
+    EXPECT_EQ(gradeAndClassOf("3年2組"), (std::pair<std::string, std::string> { "3年", "2組" }));
+    EXPECT_EQ(gradeAndClassOf("1-2"), (std::pair<std::string, std::string> { "", "1-2" }));
+    EXPECT_EQ(offeredGrades().front(), "1年");
+    EXPECT_EQ(offeredClasses().back(), "10組");
 }
 
 // A damaged name (bytes that are no UTF-8) is not taken, and the melody still opens.
