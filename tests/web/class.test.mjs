@@ -103,14 +103,14 @@ test('a computer the pupils share: the name asked at every visit and kept for th
         await first.click('#pupilForm button[type=submit]');
         await first.waitForFunction(() => document.title.startsWith('たろう — '));
         await menu(first, 'sharedComputer');
-        assert.equal(await first.getAttribute('#menu-sharedComputer', 'aria-checked'), 'true');
+        assert.equal(await first.locator('#menu-sharedComputer').getAttribute('aria-checked'), 'true');
         assert.equal(await first.evaluate(() => localStorage.getItem('tonvelo.pupil')), null);
         assert.equal(await first.title(), 'たろう — Tonvelo　by Vaskeri', 'the name holds for the visit');
         for (const pupil of ['はなこ', 'じろう']) {
             const visit = await open(browser.context, session.server.url);
             await visit.locator('#pupilDialog').waitFor({ state: 'visible' });
             assert.deepEqual(await visit.$$eval('#pupilForm input', (i) => i.map((e) => e.value)), ['', '', '', '']);
-            assert.equal(await visit.getAttribute('#menu-sharedComputer', 'aria-checked'), 'true');
+            assert.equal(await visit.locator('#menu-sharedComputer').getAttribute('aria-checked'), 'true');
             await visit.fill('#pupilName', pupil);
             await visit.click('#pupilForm button[type=submit]');
             await visit.waitForFunction((p) => document.title === `${p} — Tonvelo　by Vaskeri`, pupil);
