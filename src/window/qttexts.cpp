@@ -17,8 +17,6 @@ struct Text {
 constexpr Text missing[] = {
     { "QCommandLineParser", "Displays help on commandline options.",
         "オプションの説明を表示します。" },
-    { "QCommandLineParser", "Displays help including Qt specific options.",
-        "Qtのオプションも含めて説明を表示します。" },
 };
 
 } // namespace
