@@ -370,6 +370,21 @@ int main(int argc, char *argv[])
                 row[2].range("%.0f").c_str(), row[3].range().c_str(), row[4].range("%.0f").c_str());
         }
     }
+    // The same run's rounds side by side: the program playing against the bare stream.
+    const auto &bare = tables["pacat"]["pacat"];
+    for (const auto &[who, table] : tables) {
+        const auto found = table.find("playing");
+        if (found == table.end())
+            continue;
+        std::printf("%s playing against pacat, round by round:",
+            QFileInfo(QString::fromStdString(who)).fileName().toStdString().c_str());
+        const auto &row = found->second;
+        for (std::size_t i = 0; i < row[0].values.size() && i < bare[0].values.size(); ++i)
+            std::printf(" %.2fx (its audio thread %.2fx, the server %.2fx)",
+                row[0].values[i] / bare[0].values[i], row[1].values[i] / bare[0].values[i],
+                row[3].values[i] / bare[3].values[i]);
+        std::printf("\n");
+    }
     std::printf(
         "(playing: a four-bar playback; corked: idle 4-14 s after it; idle: 36-46 s after it;\n"
         " pacat at %.0f ms, the built-in synthesizer's latency)\n",
