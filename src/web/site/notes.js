@@ -30,7 +30,15 @@ const silenceTimeConstant = 0.003;
 // and its program do: the first render takes it.
 let early = null;
 export function startNoteWorker() {
-    early ??= new Worker('note-worker.js');
+    if (early) return;
+    const worker = new Worker('note-worker.js');
+    // Kept for its job: told to the page then, not as an uncaught error of the page's (a
+    // reload cutting its loading short is none).
+    worker.onerror = (event) => {
+        event.preventDefault();
+        worker.failed = event.message || 'the note worker did not load';
+    };
+    early = worker;
 }
 function noteWorker() {
     const worker = early || new Worker('note-worker.js');
@@ -98,6 +106,10 @@ export class PianoNotes {
                 if (error) reject(error);
                 else resolve();
             };
+            if (worker.failed) {
+                end(new Error(worker.failed));
+                return;
+            }
             worker.onmessage = ({ data }) => {
                 if (data.error) end(new Error(data.error));
                 else if (data.done) end();
