@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The page's ways of sounding side by side in Chromium (bench/web/sound.mjs), then the rhythm and
 # load time of the page and of its sound before (FluidSynth in an AudioWorklet) in each browser
-# engine (bench/web/rhythm.mjs), and what a first visit downloads and how soon a press at load
-# sounds (bench/web/visit.mjs), each engine in the surroundings its tests have
+# engine (bench/web/rhythm.mjs), what its audio costs while it waits (bench/web/idle.mjs), and
+# what a first visit downloads and how soon a press at load sounds (bench/web/visit.mjs), each
+# engine in the surroundings its tests have
 # (tests/web/run.sh: a private audio server, a display):
 #   bench/web/run.sh [ROUNDS] [PLAYBACKS]       (after scripts/web --build)
 set -uo pipefail
@@ -18,6 +19,8 @@ for engine in chromium firefox webkit; do
         tests/web/run.sh "$site" "$engine" node bench/web/rhythm.mjs "$playbacks" "$dir"
         echo
     done
+    tests/web/run.sh "$site" "$engine" node bench/web/idle.mjs "$rounds"
+    echo
     tests/web/run.sh "$site" "$engine" node bench/web/visit.mjs "$rounds"
     echo
 done
