@@ -113,6 +113,8 @@ export class PageAudio {
         if (!this.inPhrase && this.clock && this.timeline) this.clock.lead(this.timeline.lead);
         this.inPhrase = true;
         this.pending.push({ word, stamp });
+        // Its key rendered next, while the audio may still be starting.
+        if (this.notes && !this.notes.canPlay(word)) this.notes.prefer(word);
         this.flush();
         this.armSuspend();
         return true;
