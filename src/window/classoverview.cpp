@@ -1,8 +1,8 @@
 #include "classoverview.h"
 
-#include "designfonts.h"
-#include "designlook.h"
-#include "exports.h"
+#include "desktop/designfonts.h"
+#include "desktop/designlook.h"
+#include "desktop/exports.h"
 
 #include "design/texts.h"
 

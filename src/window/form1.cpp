@@ -3,8 +3,8 @@
 #include "accessibility.h"
 #include "classoverview.h"
 #include "designcontrols.h"
-#include "designfonts.h"
-#include "designlook.h"
+#include "desktop/designfonts.h"
+#include "desktop/designlook.h"
 #include "picturebutton.h"
 #include "staffcanvas.h"
 

@@ -1,7 +1,7 @@
 #include "melodyfiles.h"
 
-#include "designlook.h"
-#include "zipfiles.h"
+#include "desktop/designlook.h"
+#include "desktop/zipfiles.h"
 
 #include "form/form.h"
 

@@ -5,7 +5,7 @@
 // built from the design's table; the file dialogs; writing the melody and its exports; the
 // printer; the clipboard; and the melody kept in the user's data folder between sessions.
 
-#include "exports.h"
+#include "desktop/exports.h"
 
 #include "form/formview.h"
 

@@ -1,10 +1,10 @@
 #include "commandline.h"
 
-#include "designfonts.h"
-#include "designlook.h"
-#include "exports.h"
-#include "filenames.h"
-#include "zipfiles.h"
+#include "desktop/designfonts.h"
+#include "desktop/designlook.h"
+#include "desktop/exports.h"
+#include "desktop/filenames.h"
+#include "desktop/zipfiles.h"
 
 #include "design/texts.h"
 #include "form/form.h"
