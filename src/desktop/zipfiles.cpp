@@ -2,13 +2,9 @@
 
 #include "filenames.h"
 
-#include "form/classwork.h"
-#include "melody/midifile.h"
 #include "melody/pupil.h"
 
 #include <zip.h>
-
-#include <memory>
 
 namespace {
 
@@ -29,45 +25,78 @@ std::string entryName(const char *raw)
     return readableName(nameFromBytes(QByteArray::fromStdString(bytes))).toStdString();
 }
 
+class LibZipArchive final : public form::ZipArchive {
+public:
+    explicit LibZipArchive(std::vector<std::uint8_t> bytes)
+        : m_bytes(std::move(bytes))
+    {
+    }
+
+    bool open()
+    {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t *source = zip_source_buffer_create(m_bytes.data(), m_bytes.size(), 0, &error);
+        if (!source)
+            return false;
+        m_zip.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
+        zip_error_fini(&error);
+        if (!m_zip) {
+            zip_source_free(source);
+            return false;
+        }
+        // One more than are looked at, to say there were more.
+        const auto count = std::min<zip_int64_t>(
+            zip_get_num_entries(m_zip.get(), 0), zip_int64_t(form::maxZipEntries) + 1);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            // By the raw name: one that says it is UTF-8 and is not would fail a conversion.
+            const char *raw = zip_get_name(m_zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
+            zip_stat_t stat;
+            Entry entry { raw ? entryName(raw) : std::string(), 0, 0, false };
+            if (zip_stat_index(m_zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW, &stat) == 0) {
+                entry.size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+                entry.time = (stat.valid & ZIP_STAT_MTIME) ? std::int64_t(stat.mtime) : 0;
+                entry.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD)
+                    && stat.encryption_method != ZIP_EM_NONE;
+            }
+            m_entries.push_back(std::move(entry));
+        }
+        return true;
+    }
+
+    const std::vector<Entry> &entries() const override { return m_entries; }
+
+    std::optional<std::vector<std::uint8_t>> read(std::size_t index) override
+    {
+        if (index >= m_entries.size())
+            return std::nullopt;
+        std::unique_ptr<zip_file_t, EntryClose> entry(
+            zip_fopen_index(m_zip.get(), zip_uint64_t(index), 0));
+        if (!entry)
+            return std::nullopt;
+        std::vector<std::uint8_t> data(std::size_t(m_entries[index].size));
+        if (zip_fread(entry.get(), data.data(), data.size()) != zip_int64_t(data.size()))
+            return std::nullopt;
+        // Read past the end: only there does libzip compare the checksum, and an entry longer
+        // than it says is no entry to trust either.
+        std::uint8_t past = 0;
+        if (zip_fread(entry.get(), &past, 1) != 0)
+            return std::nullopt;
+        return data;
+    }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    std::unique_ptr<zip_t, ZipClose> m_zip;
+    std::vector<Entry> m_entries;
+};
+
 } // namespace
 
-std::optional<std::vector<form::FileRead>> unzipFiles(std::span<const std::uint8_t> bytes)
+std::unique_ptr<form::ZipArchive> openZip(std::vector<std::uint8_t> bytes)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (!source)
-        return std::nullopt;
-    std::unique_ptr<zip_t, ZipClose> zip(zip_open_from_source(source, ZIP_RDONLY, &error));
-    zip_error_fini(&error);
-    if (!zip) {
-        zip_source_free(source);
-        return std::nullopt;
-    }
-    std::vector<form::FileRead> files;
-    // However large the ZIP says its files are, no more than a whole class's ZIP is unpacked:
-    // the files past that count as unreadable.
-    std::size_t budget = form::maxZipBytes;
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-    for (zip_int64_t i = 0; i < count && files.size() < form::maxZipMelodies * 2; ++i) {
-        zip_stat_t stat;
-        const char *raw = zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
-        if (!raw || zip_stat_index(zip.get(), zip_uint64_t(i), 0, &stat) != 0)
-            return std::nullopt;
-        form::FileRead file { entryName(raw), std::nullopt };
-        if ((stat.valid & ZIP_STAT_SIZE) && stat.size > melody::maxMidiFileBytes) {
-            file.bytes.emplace(melody::maxMidiFileBytes + 1);
-        } else if ((stat.valid & ZIP_STAT_SIZE) && stat.size <= budget) {
-            budget -= std::size_t(stat.size);
-            std::unique_ptr<zip_file_t, EntryClose> entry(
-                zip_fopen_index(zip.get(), zip_uint64_t(i), 0));
-            std::vector<std::uint8_t> data(std::size_t(stat.size));
-            // An entry that does not read whole (a bad checksum, say) is unreadable.
-            if (entry
-                && zip_fread(entry.get(), data.data(), data.size()) == zip_int64_t(data.size()))
-                file.bytes = std::move(data);
-        }
-        files.push_back(std::move(file));
-    }
-    return files;
+    auto zip = std::make_unique<LibZipArchive>(std::move(bytes));
+    if (!zip->open())
+        return nullptr;
+    return zip;
 }

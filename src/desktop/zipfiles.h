@@ -1,14 +1,13 @@
 #pragma once
 
-// The files of a ZIP, as a learning platform's download holds a class's work, read with libzip
-// from the bytes in memory: each file's name as text (a Windows ZIP's Shift-JIS names without
-// the UTF-8 flag read as Shift-JIS) and its bytes, a file far too large to be a melody only
-// by its size. Nothing where the ZIP is damaged.
+// A ZIP, as a learning platform's download holds a class's work, opened with libzip from its
+// bytes in memory: each entry's name as text (a Windows ZIP's Shift-JIS names, with or without
+// the UTF-8 flag, read as Shift-JIS), what it says it unpacks to, and each entry unpacked on its
+// own, read to its end so that a wrong checksum is found. Nothing where the ZIP is damaged.
 
-#include "form/formview.h"
+#include "form/classreader.h"
 
-#include <optional>
-#include <span>
+#include <memory>
 #include <vector>
 
-std::optional<std::vector<form::FileRead>> unzipFiles(std::span<const std::uint8_t> bytes);
+std::unique_ptr<form::ZipArchive> openZip(std::vector<std::uint8_t> bytes);

@@ -27,23 +27,17 @@ std::size_t utf8CharacterAt(std::string_view text, std::size_t at)
 
 namespace {
 
+// Marks that turn or embed the direction of the text around them: an unclosed one in a name
+// would reverse what is shown after it.
+bool isDirectionMark(char32_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+        || (c >= 0x2066 && c <= 0x2069);
+}
+
 std::string cleanedField(std::string_view text)
 {
-    std::string kept;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = utf8CharacterAt(text, at);
-        if (length == 0) {
-            ++at;
-            continue;
-        }
-        const bool control = length == 1 && (text[at] < 0x20 || text[at] == 0x7F);
-        if (!control) {
-            if (kept.size() + length > maxPupilFieldBytes)
-                break;
-            kept.append(text.substr(at, length));
-        }
-        at += length;
-    }
+    std::string kept = plainText(text, maxPupilFieldBytes);
     // Spaces, and the ideographic space a Japanese keyboard types, around the text.
     constexpr std::string_view ideographicSpace = "\u3000";
     for (;;) {
@@ -61,6 +55,43 @@ std::string cleanedField(std::string_view text)
 }
 
 } // namespace
+
+char32_t decodeUtf8(std::string_view text, std::size_t &at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = utf8CharacterAt(text, at);
+    if (length <= 1) {
+        ++at;
+        return lead;
+    }
+    char32_t c = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        c = c << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    at += length;
+    return c;
+}
+
+std::string plainText(std::string_view text, std::size_t maxBytes)
+{
+    std::string kept;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8CharacterAt(text, at);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        std::size_t next = at;
+        const char32_t c = decodeUtf8(text, next);
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || isDirectionMark(c);
+        if (!control) {
+            if (kept.size() + length > maxBytes)
+                break;
+            kept.append(text.substr(at, length));
+        }
+        at += length;
+    }
+    return kept;
+}
 
 bool isUtf8(std::string_view text)
 {

@@ -20,8 +20,8 @@ struct Pupil {
     bool operator==(const Pupil &) const = default;
 };
 
-// Each field as a file keeps it: valid UTF-8 only, no control characters, spaces around it
-// trimmed, at most maxPupilFieldBytes (cut between characters).
+// Each field as a file keeps it: plain text (see plainText), spaces around it trimmed, at most
+// maxPupilFieldBytes.
 Pupil cleaned(const Pupil &pupil);
 inline constexpr std::size_t maxPupilFieldBytes = 120;
 
@@ -29,9 +29,17 @@ inline constexpr std::size_t maxPupilFieldBytes = 120;
 // empty for nobody.
 std::string pupilLine(const Pupil &pupil);
 
+// Text from outside as it can be shown: valid UTF-8 only, without control characters (C0, DEL
+// and C1) or the marks that turn the direction of the text, at most `maxBytes` (cut between
+// characters).
+std::string plainText(std::string_view text, std::size_t maxBytes);
+
 // Whether `text` is UTF-8 throughout.
 bool isUtf8(std::string_view text);
 // The length of the UTF-8 character that starts at `at`; 0 where none does.
 std::size_t utf8CharacterAt(std::string_view text, std::size_t at);
+// The code point of the character at `at`, `at` moved past it; a byte that starts none is taken
+// as itself.
+char32_t decodeUtf8(std::string_view text, std::size_t &at);
 
 } // namespace melody

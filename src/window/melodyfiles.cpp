@@ -1,7 +1,6 @@
 #include "melodyfiles.h"
 
 #include "desktop/designlook.h"
-#include "desktop/zipfiles.h"
 
 #include "form/form.h"
 
@@ -334,11 +333,6 @@ QString MelodyFiles::askForPupil(const QString &current)
         return {};
     return edits[0]->text() + QLatin1Char('\t') + edits[1]->text() + QLatin1Char('\t')
         + edits[2]->text();
-}
-
-std::optional<std::vector<form::FileRead>> MelodyFiles::unzip(std::span<const std::uint8_t> bytes)
-{
-    return unzipFiles(bytes);
 }
 
 void MelodyFiles::copyText(const std::string &text)

@@ -69,7 +69,6 @@ public:
     melody::Pupil pupil() override;
     void keepPupil(const melody::Pupil &pupil) override;
     void askPupil(const melody::Pupil &current) override;
-    std::optional<std::vector<form::FileRead>> unzip(std::span<const std::uint8_t> bytes) override;
     void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override;
     void writePages(
         const std::vector<form::PrintedPage> &pages, const std::string &proposed) override;
