@@ -4,6 +4,7 @@
 
 import { PageAudio } from './audio.js';
 import { display } from './display.js';
+import { ClassDialog } from './class.js';
 import { PageFiles } from './files.js';
 
 // The keys that move the focus within the note grid (the program says where to).
@@ -213,13 +214,14 @@ async function start() {
         navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy:', error));
     const audio = new PageAudio(clock);
     files = new PageFiles(input, audio);
+    const classes = new ClassDialog(input);
     listen(audio);
     display.watch(input);
     const staffPicture = await loadImage('artwork/staff.png');
     // For a look from the browser's console, and for the tests: the synthesizer's own log.
-    window.tonvelo = { audio, input, files };
+    window.tonvelo = { audio, input, files, classes };
     await createTonvelo({
-        input, audio, files, display, staffPicture, clock,
+        input, audio, files, classes, display, staffPicture, clock,
         // The program's memory, for the count of queued events; from the start, as the
         // program's main runs before the module's promise resolves.
         preRun: [(module) => { input.module = module; }],
