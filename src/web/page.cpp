@@ -58,9 +58,8 @@ Page::Page()
         return scoreCanvas(choices, scale, noteNames, caption);
     })
     , m_class(m_files,
-          [this](const melody::Choices &choices, double scale) {
-              return scoreCanvas(choices, scale, false, {});
-          })
+          [this](const melody::Choices &choices,
+              double scale) { return scoreCanvas(choices, scale, false, {}); })
     , m_form(*this, m_files)
 {
     m_document.set("title", std::string(design::window().caption));

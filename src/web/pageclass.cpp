@@ -32,9 +32,9 @@ public:
         const int count = entries["length"].as<int>();
         for (int i = 0; i < count; ++i) {
             const val e = entries[i];
-            m_entries.push_back({ e["name"].as<std::string>(),
-                std::uint64_t(e["size"].as<double>()), std::int64_t(e["time"].as<double>()),
-                e["encrypted"].as<bool>() });
+            m_entries.push_back(
+                { e["name"].as<std::string>(), std::uint64_t(e["size"].as<double>()),
+                    std::int64_t(e["time"].as<double>()), e["encrypted"].as<bool>() });
         }
     }
     ~PageZip() override { m_shell.call<void>("closeZip", m_id); }
@@ -90,8 +90,8 @@ public:
         std::vector<Item> items;
         std::set<std::string> taken;
         const std::string prefix = folder.path + "/";
-        for (auto at = m_index.lower_bound(prefix); at != m_index.end() && at->first.starts_with(prefix);
-             ++at) {
+        for (auto at = m_index.lower_bound(prefix);
+             at != m_index.end() && at->first.starts_with(prefix); ++at) {
             const std::string rest = at->first.substr(prefix.size());
             const std::string name = rest.substr(0, rest.find('/'));
             if (taken.insert(name).second)
@@ -155,19 +155,31 @@ void PageClass::setup()
     namespace o = design::overview;
     val texts = val::object();
     const std::pair<const char *, std::string_view> all[] = {
-        { "classTitle", o::title }, { "addFiles", o::addFiles }, { "addFolder", o::addFolder },
-        { "addCodes", o::addCodes }, { "codesPrompt", o::codesPrompt },
-        { "classList", o::classList }, { "classListPrompt", o::classListPrompt },
-        { "clear", o::clear }, { "undo", o::undo }, { "play", o::play }, { "stop", o::stop },
-        { "remove", o::remove }, { "print", o::print }, { "onePerPage", o::onePerPage },
-        { "sixPerPage", o::sixPerPage }, { "close", o::close }, { "empty", o::empty },
-        { "missingHeading", o::missingHeading }, { "allHandedIn", o::allHandedIn },
-        { "failedHeading", o::failedHeading }, { "numberSuffix", design::pupil::numberSuffix },
+        { "classTitle", o::title },
+        { "addFiles", o::addFiles },
+        { "addFolder", o::addFolder },
+        { "addCodes", o::addCodes },
+        { "codesPrompt", o::codesPrompt },
+        { "classList", o::classList },
+        { "classListPrompt", o::classListPrompt },
+        { "clear", o::clear },
+        { "undo", o::undo },
+        { "play", o::play },
+        { "stop", o::stop },
+        { "remove", o::remove },
+        { "print", o::print },
+        { "onePerPage", o::onePerPage },
+        { "sixPerPage", o::sixPerPage },
+        { "close", o::close },
+        { "empty", o::empty },
+        { "missingHeading", o::missingHeading },
+        { "allHandedIn", o::allHandedIn },
+        { "failedHeading", o::failedHeading },
+        { "numberSuffix", design::pupil::numberSuffix },
     };
     for (const auto &[key, text] : all)
         texts.set(key, std::string(text));
-    m_shell.call<void>(
-        "setup", texts, double(melody::maxMidiFileBytes), double(form::maxZipBytes));
+    m_shell.call<void>("setup", texts, double(melody::maxMidiFileBytes), double(form::maxZipBytes));
 }
 
 void PageClass::open(bool noteNames)
@@ -221,8 +233,8 @@ void PageClass::showClass(const form::ClassWork &work)
         entry.set("code", melody::melodyCode(m.choices));
         entry.set("source", m.source);
         if (m.samePupil)
-            entry.set("same",
-                std::string(design::overview::samePupil) + "　" + form::savedText(m.saved));
+            entry.set(
+                "same", std::string(design::overview::samePupil) + "　" + form::savedText(m.saved));
         rows.call<void>("push", entry);
     }
     val missing = val::null();

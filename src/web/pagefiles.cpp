@@ -65,8 +65,8 @@ void PageFiles::setup()
     texts.set("pupilNumber", std::string(design::pupil::number));
     texts.set("numberSuffix", std::string(design::pupil::numberSuffix));
     texts.set("unreadable", std::string(design::unreadableFileMessage));
-    m_files.call<void>("setup", list, double(melody::maxMidiFileBytes), texts,
-        double(form::keptMelodyCount));
+    m_files.call<void>(
+        "setup", list, double(melody::maxMidiFileBytes), texts, double(form::keptMelodyCount));
 }
 
 void PageFiles::showMenuUnder(const val &element)

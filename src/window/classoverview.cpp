@@ -16,9 +16,11 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QUrl>
@@ -27,6 +29,10 @@ namespace {
 
 // The staff in the list: under a third of the design's size.
 constexpr double listScale = 0.3;
+// Every row as tall: the list knows where each is without making it.
+constexpr int rowHeight = 124;
+// Rows made beyond those in view, above and below.
+constexpr int spareRows = 4;
 
 QPushButton *button(std::string_view text, QWidget *parent)
 {
@@ -116,16 +122,39 @@ ClassOverview::ClassOverview(QWidget *parent, form::FileService &files)
     layout->addLayout(adding);
     layout->addLayout(tools);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    auto *inside = new QWidget(scroll);
-    m_list = new QVBoxLayout(inside);
-    m_list->setAlignment(Qt::AlignTop);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *inside = new QWidget(m_scroll);
+    auto *list = new QVBoxLayout(inside);
+    list->setAlignment(Qt::AlignTop);
     m_empty = new QLabel(toText(design::overview::empty), inside);
     m_empty->setWordWrap(true);
-    m_list->addWidget(m_empty);
-    scroll->setWidget(inside);
-    layout->addWidget(scroll);
+    m_rowsArea = new QWidget(inside);
+    m_rowsArea->installEventFilter(this);
+    // The missing pupils and the failed files as plain text, however many lines.
+    const auto section
+        = [&](std::string_view heading, QLabel *&label, QPlainTextEdit *&lines, const char *name) {
+        label = new QLabel(toText(heading), inside);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        lines = new QPlainTextEdit(inside);
+        lines->setObjectName(QString::fromLatin1(name));
+        lines->setReadOnly(true);
+        lines->setFrameShape(QFrame::NoFrame);
+        lines->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        list->addWidget(label);
+        list->addWidget(lines);
+    };
+    list->addWidget(m_empty);
+    list->addWidget(m_rowsArea);
+    section(design::overview::missingHeading, m_missingHeading, m_missing, "missing");
+    section(design::overview::failedHeading, m_failedHeading, m_failed, "failed");
+    m_scroll->setWidget(inside);
+    layout->addWidget(m_scroll);
+    connect(
+        m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeRows(); });
 
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     connect(addFiles, &QPushButton::clicked, this, [this, documents] {
@@ -193,8 +222,9 @@ void ClassOverview::setPerPage(int perPage)
 
 QWidget *ClassOverview::makeRow(const form::ClassMelody &melody, std::size_t index)
 {
-    auto *row = new QFrame;
+    auto *row = new QFrame(m_rowsArea);
     row->setObjectName(QStringLiteral("classMelody"));
+    row->setProperty("index", int(index));
     row->setAutoFillBackground(true);
     auto *layout = new QHBoxLayout(row);
     auto *who = new QWidget(row);
@@ -245,72 +275,108 @@ QWidget *ClassOverview::makeRow(const form::ClassMelody &melody, std::size_t ind
     return row;
 }
 
-void ClassOverview::addLine(const QString &text, const QString &name)
+int ClassOverview::indexOf(const QWidget *widget) const
 {
-    QLabel *label = plainLabel(text, nullptr);
-    label->setObjectName(name);
-    m_list->addWidget(label);
+    for (const auto &[index, row] : m_made)
+        if (row == widget || row->isAncestorOf(widget))
+            return index;
+    return -1;
+}
+
+void ClassOverview::placeRows()
+{
+    const int count = int(m_melodies.size());
+    const int top = m_scroll->verticalScrollBar()->value() - m_rowsArea->y();
+    const int first = std::max(0, top / rowHeight - spareRows);
+    const int last
+        = std::min(count, (top + m_scroll->viewport()->height()) / rowHeight + spareRows + 1);
+    for (auto at = m_made.begin(); at != m_made.end();) {
+        // The row with the keyboard stays, so that the keyboard is not lost.
+        if ((at->first < first || at->first >= last) && !at->second->isAncestorOf(focusWidget())) {
+            at->second->hide();
+            at->second->deleteLater();
+            at = m_made.erase(at);
+        } else {
+            ++at;
+        }
+    }
+    for (int i = first; i < last; ++i) {
+        QWidget *&row = m_made[i];
+        if (!row) {
+            row = makeRow(m_melodies[std::size_t(i)], std::size_t(i));
+            markPlaying(i, row);
+            row->show();
+        }
+        row->setGeometry(0, i * rowHeight, m_rowsArea->width(), rowHeight);
+    }
+}
+
+QWidget *ClassOverview::row(int index)
+{
+    if (index < 0 || index >= rowCount())
+        return nullptr;
+    m_scroll->ensureVisible(0, m_rowsArea->y() + index * rowHeight + rowHeight / 2, 0, rowHeight);
+    placeRows();
+    return m_made[index];
+}
+
+bool ClassOverview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_rowsArea && event->type() == QEvent::Resize)
+        placeRows();
+    return QDialog::eventFilter(watched, event);
 }
 
 void ClassOverview::showClass(const form::ClassWork &work)
 {
-    // Drawn afresh: a row's index is its place in the class's order.
-    m_rows.clear();
-    m_missingLines.clear();
-    m_failedLines.clear();
-    while (m_list->count() > 1) {
-        // The layout's item and its widget both go.
-        // Later: the row's own button may be the one whose click is being handled.
-        QLayoutItem *item = m_list->takeAt(1);
-        item->widget()->hide();
-        item->widget()->deleteLater();
-        delete item;
+    // Made afresh: a row's index is its place in the class's order. Later: the row's own
+    // button may be the one whose click is being handled.
+    for (const auto &[index, row] : m_made) {
+        row->hide();
+        row->deleteLater();
     }
+    m_made.clear();
+    m_melodies = work.melodies();
     m_empty->setVisible(work.empty());
-    for (std::size_t i = 0; i < work.melodies().size(); ++i) {
-        QWidget *row = makeRow(work.melodies()[i], i);
-        m_rows << row;
-        m_list->addWidget(row);
-    }
-    const auto heading = [this](std::string_view text) {
-        auto *label = new QLabel(toText(text));
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-        m_list->addWidget(label);
+    m_rowsArea->setFixedHeight(int(m_melodies.size()) * rowHeight);
+    const auto fill = [](QPlainTextEdit *lines, QLabel *heading, const QStringList &text) {
+        lines->setPlainText(text.join(QLatin1Char('\n')));
+        const int shown = std::min<int>(int(text.size()), 15);
+        lines->setFixedHeight(lines->fontMetrics().lineSpacing() * shown + 12);
+        lines->setVisible(!text.isEmpty());
+        heading->setVisible(!text.isEmpty());
     };
-    if (!work.classList().empty()) {
-        heading(design::overview::missingHeading);
-        const auto missing = work.missing();
-        for (const form::ListedPupil &pupil : missing) {
-            m_missingLines << toText(form::listedLine(pupil));
-            addLine(m_missingLines.back(), QStringLiteral("missing"));
-        }
-        if (missing.empty())
-            addLine(toText(design::overview::allHandedIn), QStringLiteral("allHandedIn"));
-    }
-    if (!work.failed().empty()) {
-        heading(design::overview::failedHeading);
-        for (const form::FailedInput &failed : work.failed()) {
-            m_failedLines << toText(failed.name) + QStringLiteral("　") + toText(failed.reason);
-            addLine(m_failedLines.back(), QStringLiteral("failed"));
-        }
-    }
+    m_missingLines.clear();
+    for (const form::ListedPupil &pupil : work.missing())
+        m_missingLines << toText(form::listedLine(pupil));
+    fill(m_missing, m_missingHeading,
+        m_missingLines.isEmpty() && !work.classList().empty()
+            ? QStringList { toText(design::overview::allHandedIn) }
+            : m_missingLines);
+    m_failedLines.clear();
+    for (const form::FailedInput &failed : work.failed())
+        m_failedLines << toText(failed.name) + QStringLiteral("　") + toText(failed.reason);
+    fill(m_failed, m_failedHeading, m_failedLines);
+    placeRows();
+}
+
+void ClassOverview::markPlaying(int index, QWidget *row)
+{
+    const bool playing = m_playing && int(*m_playing) == index;
+    auto *play = row->findChild<QPushButton *>(QStringLiteral("play"));
+    play->setText(toText(playing ? design::overview::stop : design::overview::play));
+    QPalette palette = row->palette();
+    palette.setColor(QPalette::Window,
+        playing ? toColor(design::noteBackground(melody::Look::Chosen))
+                : this->palette().color(QPalette::Window));
+    row->setPalette(palette);
 }
 
 void ClassOverview::showPlaying(std::optional<std::size_t> row)
 {
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        const bool playing = row && qsizetype(*row) == i;
-        QWidget *r = m_rows[i];
-        auto *play = r->findChild<QPushButton *>(QStringLiteral("play"));
-        play->setText(toText(playing ? design::overview::stop : design::overview::play));
-        QPalette palette = r->palette();
-        palette.setColor(QPalette::Window,
-            playing ? toColor(design::noteBackground(melody::Look::Chosen))
-                    : this->palette().color(QPalette::Window));
-        r->setPalette(palette);
-    }
+    m_playing = row;
+    for (const auto &[index, made] : m_made)
+        markPlaying(index, made);
 }
 
 void ClassOverview::showUndoable(bool undoable)
@@ -331,17 +397,11 @@ void ClassOverview::keyPressEvent(QKeyEvent *event)
 {
     // Delete on a row (its play or remove button has the keyboard) takes it out; the keyboard
     // goes on to the row that takes its place.
-    if (event->key() == Qt::Key_Delete) {
-        for (qsizetype i = 0; i < m_rows.size(); ++i) {
-            if (m_rows[i]->isAncestorOf(focusWidget())) {
-                m_class.Remove(std::size_t(i));
-                if (!m_rows.isEmpty())
-                    m_rows[std::min(i, m_rows.size() - 1)]
-                        ->findChild<QPushButton *>(QStringLiteral("play"))
-                        ->setFocus();
-                return;
-            }
-        }
+    if (const int index = indexOf(focusWidget()); event->key() == Qt::Key_Delete && index >= 0) {
+        m_class.Remove(std::size_t(index));
+        if (QWidget *next = row(std::min(index, rowCount() - 1)))
+            next->findChild<QPushButton *>(QStringLiteral("play"))->setFocus();
+        return;
     }
     QDialog::keyPressEvent(event);
 }

@@ -13,9 +13,15 @@
 
 #include <QDialog>
 
+#include <map>
+#include <optional>
+#include <vector>
+
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -34,13 +40,17 @@ public:
     int perPage() const;
     void setPerPage(int perPage);
 
-    // The rows as shown, for the tests: each melody's row (with its play and remove buttons),
-    // the lines of who is missing, and the failed files' lines.
-    QList<QWidget *> rows() const { return m_rows; }
+    // The rows as shown, for the tests: how many, and one melody's row (with its play and
+    // remove buttons), scrolled into view; the lines of who is missing and of the files failed.
+    int rowCount() const { return int(m_melodies.size()); }
+    QWidget *row(int index);
     QStringList missingLines() const { return m_missingLines; }
     QStringList failedLines() const { return m_failedLines; }
+    // The rows that exist now: those in view, and a few around them.
+    int rowsMade() const { return int(m_made.size()); }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -51,14 +61,25 @@ private:
     void showPlaying(std::optional<std::size_t> row) override;
     void showUndoable(bool undoable) override;
     QWidget *makeRow(const form::ClassMelody &melody, std::size_t index);
-    void addLine(const QString &text, const QString &name);
+    // Makes the rows in view (and a few around them), and lets the others go.
+    void placeRows();
+    void markPlaying(int index, QWidget *row);
+    int indexOf(const QWidget *widget) const;
 
     form::ClassForm m_class;
-    QVBoxLayout *m_list = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QLabel *m_empty = nullptr;
+    // The rows' room, as tall as all of them; only the rows in view are made.
+    QWidget *m_rowsArea = nullptr;
+    std::vector<form::ClassMelody> m_melodies;
+    std::map<int, QWidget *> m_made;
+    std::optional<std::size_t> m_playing;
+    QLabel *m_missingHeading = nullptr;
+    QPlainTextEdit *m_missing = nullptr;
+    QLabel *m_failedHeading = nullptr;
+    QPlainTextEdit *m_failed = nullptr;
     QComboBox *m_perPage = nullptr;
     QPushButton *m_undo = nullptr;
-    QList<QWidget *> m_rows;
     QStringList m_missingLines;
     QStringList m_failedLines;
 };

@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -65,6 +66,8 @@ private slots:
     void cleanup();
     void thePupilsNameEverywhere();
     void theClassFromAFolderAZipAndCodes();
+    void hostileArchivesAndPastes_data();
+    void hostileArchivesAndPastes();
     void stopRemoveAndTakeBack();
     void thePdfOneAndSixToAPage();
     void noteNamesOnTheExportedPicture();
@@ -168,9 +171,9 @@ namespace {
 QStringList names(ClassOverview &overview)
 {
     QStringList shown;
-    for (QWidget *row : overview.rows()) {
+    for (int i = 0; i < overview.rowCount(); ++i) {
         QStringList texts;
-        for (QLabel *label : row->findChildren<QLabel *>())
+        for (QLabel *label : overview.row(i)->findChildren<QLabel *>())
             texts << label->text();
         shown << texts.join(QLatin1Char(' '));
     }
@@ -227,14 +230,18 @@ void tst_ClassOverview::theClassFromAFolderAZipAndCodes()
         failed[1].startsWith(QStringLiteral("empty　このフォルダーには")), qPrintable(failed[1]));
     QVERIFY2(failed[2].startsWith(QStringLiteral("not a <b>code</b>　")), qPrintable(failed[2]));
     // Shown as the text it is, never as markup.
-    for (QLabel *label : overview->findChildren<QLabel *>(QStringLiteral("failed")))
-        QCOMPARE(label->textFormat(), Qt::PlainText);
+    QVERIFY(overview->findChild<QPlainTextEdit *>(QStringLiteral("failed"))
+                ->toPlainText()
+                .contains(QStringLiteral("not a <b>code</b>")));
+    for (int i = 0; i < overview->rowCount(); ++i)
+        for (QLabel *label : overview->row(i)->findChildren<QLabel *>())
+            QCOMPARE(label->textFormat(), Qt::PlainText);
 
     // 「2ばん」's play button: its melody as the pupil's four-bar playback, the pupil's own
     // melody untouched.
     m_form->form().OpenMelody(chosen);
     m_outputs->log->words.clear();
-    QTest::mouseClick(buttonOf(overview->rows()[3], "play"), Qt::LeftButton);
+    QTest::mouseClick(buttonOf(overview->row(3), "play"), Qt::LeftButton);
     const std::vector<int> keys = soundedKeys(m_outputs->log->words);
     QCOMPARE(keys.size(), std::size_t(19));
     QCOMPARE(keys[1], 72); // column 0 of 2ばん: ド
@@ -245,6 +252,80 @@ void tst_ClassOverview::theClassFromAFolderAZipAndCodes()
     QVERIFY(QTest::qWaitForWindowExposed(overview));
     if (const QString shot = qEnvironmentVariable("TONVELO_SCREENSHOTS"); !shot.isEmpty())
         overview->grab().save(QDir(shot).filePath(QStringLiteral("classoverview.png")));
+}
+
+// ZIPs made to hurt and a paste far too long: the same verdict as the page's (its class
+// test): what can be read is, and every file left unread is on the list with the reason.
+void tst_ClassOverview::hostileArchivesAndPastes_data()
+{
+    QTest::addColumn<QByteArray>("zip");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<QStringList>("lines");
+    const QByteArray zeros(64 * 1024, '\0');
+    QList<RawEntry> bomb;
+    for (int i = 0; i < 40000; ++i)
+        bomb.append({ QByteArray("p/") + QByteArray::number(i) + ".mid", zeros, true });
+    QTest::newRow("40,000 entries of 64 KB each")
+        << rawZip(bomb) << QStringList() << 0 << 40000
+        << QStringList { "x.zip/p/0.mid　このファイルはMIDIファイルではありません。",
+               "x.zip/p/"
+               "4096.mid　ZIPファイルの中身が大きすぎるので、このファイルは読みませんでした。" };
+    QList<RawEntry> photos;
+    for (int i = 0; i < 4400; ++i)
+        photos.append({ QByteArray("img/") + QByteArray::number(i) + ".jpg", "JFIF...." });
+    for (int i = 0; i < 100; ++i)
+        photos.append({ QByteArray::number(i + 1) + " x.mid", midiFile("16253416253416") });
+    QTest::newRow("4,400 photos, then the melodies")
+        << rawZip(photos) << QStringList() << 100 << 0 << QStringList();
+    QTest::newRow("checksums, passwords, names twice, markup and marks in names")
+        << rawZip({ { "1 あおき.mid", midiFile("10000000000000") },
+               { "2 いとう.mid", midiFile("20000000000000"), true, true },
+               { "3 うえだ.mid", midiFile("30000000000000"), false, false, true },
+               { "5 おか.mid", midiFile("40000000000000") },
+               { "5 おか.mid", midiFile("50000000000000"), true },
+               { "<img src=x>\u202E6.mid",
+                   midiFile("60000000000000", { "<b>かとう</b>\u202E", "", "" }) } })
+        << QStringList { "あおき", "おか", "おか", "<b>かとう</b>" } << 4 << 2
+        << QStringList { "x.zip/2 いとう.mid　ZIPファイルの中の、このファイルは壊れています。",
+               "x.zip/3 うえだ.mid　パスワードが付いているので、このファイルは読めません。" };
+    QTest::newRow("a Shift-JIS name flagged as UTF-8")
+        << rawZip({ { "\x82\xbd\x82\xeb\x82\xa4.mid", midiFile("10000000000000"), false, false,
+               false, true } })
+        << QStringList { "たろう" } << 1 << 0 << QStringList();
+}
+
+void tst_ClassOverview::hostileArchivesAndPastes()
+{
+    QFETCH(QByteArray, zip);
+    QFETCH(QStringList, names);
+    QFETCH(int, rows);
+    QFETCH(int, failures);
+    QFETCH(QStringList, lines);
+    QVERIFY(writeFile(m_dir->filePath("x.zip"), zip));
+    m_form->form().Menu(design::MenuAction::ClassOverview);
+    ClassOverview *overview = m_form->classOverview();
+    overview->addPaths({ m_dir->filePath("x.zip") });
+    QCOMPARE(overview->rowCount(), rows);
+    QCOMPARE(overview->failedLines().size(), failures);
+    for (const QString &line : lines)
+        QVERIFY2(overview->failedLines().contains(line), qPrintable(line));
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(overview->row(i)->findChild<QLabel *>(QStringLiteral("name"))->text(), names[i]);
+    QVERIFY2(overview->rowsMade() < 40, qPrintable(QString::number(overview->rowsMade())));
+
+    // Lines past what is read at once: the first ones read, the rest said once.
+    overview->classForm().Clear();
+    QString many;
+    for (int i = 0; i < 20000; ++i)
+        many += QStringLiteral("https://school.example/#m=1625341625341%1\n").arg(i % 7);
+    overview->classForm().AddCodes(many.toStdString());
+    QCOMPARE(overview->rowCount(), 10000);
+    QCOMPARE(overview->failedLines(),
+        QStringList { "10001行目から後　行が多すぎるので、読みませんでした（一度に貼り付けられるの"
+                      "は10000行までです）。" });
+    QVERIFY(overview->rowsMade() < 40);
 }
 
 void tst_ClassOverview::stopRemoveAndTakeBack()
@@ -262,40 +343,40 @@ void tst_ClassOverview::stopRemoveAndTakeBack()
                        .arg(room.width())
                        .arg(room.height())));
     overview->classForm().AddCodes("10000000000000\n20000000000000\n30000000000000");
-    QCOMPARE(overview->rows().size(), 3);
+    QCOMPARE(overview->rowCount(), 3);
 
     // While row 0 plays, its button says 停止 and stops it; the next click on 再生 plays again.
     QString during;
     m_pump->at(m_clock->elapsedMs() + 300, [&] {
-        during = buttonOf(overview->rows()[0], "play")->text();
-        QTest::mouseClick(buttonOf(overview->rows()[0], "play"), Qt::LeftButton);
+        during = buttonOf(overview->row(0), "play")->text();
+        QTest::mouseClick(buttonOf(overview->row(0), "play"), Qt::LeftButton);
     });
     const auto start = m_clock->elapsedMs();
-    QTest::mouseClick(buttonOf(overview->rows()[0], "play"), Qt::LeftButton);
+    QTest::mouseClick(buttonOf(overview->row(0), "play"), Qt::LeftButton);
     QCOMPARE(during, QStringLiteral("停止"));
     QVERIFY2(m_clock->elapsedMs() - start < 1000,
         qPrintable(QString::number(m_clock->elapsedMs() - start)));
-    QCOMPARE(buttonOf(overview->rows()[0], "play")->text(), QStringLiteral("再生"));
+    QCOMPARE(buttonOf(overview->row(0), "play")->text(), QStringLiteral("再生"));
 
     // A row taken out by its button, another by the Delete key on it.
-    QTest::mouseClick(buttonOf(overview->rows()[1], "remove"), Qt::LeftButton);
-    QCOMPARE(overview->rows().size(), 2);
+    QTest::mouseClick(buttonOf(overview->row(1), "remove"), Qt::LeftButton);
+    QCOMPARE(overview->rowCount(), 2);
     overview->show();
     QVERIFY(QTest::qWaitForWindowActive(overview) || true);
-    buttonOf(overview->rows()[0], "play")->setFocus();
+    buttonOf(overview->row(0), "play")->setFocus();
     QTest::keyClick(overview, Qt::Key_Delete);
-    QCOMPARE(overview->rows().size(), 1);
+    QCOMPARE(overview->rowCount(), 1);
     QVERIFY(names(*overview)[0].contains(QStringLiteral("30000000000000")));
 
     // 空にする empties the list; Ctrl+Z brings it back, then the rows taken out.
     QTest::mouseClick(overview->findChild<QPushButton *>(QStringLiteral("clear")), Qt::LeftButton);
-    QCOMPARE(overview->rows().size(), 0);
+    QCOMPARE(overview->rowCount(), 0);
     QVERIFY(overview->findChild<QPushButton *>(QStringLiteral("undo"))->isEnabled());
     QTest::keyClick(overview, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(overview->rows().size(), 1);
+    QCOMPARE(overview->rowCount(), 1);
     QTest::mouseClick(overview->findChild<QPushButton *>(QStringLiteral("undo")), Qt::LeftButton);
     QTest::mouseClick(overview->findChild<QPushButton *>(QStringLiteral("undo")), Qt::LeftButton);
-    QCOMPARE(overview->rows().size(), 3);
+    QCOMPARE(overview->rowCount(), 3);
 }
 
 void tst_ClassOverview::thePdfOneAndSixToAPage()
