@@ -219,7 +219,7 @@ export class ClassDialog {
         const tools = Object.assign(document.createElement('div'), { className: 'tools' });
         tools.append(button(t.addFiles, () => files.click()), button(t.addFolder, () => folder.click()),
             button(t.addCodes, pasted('classCodes', t.codesPrompt), 'classAddCodes'),
-            button(t.classList, pasted('classList', t.classListPrompt), 'classList'),
+            button(t.classList, pasted('classList', t.classListPrompt), 'classListButton'),
             button(t.clear, () => this.input.push({ type: 'classClear' }), 'classClear'), this.undo, perPage,
             button(t.print, () => this.input.push({ type: 'classPrint', perPage: Number(perPage.value) }), 'classPrint'),
             button(t.close, () => dialog.close(), 'classClose'), files, folder);
@@ -281,9 +281,10 @@ export class ClassDialog {
             return row;
         });
         const parts = rows.length || failed.length || missing ? [...this.rows] : [Object.assign(document.createElement('p'), { textContent: t.empty })];
+        // However many lines, one block of plain text.
         const section = (heading, lines, className) => {
-            parts.push(Object.assign(document.createElement('h2'), { textContent: heading }));
-            for (const line of lines) parts.push(Object.assign(document.createElement('p'), { className, textContent: line }));
+            parts.push(Object.assign(document.createElement('h2'), { textContent: heading }),
+                Object.assign(document.createElement('div'), { className, textContent: lines.join('\n') }));
         };
         if (missing) section(t.missingHeading, missing.length ? missing : [t.allHandedIn], missing.length ? 'missing' : 'allHandedIn');
         if (failed.length) section(t.failedHeading, failed.map((f) => `${f.name}　${f.reason}`), 'failed');
