@@ -9,7 +9,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { deflateRawSync } from 'node:zlib';
-import { describe, open, sharedSession, tooNarrow, wordsAtSynth } from './harness.mjs';
+import { describe, engine, open, sharedSession, tooNarrow, wordsAtSynth } from './harness.mjs';
 
 const session = sharedSession();
 
@@ -41,37 +41,7 @@ function crc32(bytes) {
 
 // A ZIP of stored files, each name given as its bytes, without the UTF-8 flag.
 function zipOf(entries) {
-    const locals = [], centrals = [];
-    let offset = 0;
-    for (const [name, data] of entries) {
-        const local = Buffer.alloc(30);
-        local.writeUInt32LE(0x04034b50, 0);
-        local.writeUInt16LE(20, 4);
-        local.writeUInt32LE(crc32(data), 14);
-        local.writeUInt32LE(data.length, 18);
-        local.writeUInt32LE(data.length, 22);
-        local.writeUInt16LE(name.length, 26);
-        const central = Buffer.alloc(46);
-        central.writeUInt32LE(0x02014b50, 0);
-        central.writeUInt16LE(20, 4);
-        central.writeUInt16LE(20, 6);
-        central.writeUInt32LE(crc32(data), 16);
-        central.writeUInt32LE(data.length, 20);
-        central.writeUInt32LE(data.length, 24);
-        central.writeUInt16LE(name.length, 28);
-        central.writeUInt32LE(offset, 42);
-        locals.push(local, name, data);
-        centrals.push(central, name);
-        offset += 30 + name.length + data.length;
-    }
-    const directory = Buffer.concat(centrals);
-    const end = Buffer.alloc(22);
-    end.writeUInt32LE(0x06054b50, 0);
-    end.writeUInt16LE(entries.length, 8);
-    end.writeUInt16LE(entries.length, 10);
-    end.writeUInt32LE(directory.length, 12);
-    end.writeUInt32LE(offset, 16);
-    return Buffer.concat([...locals, directory, end]);
+    return rawZip(entries.map(([name, data]) => ({ name, data })));
 }
 
 test('the pupil\'s name: asked for once, kept, in the title and in the saved file', async () => {
@@ -258,7 +228,7 @@ test('ZIPs made to hurt and a paste far too long: the desktop\'s verdict, the pa
         return file;
     };
     const plainOne = await saved('16253416253416');
-    const named = await saved('60000000000000', '<b>かとう</b>');
+    const named = await saved('60000000000000', '<b>かとう<b>');
     const b = (text) => Buffer.from(text);
     const zeros = Buffer.alloc(64 * 1024);
     const cases = [
@@ -280,7 +250,7 @@ test('ZIPs made to hurt and a paste far too long: the desktop\'s verdict, the pa
             zip: rawZip([{ name: b('1 あおき.mid'), data: plainOne }, { name: b('2 いとう.mid'), data: plainOne, deflated: true, badChecksum: true },
                 { name: b('3 うえだ.mid'), data: plainOne, encrypted: true }, { name: b('5 おか.mid'), data: plainOne },
                 { name: b('5 おか.mid'), data: plainOne, deflated: true }, { name: b('<img src=x>\u202e6.mid'), data: named }]),
-            rows: 4, failures: 2, names: ['あおき', 'おか', 'おか', '<b>かとう</b>'],
+            rows: 4, failures: 2, names: ['あおき', 'おか', 'おか', '<b>かとう<b>'],
             lines: ['x.zip/2 いとう.mid　ZIPファイルの中の、このファイルは壊れています。',
                 'x.zip/3 うえだ.mid　パスワードが付いているので、このファイルは読めません。'],
         },
@@ -341,8 +311,13 @@ test('the overview\'s controls: one playback at a time, stopped, rows taken out 
     await page.click('#classList .classMelody:nth-child(2) button.remove');
     await page.waitForFunction(() => document.querySelectorAll('#classList .classMelody').length === 2);
     await page.waitForSelector('#classList .classMelody:nth-child(1) button.play');
-    await page.evaluate(() => document.querySelector('#classList .classMelody:nth-child(1) button.play').focus());
-    await page.keyboard.press('Delete');
+    // WebKit's driver types its keys elsewhere than the button given the keyboard.
+    await page.evaluate((synthetic) => {
+        const play = document.querySelector('#classList .classMelody:nth-child(1) button.play');
+        play.focus();
+        if (synthetic) play.dispatchEvent(new KeyboardEvent('keydown', { key: 'Delete', bubbles: true }));
+    }, engine === 'webkit');
+    if (engine !== 'webkit') await page.keyboard.press('Delete');
     await page.waitForFunction(() => document.querySelectorAll('#classList .classMelody').length === 1);
     // Emptied, then brought back by Ctrl+Z and by 元に戻す.
     await page.click('#classClear');

@@ -286,8 +286,8 @@ void tst_ClassOverview::hostileArchivesAndPastes_data()
                { "5 おか.mid", midiFile("40000000000000") },
                { "5 おか.mid", midiFile("50000000000000"), true },
                { "<img src=x>\u202E6.mid",
-                   midiFile("60000000000000", { "<b>かとう</b>\u202E", "", "" }) } })
-        << QStringList { "あおき", "おか", "おか", "<b>かとう</b>" } << 4 << 2
+                   midiFile("60000000000000", { "<b>かとう<b>\u202E", "", "" }) } })
+        << QStringList { "あおき", "おか", "おか", "<b>かとう<b>" } << 4 << 2
         << QStringList { "x.zip/2 いとう.mid　ZIPファイルの中の、このファイルは壊れています。",
                "x.zip/3 うえだ.mid　パスワードが付いているので、このファイルは読めません。" };
     QTest::newRow("a Shift-JIS name flagged as UTF-8")
