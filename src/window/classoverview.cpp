@@ -41,6 +41,9 @@ QPushButton *button(std::string_view text, QWidget *parent)
     return b;
 }
 
+// The names' column of a row.
+constexpr int whoWidth = 260;
+
 // A label that shows its text as it is, never as markup, cut with an ellipsis where too long.
 QLabel *plainLabel(const QString &text, QWidget *parent, double size = 0)
 {
@@ -51,8 +54,9 @@ QLabel *plainLabel(const QString &text, QWidget *parent, double size = 0)
         font.setPixelSize(int(size));
         label->setFont(font);
     }
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, 520));
-    label->setToolTip(text.size() > 40 ? text : QString());
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, whoWidth);
+    label->setText(shown);
+    label->setToolTip(shown != text ? text : QString());
     return label;
 }
 
@@ -229,7 +233,7 @@ QWidget *ClassOverview::makeRow(const form::ClassMelody &melody, std::size_t ind
     auto *layout = new QHBoxLayout(row);
     auto *who = new QWidget(row);
     who->setObjectName(QStringLiteral("who"));
-    who->setFixedWidth(260);
+    who->setFixedWidth(whoWidth);
     auto *lines = new QVBoxLayout(who);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(0);
@@ -255,8 +259,6 @@ QWidget *ClassOverview::makeRow(const form::ClassMelody &melody, std::size_t ind
         same->setStyleSheet(QStringLiteral("color: #b00000"));
         lines->addWidget(same);
     }
-    for (QLabel *label : who->findChildren<QLabel *>())
-        label->setMaximumWidth(260);
     layout->addWidget(who);
     layout->addWidget(new StaffPreview(melody.choices, row));
     QPushButton *play = button(design::overview::play, row);

@@ -368,3 +368,28 @@ for (const width of [320, 390, 820]) {
         assert.deepEqual(page.errors, []);
     });
 }
+
+test('a folder as a learning platform downloads it: a folder for each pupil, a ZIP of late ones inside, each pupil once', async () => {
+    const page = await open(session.browser.context, session.server.url);
+    const saved = async (code, pupil) => {
+        const p = await open(session.browser.context, `${session.server.url}#m=${code}`);
+        await p.evaluate((who) => window.tonvelo.input.push({ type: 'pupil', ...who }), pupil);
+        const file = (await savedFile(p)).bytes;
+        await p.close();
+        return file;
+    };
+    const taro = await saved('11111111111111', { name: '山田たろう', group: '3年1組', number: '7' });
+    const hana = await saved('22222222222222', { name: '青木はな', group: '3年1組', number: '1' });
+    const late = rawZip([{ name: Buffer.from('3 上田.mid'), data: await saved('33333333333333', { name: '', group: '', number: '' }) }]);
+    await openOverview(page);
+    // As the folder picker gives them (each with its path), and one of them again.
+    await page.evaluate((files) => window.tonvelo.classes.read(files.map(({ path, base64 }) => ({
+        path, file: new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], path.split('/').pop()),
+    }))), [['dl/山田たろう/melody.mid', taro], ['dl/青木はな/melody.mid', hana], ['dl/青木はな/late/late.zip', late],
+        ['dl/青木はな/notes.txt', Buffer.from('hi')]].map(([path, bytes]) => ({ path, base64: Buffer.from(bytes).toString('base64') })));
+    await page.waitForSelector('#classList .classMelody:nth-child(3) .name');
+    assert.deepEqual(await page.$$eval('#classList .classMelody .name', (s) => s.map((e) => e.textContent)), ['青木はな', '山田たろう', '上田']);
+    assert.deepEqual(await page.$$eval('#classList .classMelody .group', (s) => s.map((e) => e.textContent)), ['3年1組　1番', '3年1組　7番', '3番']);
+    assert.deepEqual(await failedLines(page), []);
+    assert.deepEqual(page.errors, []);
+});

@@ -116,6 +116,28 @@ export function zipRead(bytes, entry) {
     }
 }
 
+// A folder dropped, walked as the folder picker would give it: its files, each with its path
+// from the folder dropped ("3-1/late/taro.mid"). No deeper than the program reads.
+async function filesOf(entries, depth = 0) {
+    const found = [];
+    for (const entry of entries) {
+        if (entry.isFile) {
+            const file = await new Promise((resolve) => entry.file(resolve, () => resolve(null)));
+            if (file) found.push({ file, path: entry.fullPath.replace(/^\//, '') });
+        } else if (entry.isDirectory && depth < 20) {
+            const reader = entry.createReader();
+            const inside = [];
+            for (;;) {
+                const batch = await new Promise((resolve) => reader.readEntries(resolve, () => resolve([])));
+                if (!batch.length) break;
+                inside.push(...batch);
+            }
+            found.push(...await filesOf(inside, depth + 1));
+        }
+    }
+    return found;
+}
+
 export class ClassDialog {
     constructor(input) {
         this.input = input;
@@ -152,12 +174,14 @@ export class ClassDialog {
         this.zips.delete(id);
     }
 
-    // Files, a folder's files (by the path inside it) or ZIPs, read and handed on together:
-    // only the melody files and ZIPs, and of those only what is not far too large.
+    // Files, a folder's files (by the path inside it, or given as { file, path }) or ZIPs, read
+    // and handed on together: only the melody files and ZIPs, and of those only what is not far
+    // too large.
     async read(list) {
         const wanted = (f) => /\.(midi?|zip)$/i.test(f.name);
-        const files = await Promise.all([...list].map(async (f) => {
-            const path = f.webkitRelativePath || f.name;
+        const files = await Promise.all([...list].map(async (given) => {
+            const f = given.file || given;
+            const path = given.path || f.webkitRelativePath || f.name;
             const limit = /\.zip$/i.test(f.name) ? this.zipLimit : this.limit;
             const tooLarge = f.size > limit;
             const bytes = wanted(f) && !tooLarge ? new Uint8Array(await f.arrayBuffer()) : null;
@@ -228,10 +252,14 @@ export class ClassDialog {
         head.append(Object.assign(document.createElement('h1'), { textContent: t.classTitle }), tools, paste);
         dialog.append(head, list);
         dialog.addEventListener('dragover', (event) => event.preventDefault());
-        dialog.addEventListener('drop', (event) => {
+        dialog.addEventListener('drop', async (event) => {
             event.preventDefault();
             event.stopPropagation();
-            if (event.dataTransfer) this.read(event.dataTransfer.files);
+            if (!event.dataTransfer) return;
+            // Folders dropped are walked; the entries must be taken before anything is awaited.
+            const entries = [...event.dataTransfer.items].map((i) => i.webkitGetAsEntry && i.webkitGetAsEntry()).filter(Boolean);
+            if (entries.some((e) => e.isDirectory)) this.read(await filesOf(entries));
+            else this.read(event.dataTransfer.files);
         });
         dialog.addEventListener('keydown', (event) => {
             const row = event.target.closest && event.target.closest('.classMelody');
