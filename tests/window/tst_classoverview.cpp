@@ -249,7 +249,9 @@ void tst_ClassOverview::theClassFromAFolderAZipAndCodes()
 
     m_form->show();
     overview->resize(1300, 700);
+    overview->row(0);
     QVERIFY(QTest::qWaitForWindowExposed(overview));
+    QTest::qWait(50);
     if (const QString shot = qEnvironmentVariable("TONVELO_SCREENSHOTS"); !shot.isEmpty())
         overview->grab().save(QDir(shot).filePath(QStringLiteral("classoverview.png")));
 }
