@@ -6,7 +6,6 @@
 #include "melody/midifile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 
 namespace form {
@@ -47,13 +46,6 @@ bool endsWith(std::string_view name, std::initializer_list<std::string_view> end
     const std::string file = lower(fileNameOf(name));
     return std::any_of(endings.begin(), endings.end(),
         [&](std::string_view e) { return file.size() > e.size() && file.ends_with(e); });
-}
-
-std::string formatted(std::string_view format, std::size_t value)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, std::string(format).c_str(), value);
-    return text;
 }
 
 std::string said(std::string_view text)
@@ -128,7 +120,7 @@ private:
         if (!once(identity))
             return;
         if (m_work.full()) {
-            fail(shown, formatted(design::overview::tooManyMelodiesMessage, maxClassMelodies));
+            fail(shown, limitMessage(design::overview::tooManyMelodiesMessage, maxClassMelodies));
             return;
         }
         const bool zipNamed = isZipName(item.name);
@@ -183,7 +175,7 @@ private:
         std::size_t melodies = 0;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (i == maxZipEntries) {
-                fail(shown, formatted(design::overview::tooManyEntriesMessage, maxZipEntries));
+                fail(shown, limitMessage(design::overview::tooManyEntriesMessage, maxZipEntries));
                 return;
             }
             const ZipArchive::Entry &entry = entries[i];
@@ -201,7 +193,8 @@ private:
             if (!once(identity + "\n" + std::to_string(i)))
                 continue;
             if (m_work.full()) {
-                fail(name, formatted(design::overview::tooManyMelodiesMessage, maxClassMelodies));
+                fail(
+                    name, limitMessage(design::overview::tooManyMelodiesMessage, maxClassMelodies));
             } else if (entry.encrypted) {
                 fail(name, said(design::overview::encryptedMessage));
             } else if (entry.size > melody::maxMidiFileBytes) {

@@ -115,13 +115,6 @@ std::pair<std::string, std::string> numberAndName(std::string_view text)
     return { asciiDigits(digits), melody::cleaned({ std::string(text.substr(at)), {}, {} }).name };
 }
 
-std::string formatted(std::string_view format, std::size_t value)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, std::string(format).c_str(), value);
-    return text;
-}
-
 bool samePupil(const ClassMelody &a, const ClassMelody &b)
 {
     return !a.pupil.name.empty() && compareNaturally(a.pupil.name, b.pupil.name) == 0
@@ -165,6 +158,13 @@ int compareNaturally(std::string_view a, std::string_view b)
     if (i < x.size() || j < y.size())
         return i < x.size() ? 1 : -1;
     return 0;
+}
+
+std::string limitMessage(std::string_view format, std::size_t limit)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, std::string(format).c_str(), limit);
+    return text;
 }
 
 std::string shownText(std::string_view text)
@@ -262,7 +262,7 @@ void ClassWork::addCodes(std::string_view text, std::size_t input)
             continue;
         if (full()) {
             addFailure(std::string(line),
-                formatted(design::overview::tooManyMelodiesMessage, maxClassMelodies), input);
+                limitMessage(design::overview::tooManyMelodiesMessage, maxClassMelodies), input);
         } else if (const auto choices = melody::parseMelodyCode(plain)) {
             ClassMelody melody;
             melody.choices = *choices;
@@ -275,8 +275,8 @@ void ClassWork::addCodes(std::string_view text, std::size_t input)
         }
     }
     if (cut)
-        addFailure(formatted(design::overview::linesFromFormat, maxPastedLines + 1),
-            formatted(design::overview::tooManyLinesMessage, maxPastedLines), input);
+        addFailure(limitMessage(design::overview::linesFromFormat, maxPastedLines + 1),
+            limitMessage(design::overview::tooManyLinesMessage, maxPastedLines), input);
     order();
 }
 

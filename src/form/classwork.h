@@ -27,6 +27,8 @@ int compareNaturally(std::string_view a, std::string_view b);
 // control characters, no marks that turn the text's direction), at most this long.
 inline constexpr std::size_t maxShownBytes = 300;
 std::string shownText(std::string_view text);
+// A message that says the limit reached: its format with the limit for its %zu.
+std::string limitMessage(std::string_view format, std::size_t limit);
 
 struct ClassMelody {
     melody::Choices choices {};

@@ -207,13 +207,6 @@ std::vector<std::string> failuresOf(const ClassWork &work)
     return lines;
 }
 
-std::string with(std::string_view format, std::size_t n)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, std::string(format).c_str(), n);
-    return text;
-}
-
 const std::string broken(design::overview::brokenZipMessage);
 const std::string damaged(design::messageFor(melody::MidiFileError::Damaged));
 const std::string tooLarge(design::messageFor(melody::MidiFileError::TooLarge));
@@ -353,10 +346,10 @@ TEST(ClassInputs, HostileZipsAreReadAsFarAsTheLimits)
     EXPECT_GE(maxClassMelodies, 5000u);
     ASSERT_EQ(third.failed().size(), maxZipEntries - maxClassMelodies + 1);
     EXPECT_EQ(third.failed().front().reason,
-        with(design::overview::tooManyMelodiesMessage, maxClassMelodies));
+        limitMessage(design::overview::tooManyMelodiesMessage, maxClassMelodies));
     EXPECT_EQ(third.failed().back().name, "year.zip");
-    EXPECT_EQ(
-        third.failed().back().reason, with(design::overview::tooManyEntriesMessage, maxZipEntries));
+    EXPECT_EQ(third.failed().back().reason,
+        limitMessage(design::overview::tooManyEntriesMessage, maxZipEntries));
 }
 
 TEST(ClassInputs, EntriesThatDoNotReadAndNamesMadeToMislead)
@@ -418,8 +411,8 @@ TEST(ClassInputs, PastedLinesAndCodesALineEach)
     lines.addCodes(many);
     EXPECT_EQ(lines.melodies().size(), maxPastedLines);
     ASSERT_EQ(lines.failed().size(), 1u);
-    EXPECT_EQ(
-        lines.failed()[0].reason, with(design::overview::tooManyLinesMessage, maxPastedLines));
+    EXPECT_EQ(lines.failed()[0].reason,
+        limitMessage(design::overview::tooManyLinesMessage, maxPastedLines));
 }
 
 // 組 first, as people count them, then 番号, then the name; a file that names nobody is the
