@@ -2,6 +2,7 @@
 #include "desktop/filenames.h"
 #include "sound/module1.h"
 #include "window/program.h"
+#include "window/settings.h"
 
 #include <QApplication>
 
@@ -9,7 +10,7 @@
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setApplicationName(QStringLiteral("Tonvelo"));
+    nameTheProgram();
     QCoreApplication::setApplicationVersion(QStringLiteral(TONVELO_VERSION));
     // As the system has them: a file's name need not be valid UTF-8 (desktop/filenames.h).
     QStringList arguments;

@@ -41,7 +41,7 @@ std::u32string foldedText(std::string_view text)
 {
     std::u32string out;
     for (std::size_t at = 0; at < text.size();)
-        out.push_back(folded(melody::decodeUtf8(text, at)));
+        out.push_back(folded(melody::codePointAt(text, at)));
     return out;
 }
 
@@ -55,6 +55,13 @@ std::optional<unsigned long long> numberOf(std::string_view text)
     for (const char32_t d : digits)
         value = value * 10 + (d - '0');
     return value;
+}
+
+// A line with nothing on it but spaces, full-width ones too.
+bool isBlank(std::string_view line)
+{
+    const std::u32string characters = foldedText(line);
+    return characters.find_first_not_of(U" \t\r") == std::u32string::npos;
 }
 
 // Text and the characters it is made of, the ASCII ones as themselves.
@@ -89,11 +96,12 @@ std::pair<std::string, std::string> numberAndName(std::string_view text)
 {
     std::u32string digits;
     std::size_t at = 0;
-    for (std::size_t next = 0; at < text.size() && isSpace(folded(melody::decodeUtf8(text, next)));)
+    for (std::size_t next = 0;
+         at < text.size() && isSpace(folded(melody::codePointAt(text, next)));)
         at = next;
     while (at < text.size()) {
         std::size_t next = at;
-        const char32_t c = folded(melody::decodeUtf8(text, next));
+        const char32_t c = folded(melody::codePointAt(text, next));
         if (!isDigit(c))
             break;
         digits.push_back(c);
@@ -102,7 +110,7 @@ std::pair<std::string, std::string> numberAndName(std::string_view text)
     const std::size_t afterDigits = at;
     while (at < text.size()) {
         std::size_t next = at;
-        const char32_t c = folded(melody::decodeUtf8(text, next));
+        const char32_t c = folded(melody::codePointAt(text, next));
         // 番 (U+756A), 、 (U+3001), ， (as a comma), . and -
         if (!isSpace(c) && c != 0x756A && c != 0x3001 && c != ',' && c != '.' && c != '-'
             && c != '_')
@@ -252,18 +260,12 @@ void ClassWork::addCodes(std::string_view text, std::size_t input)
                 std::string(design::overview::lineTooLongMessage), input);
             continue;
         }
-        // Full-width digits and spaces as the code's own: the rest of the line is ASCII.
-        std::string plain;
-        for (std::size_t at = 0; at < line.size();) {
-            const char32_t c = folded(melody::decodeUtf8(line, at));
-            plain += c < 0x80 ? char(c) : '?';
-        }
-        if (plain.find_first_not_of(" \t\r") == std::string::npos)
+        if (isBlank(line))
             continue;
         if (full()) {
             addFailure(std::string(line),
                 limitMessage(design::overview::tooManyMelodiesMessage, maxClassMelodies), input);
-        } else if (const auto choices = melody::parseMelodyCode(plain)) {
+        } else if (const auto choices = melody::parseMelodyCode(line)) {
             ClassMelody melody;
             melody.choices = *choices;
             melody.title = melody::melodyCode(*choices);

@@ -9,6 +9,7 @@
 #include "design/score.h"
 #include "design/texts.h"
 #include "melody/melodycode.h"
+#include "melody/pupil.h"
 
 #include <algorithm>
 #include <map>
@@ -166,6 +167,12 @@ void Page::fitToViewport()
         setStyle(viewport, "height", px(a.height * shown.scale));
     }
     m_staff->setResolution(shown.scale * window["devicePixelRatio"].as<double>());
+    // The captions and labels large enough to read where a touch arrangement is shown small.
+    const std::vector<design::Control> &designed = design::controls();
+    for (std::size_t i = 0; i < designed.size(); ++i)
+        if (designed[i].face != design::Face::None)
+            setStyle(m_controls[i], "fontSize",
+                px(design::textPixels(*shown.arrangement, designed[i], shown.scale)));
 }
 
 void Page::arrange(const design::Arrangement &arrangement)
@@ -200,12 +207,16 @@ void Page::chooseArrangement(design::ArrangementChoice choice)
 void Page::Load()
 {
     m_form.Load();
+    for (const design::MenuItem &item : design::menuItems(design::FrontEnd::Page))
+        if (item.checkable)
+            m_files.showChecked(std::string(item.id), m_form.isChecked(item.action));
     const std::string hash = val::global("location")["hash"].as<std::string>();
     if (const auto choices = melody::parseMelodyFragment(hash)) {
         // Already in the address: opened, not written there again.
         m_fragment = hash;
         m_form.OpenMelody(*choices);
     }
+    m_form.Shown();
 }
 
 void Page::handle(const val &event)
@@ -220,8 +231,8 @@ void Page::handle(const val &event)
                 m_files.showChecked(std::string(item->id), m_form.isChecked(item->action));
         }
     } else if (type == "file") {
-        form::FileRead file { event["name"].as<std::string>(), std::nullopt,
-            event["tooLarge"].as<bool>() };
+        form::FileRead file { event["name"].as<std::string>() };
+        file.tooLarge = event["tooLarge"].as<bool>();
         if (!file.tooLarge)
             file.bytes = emscripten::convertJSArrayToNumberVector<std::uint8_t>(event["bytes"]);
         m_form.OpenFile(file);
@@ -233,9 +244,12 @@ void Page::handle(const val &event)
     } else if (type == "address") {
         addressChanged(event["fragment"].as<std::string>());
     } else if (type == "failed") {
-        m_form.WriteFailed();
+        const val name = event["name"];
+        m_form.WriteFailed(name.isString() ? name.as<std::string>() : std::string());
     } else if (type == "pupil") {
-        m_form.SetPupil({ event["name"].as<std::string>(), event["group"].as<std::string>(),
+        m_form.SetPupil({ event["name"].as<std::string>(),
+            melody::groupOf(
+                event["grade"].as<std::string>(), event["schoolClass"].as<std::string>()),
             event["number"].as<std::string>() });
     } else if (type.starts_with("class")) {
         m_class.handle(type, event);

@@ -64,6 +64,8 @@ void PageFiles::setup()
     texts.set("pupilGroup", std::string(design::pupil::group));
     texts.set("pupilNumber", std::string(design::pupil::number));
     texts.set("numberSuffix", std::string(design::pupil::numberSuffix));
+    texts.set("gradeName", std::string(design::pupil::gradeName));
+    texts.set("className", std::string(design::pupil::className));
     texts.set("unreadable", std::string(design::unreadableFileMessage));
     m_files.call<void>(
         "setup", list, double(melody::maxMidiFileBytes), texts, double(form::keptMelodyCount));
@@ -186,9 +188,28 @@ void PageFiles::keepPupil(const melody::Pupil &pupil)
     m_files.call<void>("keepPupil", pupil.name, pupil.group, pupil.number);
 }
 
+bool PageFiles::sharedComputer()
+{
+    return m_files.call<bool>("sharedComputer");
+}
+
+void PageFiles::keepSharedComputer(bool shared)
+{
+    m_files.call<void>("keepSharedComputer", shared);
+}
+
+// 組 as a grade and a class, each offered from a list or written freely.
 void PageFiles::askPupil(const melody::Pupil &current)
 {
-    m_files.call<void>("askPupil", current.name, current.group, current.number);
+    const auto [grade, schoolClass] = melody::gradeAndClassOf(current.group);
+    const auto list = [](const std::vector<std::string> &items) {
+        val array = val::array();
+        for (const std::string &item : items)
+            array.call<void>("push", item);
+        return array;
+    };
+    m_files.call<void>("askPupil", current.name, grade, schoolClass, current.number,
+        list(melody::offeredGrades()), list(melody::offeredClasses()));
 }
 
 void PageFiles::copyText(const std::string &text)

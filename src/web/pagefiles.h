@@ -43,6 +43,8 @@ public:
     // In the browser's storage of the page's own.
     melody::Pupil pupil() override;
     void keepPupil(const melody::Pupil &pupil) override;
+    bool sharedComputer() override;
+    void keepSharedComputer(bool shared) override;
     void askPupil(const melody::Pupil &current) override;
     // The browser's print dialog, which also saves a PDF.
     void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override;

@@ -57,6 +57,8 @@ public:
     void keepOnLeaving(const std::optional<KeptMelody> &) override { }
     melody::Pupil pupil() override { return {}; }
     void keepPupil(const melody::Pupil &) override { }
+    bool sharedComputer() override { return false; }
+    void keepSharedComputer(bool) override { }
     void askPupil(const melody::Pupil &) override { }
     void printPages(const std::vector<PrintedPage> &pages, const std::string &title) override
     {

@@ -175,7 +175,7 @@ public:
     FileRead read(const Item &file, std::size_t limit) override
     {
         if (tooLarge.contains(file.path))
-            return { file.name, std::nullopt, true };
+            return { .name = file.name, .bytes = std::nullopt, .tooLarge = true };
         const auto at = files.find(real(file.path));
         if (at == files.end())
             return { file.name, std::nullopt };

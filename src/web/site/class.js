@@ -232,7 +232,7 @@ export class ClassDialog {
                 paste.focus();
                 return;
             }
-            const text = paste.value.normalize('NFKC');
+            const text = paste.value;
             if (kind === 'classList' || text.trim()) this.input.push({ type: kind, text });
             paste.value = '';
             paste.hidden = true;
