@@ -8,6 +8,7 @@
 #include "design/texts.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -317,9 +318,13 @@ QWidget *ClassOverview::row(int index)
 {
     if (index < 0 || index >= rowCount())
         return nullptr;
+    // The rows' room is as tall as the list only once the layouts have run: a list just grown
+    // would not scroll that far yet.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     m_scroll->ensureVisible(0, m_rowsArea->y() + index * rowHeight + rowHeight / 2, 0, rowHeight);
     placeRows();
-    return m_made[index];
+    const auto made = m_made.find(index);
+    return made == m_made.end() ? nullptr : made->second;
 }
 
 bool ClassOverview::eventFilter(QObject *watched, QEvent *event)
