@@ -15,11 +15,8 @@ namespace {
 // lower case.
 char32_t folded(char32_t c)
 {
-    if (c >= 0xFF01 && c <= 0xFF5E)
-        c -= 0xFF01 - 0x21;
-    else if (c == 0x3000)
-        c = ' ';
-    else if (c >= 0x30A1 && c <= 0x30F6)
+    c = melody::narrowed(c);
+    if (c >= 0x30A1 && c <= 0x30F6)
         c -= 0x30A1 - 0x3041;
     if (c >= 'A' && c <= 'Z')
         c += 'a' - 'A';

@@ -40,6 +40,13 @@ char32_t codePointAt(std::string_view text, std::size_t &at)
     return c;
 }
 
+char32_t narrowed(char32_t c)
+{
+    if (c >= 0xFF01 && c <= 0xFF5E)
+        return c - (0xFF01 - 0x21);
+    return c == 0x3000 ? U' ' : c;
+}
+
 namespace {
 
 // Marks that turn or embed the direction of the text around them: an unclosed one in a name
@@ -116,9 +123,9 @@ std::string narrowDigits(std::string_view text)
     std::string narrow;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t from = at;
-        const char32_t c = codePointAt(text, at);
-        if (c >= U'０' && c <= U'９')
-            narrow += char('0' + (c - U'０'));
+        const char32_t c = narrowed(codePointAt(text, at));
+        if (c >= '0' && c <= '9')
+            narrow += char(c);
         else
             narrow.append(text.substr(from, at - from));
     }

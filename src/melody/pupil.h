@@ -54,5 +54,8 @@ std::size_t utf8CharacterAt(std::string_view text, std::size_t at);
 // The code point of the UTF-8 character at `at`, `at` moved past it; a byte that starts none is
 // taken as itself.
 char32_t codePointAt(std::string_view text, std::size_t &at);
+// Full-width letters, digits and signs, as a Japanese keyboard types them, as ASCII, and the
+// ideographic space as a space; any other character as it is.
+char32_t narrowed(char32_t c);
 
 } // namespace melody
