@@ -107,7 +107,7 @@ public:
             return { file.name, std::nullopt };
         const val f = m_files[at->second];
         if (f["tooLarge"].as<bool>())
-            return { file.name, std::nullopt, true };
+            return { .name = file.name, .bytes = std::nullopt, .tooLarge = true };
         if (f["bytes"].isNull())
             return { file.name, std::nullopt };
         return { file.name, emscripten::convertJSArrayToNumberVector<std::uint8_t>(f["bytes"]) };
