@@ -277,7 +277,7 @@ test('ZIPs made to hurt and a paste far too long: the desktop\'s verdict, the pa
     // The melodies, as the program writes them: saved from the page.
     const saved = async (code, name = '') => {
         const p = await open(session.browser.context, `${session.server.url}#m=${code}`);
-        if (name) await p.evaluate((n) => window.tonvelo.input.push({ type: 'pupil', name: n, group: '', number: '' }), name);
+        if (name) await p.evaluate((n) => window.tonvelo.input.push({ type: 'pupil', name: n, grade: '', schoolClass: '', number: '' }), name);
         const file = (await savedFile(p)).bytes;
         await p.close();
         return file;
@@ -433,9 +433,9 @@ test('a folder as a learning platform downloads it: a folder for each pupil, a Z
         await p.close();
         return file;
     };
-    const taro = await saved('11111111111111', { name: '山田たろう', group: '3年1組', number: '7' });
-    const hana = await saved('22222222222222', { name: '青木はな', group: '3年1組', number: '1' });
-    const late = rawZip([{ name: Buffer.from('3 上田.mid'), data: await saved('33333333333333', { name: '', group: '', number: '' }) }]);
+    const taro = await saved('11111111111111', { name: '山田たろう', grade: '3年', schoolClass: '1組', number: '7' });
+    const hana = await saved('22222222222222', { name: '青木はな', grade: '3年', schoolClass: '1組', number: '1' });
+    const late = rawZip([{ name: Buffer.from('3 上田.mid'), data: await saved('33333333333333', { name: '', grade: '', schoolClass: '', number: '' }) }]);
     await openOverview(page);
     // As the folder picker gives them (each with its path), and one of them again.
     await page.evaluate((files) => window.tonvelo.classes.read(files.map(({ path, base64 }) => ({
