@@ -65,12 +65,13 @@ constexpr Said exportTo {
     "Write OUTPUT from the melody files, folders or ZIPs of them, melody codes or "
     "page links given, without a window. OUTPUT's extension gives the format: "
     ".mid, .wav, .png or .pdf. Several melodies go into one PDF in the class's "
-    "order (number, then name), ending with a page of the inputs that could not "
-    "be read, or into an OUTPUT folder, a file each.",
-    "ウィンドウを開かずに、指定した旋律のファイル、そのフォルダーやZIPファイル、旋律コードやリンク"
-    "から"
-    "OUTPUTを書き出します。形式はOUTPUTの拡張子で決まります（.mid、.wav、.png、.pdf）。"
-    "複数の旋律は、番号と名前の順に1つのPDFにまとめ、最後に読めなかったファイルの一覧を付けます。"
+    "order (class, number, then name), ending with a page of the inputs that "
+    "could not be read, or into an OUTPUT folder, a file each.",
+    "ウィンドウを開かずに、指定した旋律のファイル、そのフォルダーやZIPファイル、"
+    "旋律コードやリンクからOUTPUTを書き出します。"
+    "形式はOUTPUTの拡張子で決まります（.mid、.wav、.png、.pdf）。"
+    "複数の旋律は、組・番号・名前の順に1つのPDFにまとめ、"
+    "最後に読めなかったファイルの一覧を付けます。"
     "OUTPUTがフォルダーなら、旋律ごとに1つのファイルにします。"
 };
 constexpr Said format {
