@@ -25,11 +25,13 @@ public:
 
     MonitorRecorder()
     {
-        // To a file: a pipe would fill up while the test sleeps.
+        // To a file: a pipe would fill up while the test sleeps. With a short latency: while
+        // the program has no stream, the recorder alone sets the pace of the null sink, which
+        // takes a new stream in only at the end of its block (half the recorder's latency).
         m_process.setStandardOutputFile(path());
         m_process.start(QStringLiteral("parec"),
             { "--raw", "--format=float32le", "--channels=1", QString("--rate=%1").arg(rate),
-                "--latency-msec=20", "-d", "tonvelo_test.monitor" });
+                "--latency-msec=4", "-d", "tonvelo_test.monitor" });
     }
 
     ~MonitorRecorder()
