@@ -394,4 +394,33 @@ std::string titleOf(std::string_view fileName)
     return std::string(fileName.substr(0, dot));
 }
 
+std::string fileNameOf(std::string_view title)
+{
+    // ASCII stands alone in UTF-8; the C1 controls are U+0080 to U+009F, 0xC2 then 0x80 to 0x9F.
+    constexpr std::string_view reserved = "/\\:*?\"<>|";
+    std::string name;
+    bool leading = true;
+    for (std::size_t at = 0; at < title.size(); ++at) {
+        const auto c = static_cast<unsigned char>(title[at]);
+        const auto next = at + 1 < title.size() ? static_cast<unsigned char>(title[at + 1]) : 0;
+        // A leading dot would hide the file from the pupil.
+        leading = leading && c == '.';
+        if (reserved.find(char(c)) != std::string_view::npos || leading) {
+            // The full-width forms: U+FF01 for "!" on.
+            const unsigned wide = 0xFF00 + c - 0x20;
+            name += char(0xE0 | (wide >> 12));
+            name += char(0x80 | ((wide >> 6) & 0x3F));
+            name += char(0x80 | (wide & 0x3F));
+        } else if (c < 0x20 || c == 0x7F) {
+            name += ' ';
+        } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            name += ' ';
+            ++at;
+        } else {
+            name += char(c);
+        }
+    }
+    return name;
+}
+
 } // namespace form

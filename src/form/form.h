@@ -160,6 +160,10 @@ std::variant<Opened, std::string> openMelodyFile(const FileRead &file);
 // A file's name without its folders and its last extension: 「たろう.mid」 is 「たろう」. A name
 // that is nothing but an extension keeps it.
 std::string titleOf(std::string_view fileName);
+// A title as a file's name to propose: the characters a file name holds on no system the files
+// go to (/ \ : * ? " < > |) as their full-width forms, and leading dots, which would hide the
+// file; control characters as spaces. So 「山田/たろう」 is one file's name in the folder shown.
+std::string fileNameOf(std::string_view title);
 
 // 「旋律」 with the local date and time of `time` (seconds since 1970).
 std::string freshTitle(std::int64_t time);

@@ -3,6 +3,7 @@
 #include "design/menu.h"
 #include "design/texts.h"
 #include "form/classwork.h"
+#include "form/form.h"
 #include "form/printout.h"
 #include "melody/midifile.h"
 
@@ -103,24 +104,25 @@ void PageFiles::chooseFile()
 
 void PageFiles::write(design::MenuAction item, const form::Melody &melody)
 {
+    const std::string name = form::fileNameOf(melody.title);
     switch (item) {
     case design::MenuAction::ExportSound:
         m_files.call<void>("renderSound", bytesOf(melody::WriteMidiFile(melody.choices)),
-            melody::soundFileSeconds, melody.title + ".wav");
+            melody::soundFileSeconds, name + ".wav");
         return;
     case design::MenuAction::ExportPicture:
         m_files.call<void>("downloadCanvas",
             m_score(melody.choices, 1, melody.noteNames, melody::pupilLine(melody.pupil)),
-            melody.title + ".png");
+            name + ".png");
         return;
     case design::MenuAction::ExportLargePicture:
         m_files.call<void>("downloadCanvas",
             m_score(melody.choices, 2, melody.noteNames, melody::pupilLine(melody.pupil)),
-            melody.title + "@2x.png");
+            name + "@2x.png");
         return;
     default:
         m_files.call<void>("download", bytesOf(melody::WriteMidiFile(melody.choices, melody.pupil)),
-            melody.title + ".mid", std::string("audio/midi"));
+            name + ".mid", std::string("audio/midi"));
         return;
     }
 }

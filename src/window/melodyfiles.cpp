@@ -113,8 +113,6 @@ QString MelodyFiles::ask(
             QGuiApplication::applicationDisplayName(), proposed, QLineEdit::Normal, {}, &ok);
         return ok ? code : QString();
     }
-    case Question::Pupil:
-        return askForPupil(proposed);
     case Question::SaveClass:
         return askWhereToSave(proposed, choices, chosen);
     case Question::ChooseKept:
@@ -183,8 +181,8 @@ void MelodyFiles::write(design::MenuAction item, const form::Melody &melody)
 void MelodyFiles::save(const form::Melody &melody)
 {
     const QString extension = exports::extensionOf(exports::Format::Midi);
-    const QString path = ask(
-        Question::Save, withExtension(toText(melody.title), extension), { midiFilter }, nullptr);
+    const QString path = ask(Question::Save,
+        withExtension(toText(form::fileNameOf(melody.title)), extension), { midiFilter }, nullptr);
     if (path.isEmpty())
         return;
     const QString target = withExtension(path, extension);
@@ -203,8 +201,9 @@ void MelodyFiles::exportAs(const form::Melody &melody)
         filters << kind.filter;
     QString chosen = filters.front();
     const QString path = ask(Question::Export,
-        withExtension(toText(melody.title), exports::extensionOf(kinds.front().format)), filters,
-        &chosen);
+        withExtension(
+            toText(form::fileNameOf(melody.title)), exports::extensionOf(kinds.front().format)),
+        filters, &chosen);
     if (path.isEmpty())
         return;
     exports::Format format = kinds.front().format;
@@ -239,8 +238,9 @@ void MelodyFiles::writePages(
     const std::vector<form::PrintedPage> &pages, const std::string &proposed)
 {
     const QString extension = exports::extensionOf(exports::Format::Pdf);
-    const QString path = ask(Question::SaveClass, withExtension(toText(proposed), extension),
-        { filter(design::files::pdf, QStringLiteral("*.pdf")) }, nullptr);
+    const QString path
+        = ask(Question::SaveClass, withExtension(toText(form::fileNameOf(proposed)), extension),
+            { filter(design::files::pdf, QStringLiteral("*.pdf")) }, nullptr);
     if (path.isEmpty())
         return;
     if (!exports::writePdf(withExtension(path, extension), pages, toText(proposed)).isEmpty())
@@ -296,33 +296,23 @@ void MelodyFiles::keepPupil(const melody::Pupil &pupil)
     settings.setValue(pupilKey + QStringLiteral("number"), toText(pupil.number));
 }
 
-QString MelodyFiles::pupilText(const melody::Pupil &pupil)
-{
-    return toText(pupil.name) + QLatin1Char('\t') + toText(pupil.group) + QLatin1Char('\t')
-        + toText(pupil.number);
-}
-
 void MelodyFiles::askPupil(const melody::Pupil &current)
 {
-    const QString answer = ask(Question::Pupil, pupilText(current), {}, nullptr);
-    if (answer.isNull())
-        return;
-    const QStringList fields = answer.split(QLatin1Char('\t'));
-    m_form.SetPupil({ fields.value(0).toStdString(), fields.value(1).toStdString(),
-        fields.value(2).toStdString() });
+    if (const auto answer = m_askPupil ? m_askPupil(current) : askForPupil(current))
+        m_form.SetPupil(*answer);
 }
 
-QString MelodyFiles::askForPupil(const QString &current)
+std::optional<melody::Pupil> MelodyFiles::askForPupil(const melody::Pupil &current)
 {
     QDialog dialog(&m_window);
     dialog.setWindowTitle(toText(design::pupil::title));
     auto *layout = new QFormLayout(&dialog);
-    const QStringList fields = current.split(QLatin1Char('\t'));
-    QLineEdit *edits[3];
     const std::string_view labels[]
         = { design::pupil::name, design::pupil::group, design::pupil::number };
+    const std::string *fields[] = { &current.name, &current.group, &current.number };
+    QLineEdit *edits[3];
     for (int i = 0; i < 3; ++i) {
-        edits[i] = new QLineEdit(fields.value(i), &dialog);
+        edits[i] = new QLineEdit(toText(*fields[i]), &dialog);
         edits[i]->setMaxLength(40);
         layout->addRow(toText(labels[i]), edits[i]);
     }
@@ -331,9 +321,9 @@ QString MelodyFiles::askForPupil(const QString &current)
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return edits[0]->text() + QLatin1Char('\t') + edits[1]->text() + QLatin1Char('\t')
-        + edits[2]->text();
+        return std::nullopt;
+    return melody::Pupil { edits[0]->text().toStdString(), edits[1]->text().toStdString(),
+        edits[2]->text().toStdString() };
 }
 
 std::optional<std::vector<form::FileRead>> MelodyFiles::unzip(std::span<const std::uint8_t> bytes)

@@ -34,8 +34,6 @@ public:
     void openPath(const QString &path);
     // Prints `melody` on `printer`, laid out as the PDF page in the printer's printable area.
     static bool printTo(QPrinter &printer, const form::Melody &melody);
-    // What the pupil's fields look like as the one text the questions answer with.
-    static QString pupilText(const melody::Pupil &pupil);
     // Where the melodies of the sessions that ended are kept, a file each.
     static QString keptFolder();
     // The one melody file among dropped data, empty when there is none.
@@ -45,11 +43,14 @@ public:
     // the filter chosen for an export, a save proposing a name; a code typed after the prompt;
     // a kept melody from `choices`. Tests answer in place of a pupil; without an answer of
     // theirs, the dialogs ask.
-    // The pupil's fields come and go as one text, name, 組 and 番号 with a tab between them.
-    enum class Question { Open, Save, Export, TypeCode, ChooseKept, Pupil, SaveClass };
+    enum class Question { Open, Save, Export, TypeCode, ChooseKept, SaveClass };
     using Asking = std::function<QString(
         Question, const QString &proposed, const QStringList &choices, QString *chosenFilter)>;
     void setAsking(Asking ask) { m_ask = std::move(ask); }
+    // The pupil's name, 組 and 番号, each a field of its own (a name pasted from a spreadsheet
+    // may hold a tab); nothing when cancelled.
+    using AskingPupil = std::function<std::optional<melody::Pupil>(const melody::Pupil &current)>;
+    void setAskingPupil(AskingPupil ask) { m_askPupil = std::move(ask); }
     // Where the file dialogs start: the user's documents folder, unless set.
     void setDocumentsFolder(const QString &folder) { m_documents = folder; }
 
@@ -82,12 +83,13 @@ private:
     QString ask(
         Question question, const QString &proposed, const QStringList &choices, QString *chosen);
     QString askWhereToSave(const QString &proposed, const QStringList &filters, QString *chosen);
-    QString askForPupil(const QString &current);
+    std::optional<melody::Pupil> askForPupil(const melody::Pupil &current);
     QString documents() const;
 
     QWidget &m_window;
     form::Form &m_form;
     QMenu *m_menu = nullptr;
     Asking m_ask;
+    AskingPupil m_askPupil;
     QString m_documents;
 };

@@ -554,6 +554,25 @@ TEST(FormTitles, AFileNameWithoutItsFoldersAndLastExtension)
         EXPECT_EQ(form::titleOf(c.name), c.title) << c.name;
 }
 
+TEST(FormTitles, AFileNameProposedIsOneNameInTheFolderShown)
+{
+    const struct {
+        const char *title;
+        const char *name;
+    } cases[] = {
+        { "7 山田たろう", "7 山田たろう" },
+        { "山田/たろう", "山田／たろう" },
+        { "../../evil", "．．／..／evil" },
+        { "...たろう.", "．．．たろう." },
+        { "a\\b:c*d?e\"f<g>h|i", "a＼b：c＊d？e＂f＜g＞h｜i" },
+        { "山田\tたろう\n", "山田 たろう " },
+        { "del\x7f, next line\u0085", "del , next line " },
+        { "たろう💖 はなこ💕 \uFEFF", "たろう💖 はなこ💕 \uFEFF" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(form::fileNameOf(c.title), c.name) << c.title;
+}
+
 TEST_F(FormTest, ThePupilsNameIsKeptShownAndOnEveryMelody)
 {
     // Asked for from the menu with what is kept; entered, it is kept on the device.

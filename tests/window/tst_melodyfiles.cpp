@@ -13,6 +13,7 @@
 #include "melody/midifile.h"
 #include "testfiles.h"
 #include "window/exports.h"
+#include "window/filenames.h"
 #include "window/form1.h"
 #include "window/melodyfiles.h"
 #include "window/picturebutton.h"
@@ -32,11 +33,14 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <sys/stat.h>
@@ -77,6 +81,10 @@ private slots:
     void titleShowsTheFileAndItsChanges();
     void codeTypedInFullWidthDigits();
     void fileGivenAtStartUp();
+    void namesOpenAndSaveAsTheyAre_data();
+    void namesOpenAndSaveAsTheyAre();
+    void proposedNameStaysInTheFolderShown();
+    void pupilsFieldsStayFields();
 
 private:
     QString answerWith(const QString &path, const QString &filter = {});
@@ -101,12 +109,15 @@ void tst_MelodyFiles::initTestCase()
 
 void tst_MelodyFiles::init()
 {
+    m_dir = std::make_unique<QTemporaryDir>();
+    // The settings of a test run, not the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir->filePath("settings"));
+    QSettings().clear();
     m_outputs = std::make_unique<RecordedOutputs>();
     m_clock = std::make_unique<FakeClock>();
     m_pump = std::make_unique<ScriptedPump>(*m_clock);
     m_form = std::make_unique<Form1>();
     m_form->form().Load();
-    m_dir = std::make_unique<QTemporaryDir>();
     m_messages.clear();
     m_questions.clear();
     m_proposed.clear();
@@ -646,6 +657,97 @@ void tst_MelodyFiles::fileGivenAtStartUp()
     QStringList toldOfThePipe;
     third.window().setMessageSink([&](const QString &m) { toldOfThePipe << m; });
     QTRY_COMPARE(toldOfThePipe, QStringList { text(design::unreadableFileMessage) });
+}
+
+void tst_MelodyFiles::namesOpenAndSaveAsTheyAre_data()
+{
+    QTest::addColumn<QByteArray>("name"); // as the system has it
+    QTest::addColumn<QString>("title"); // of the melody opened from it
+    // The second halves of these characters lie where the escapes of bytes that are no UTF-8
+    // lie (U+DC80 to U+DCFF).
+    QTest::newRow("💕") << QByteArray("tonvelo はなこ💕.mid") << QStringLiteral("tonvelo はなこ💕");
+    QTest::newRow("💖 💯 📝 📱") << QByteArray("たろう💖💯📝📱.mid") << QStringLiteral("たろう💖💯📝📱");
+    QTest::newRow("CJK Extension B") << QByteArray("𠂖野.mid") << QStringLiteral("𠂖野");
+    QTest::newRow("a byte order mark first")
+        << QByteArray("\xEF\xBB\xBFたろう.mid") << QStringLiteral("\uFEFFたろう");
+    QTest::newRow("Shift-JIS") << QByteArray("\x82\xbd\x82\xeb\x82\xa4.mid")
+                               << QStringLiteral("たろう");
+    QTest::newRow("Latin-1 after an emoji, titled as Latin-1")
+        << QByteArray("💖\xe9t\xe9.mid") << QStringLiteral("💖été");
+}
+
+// A name given as main() takes it from the system opens its file, and a save under that name
+// writes those very bytes.
+void tst_MelodyFiles::namesOpenAndSaveAsTheyAre()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, title);
+    // The name alone, as a file in the current folder is given, goes round unchanged too.
+    QCOMPARE(QByteArray::fromStdString(nativePath(nameFromBytes(name)).string()), name);
+    const QByteArray folder = QFile::encodeName(m_dir->path()) + '/';
+    const std::filesystem::path file(std::string(folder + name));
+    {
+        std::ofstream out(file, std::ios::binary);
+        const auto bytes = melody::WriteMidiFile(chosen);
+        out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const QString path = nameFromBytes(folder + name);
+    m_form->files().openPath(path);
+    QCOMPARE(m_messages, QStringList {});
+    checkShows(chosen, "after opening");
+    QCOMPARE(m_form->form().melody().title, title.toStdString());
+
+    std::filesystem::remove(file);
+    m_form->form().OpenMelody({});
+    answerWith(path);
+    m_form->form().Menu(design::MenuAction::Save);
+    QCOMPARE(m_messages, QStringList {});
+    QVERIFY2(std::filesystem::is_regular_file(file), qPrintable(shownName(path)));
+    // Nothing beside it, under another name (QDir would not list names that are no UTF-8).
+    int files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(file.parent_path()))
+        files += entry.is_regular_file();
+    QCOMPARE(files, 1);
+}
+
+// A name that holds a path's characters is proposed as one file's name, and the real dialog
+// writes it in the folder it shows.
+void tst_MelodyFiles::proposedNameStaysInTheFolderShown()
+{
+    m_form->files().setAsking({});
+    m_form->files().setDocumentsFolder(m_dir->path());
+    m_form->form().SetPupil({ "../../evil", "", "" });
+    m_form->form().OpenMelody(chosen);
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            proposed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    m_form->form().Menu(design::MenuAction::Save);
+    QCOMPARE(proposed, QStringLiteral("．．／..／evil.mid"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { proposed });
+    QVERIFY(m_messages.isEmpty());
+}
+
+// The name pasted from a spreadsheet, a tab in it, is the name: 組 and 番号 stay as typed.
+void tst_MelodyFiles::pupilsFieldsStayFields()
+{
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        const QList<QLineEdit *> fields = dialog->findChildren<QLineEdit *>();
+        if (fields.size() != 3)
+            return;
+        QGuiApplication::clipboard()->setText(QStringLiteral("山田\tたろう"));
+        fields[0]->paste();
+        fields[2]->setText(QStringLiteral("7"));
+        dialog->accept();
+    });
+    m_form->form().Menu(design::MenuAction::Pupil);
+    QCOMPARE(m_form->form().pupil(), (melody::Pupil { "山田たろう", "", "7" }));
 }
 
 QTEST_MAIN(tst_MelodyFiles)
