@@ -37,6 +37,8 @@ Melody Form::melody() const
 void Form::Load()
 {
     m_pupil = melody::cleaned(m_files.pupil());
+    if (const std::vector<KeptMelody> kept = m_files.keptMelodies(); !kept.empty())
+        m_keptBefore = kept.front().choices;
     showFileName();
     if (!Module1::OutputDeviceExists()) {
         m_view.showStartUpMessage(design::noDeviceMessage);
@@ -78,7 +80,7 @@ void Form::Command4_Click(int index)
 void Form::Command5_Click()
 {
     // Nothing is lost by a click: the melody is kept for the menu's "last melody".
-    keep();
+    m_files.keepNow();
     Module1::CloseOutput();
     m_view.endProgram();
 }
@@ -254,7 +256,7 @@ void Form::changed()
 {
     m_view.melodyChanged();
     showFileName();
-    m_files.keepOnLeaving(worthKeeping());
+    keep();
 }
 
 void Form::Undo()
@@ -309,21 +311,15 @@ void Form::openLast()
     OpenMelody(kept.front().choices);
 }
 
-// Never an empty melody, nor the one kept last again: what was kept before stays worth more.
-std::optional<KeptMelody> Form::worthKeeping() const
-{
-    if (m_model.ColumnChoice == melody::Choices {})
-        return std::nullopt;
-    const std::vector<KeptMelody> kept = m_files.keptMelodies();
-    if (!kept.empty() && kept.front().choices == m_model.ColumnChoice)
-        return std::nullopt;
-    return KeptMelody { m_model.ColumnChoice, m_now() };
-}
-
+// Never an empty melody over a kept one, nor, before the session changed it, the melody an
+// earlier session kept again: what was kept before stays worth more.
 void Form::keep()
 {
-    if (const auto melody = worthKeeping())
-        m_files.keepMelody(*melody);
+    const melody::Choices &melody = m_model.ColumnChoice;
+    if (melody == melody::Choices {} || melody == m_kept || (!m_kept && melody == m_keptBefore))
+        return;
+    m_kept = melody;
+    m_files.keepMelody({ melody, m_now() });
 }
 
 void Form::PasteCode(std::string_view text)
@@ -348,7 +344,7 @@ void Form::WriteFailed()
 
 void Form::Closing()
 {
-    keep();
+    m_files.keepNow();
 }
 
 std::variant<Opened, std::string> openMelodyFile(const FileRead &file)

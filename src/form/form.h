@@ -18,9 +18,11 @@
 // meanwhile, nested, as the event loop would.
 //
 // Nothing a pupil makes is lost: every change of the melody (a press, the reset, a melody
-// opened, pasted or brought back) is a step that Undo takes back and Redo makes again, in
-// silence; the melody is kept when the program ends, unless it is empty or the same as the one
-// kept last; and a melody that belongs to a file shows that, and whether it was changed since.
+// opened, pasted or brought back, an undo) is a step that Undo takes back and Redo makes again,
+// in silence, and is kept as the session's melody at once, so that it outlives a crash or a
+// session that ends without a word; never an empty melody, nor, until it changes, the one an
+// earlier session kept; and a melody that belongs to a file shows that, and whether it was
+// changed since.
 //
 // A pupil gives a name once (名前, 組, 番号), which the device keeps: every melody file saved
 // carries it, the title shows it, and every printed page and export names the pupil. The
@@ -37,6 +39,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -75,7 +78,7 @@ public:
     void PasteCode(std::string_view text);
     void Saved(std::string_view fileName);
     void WriteFailed();
-    // The window is closing by its frame: the melody is kept.
+    // The window is closing by its frame, or the session is ending: the melody is kept now.
     void Closing();
 
     // The name, 組 and 番号 entered: kept on the device, and on every melody from now on.
@@ -125,7 +128,6 @@ private:
     void changed();
     void restore(const melody::Choices &choices);
     void travel(std::vector<melody::Choices> &from, std::vector<melody::Choices> &to);
-    std::optional<KeptMelody> worthKeeping() const;
     void keep();
     void showFileName();
 
@@ -145,6 +147,9 @@ private:
     melody::Choices m_shown {};
     std::vector<melody::Choices> m_undo;
     std::vector<melody::Choices> m_redo;
+    // The newest melody an earlier session kept, as read at start-up, and this session's own.
+    std::optional<melody::Choices> m_keptBefore;
+    std::optional<melody::Choices> m_kept;
     std::function<std::int64_t()> m_now;
 };
 

@@ -227,6 +227,8 @@ void Page::handle(const val &event)
         addressChanged(event["fragment"].as<std::string>());
     } else if (type == "failed") {
         m_form.WriteFailed();
+    } else if (type == "storageFull") {
+        tell(design::storageFullMessage);
     } else if (type == "pupil") {
         m_form.SetPupil({ event["name"].as<std::string>(), event["group"].as<std::string>(),
             event["number"].as<std::string>() });

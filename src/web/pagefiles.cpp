@@ -259,8 +259,8 @@ void PageFiles::requestCode()
     m_files.call<void>("askForCode");
 }
 
-// The browser keeps each melody's code and time (storage of the page's own); they open as the
-// melodies they are.
+// The browser keeps each session's melody as its code and time (storage of the page's own,
+// each value checked for its shape as it is read); they open as the melodies they are.
 std::vector<form::KeptMelody> PageFiles::keptMelodies()
 {
     std::vector<form::KeptMelody> kept;
@@ -289,15 +289,6 @@ void PageFiles::chooseKept(const std::vector<form::KeptMelody> &melodies)
         list.call<void>("push", entry);
     }
     m_files.call<void>("chooseKept", list);
-}
-
-void PageFiles::keepOnLeaving(const std::optional<form::KeptMelody> &melody)
-{
-    if (melody)
-        m_files.call<void>(
-            "keepOnLeaving", melody::melodyCode(melody->choices), double(melody->time));
-    else
-        m_files.call<void>("keepOnLeaving", val::null(), 0.0);
 }
 
 void PageFiles::showChecked(const std::string &id, bool checked)

@@ -71,6 +71,9 @@ MelodyFiles::MelodyFiles(QWidget &window, form::Form &form)
     , m_form(form)
     , m_menu(new QMenu(&window))
 {
+    m_keeping.setSingleShot(true);
+    m_keeping.setInterval(1000);
+    connect(&m_keeping, &QTimer::timeout, this, &MelodyFiles::writeKept);
     const std::vector<design::MenuItem> items = design::menuItems(design::FrontEnd::Window);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (design::startsGroup(design::FrontEnd::Window, i))
@@ -93,6 +96,12 @@ MelodyFiles::MelodyFiles(QWidget &window, form::Form &form)
                 action->setChecked(m_form.isChecked(item));
         });
     }
+}
+
+// However the window goes, its last change is kept.
+MelodyFiles::~MelodyFiles()
+{
+    writeKept();
 }
 
 QString MelodyFiles::ask(
@@ -367,62 +376,111 @@ QString formerLastMelody()
         .filePath(QStringLiteral("last.mid"));
 }
 
-struct KeptFile {
-    QString path;
-    form::KeptMelody melody;
-};
-
-// Newest first. A file's name is the time it was kept and the process that kept it, so that
-// sessions ending together each keep their own.
-QList<KeptFile> keptFiles()
+void setKeptTime(const QString &path, std::int64_t time)
 {
-    QList<KeptFile> files;
-    const auto add = [&](const QString &path, std::int64_t time) {
-        const auto opened = form::openMelodyFile(exports::readFile(path));
-        if (const auto *melody = std::get_if<form::Opened>(&opened))
-            files.push_back({ path, { melody->choices, time } });
-    };
-    const QDir folder(MelodyFiles::keptFolder());
-    for (const QFileInfo &file : folder.entryInfoList({ QStringLiteral("*.mid") }, QDir::Files)) {
-        bool number = false;
-        const std::int64_t time
-            = file.baseName().section(QLatin1Char('-'), 0, 0).toLongLong(&number);
-        add(file.filePath(), number ? time : file.lastModified().toSecsSinceEpoch());
-    }
-    if (const QFileInfo former(formerLastMelody()); former.isFile())
-        add(former.filePath(), former.lastModified().toSecsSinceEpoch());
-    std::stable_sort(files.begin(), files.end(),
-        [](const KeptFile &a, const KeptFile &b) { return a.melody.time > b.melody.time; });
-    return files;
+    QFile file(path);
+    if (file.open(QIODevice::Append))
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(time), QFileDevice::FileModificationTime);
 }
 
 } // namespace
 
+// Newest first, by the time each was kept: its file's modification time, which the session set
+// to it. A time still to come (a clock that once ran ahead) counts as now, and is made now, so
+// that the file grows old from here as the others do and never stays newer than the sessions
+// after it. A file that is no melody (damaged, cut short, another's) is removed.
+void MelodyFiles::readKeptFolder()
+{
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    m_keptFiles.clear();
+    QFileInfoList files
+        = QDir(keptFolder()).entryInfoList({ QStringLiteral("*.mid") }, QDir::Files);
+    if (const QFileInfo former(formerLastMelody()); former.isFile())
+        files << former;
+    for (const QFileInfo &file : files) {
+        const auto opened = form::openMelodyFile(exports::readFile(file.filePath()));
+        const auto *melody = std::get_if<form::Opened>(&opened);
+        if (!melody) {
+            QFile::remove(file.filePath());
+            continue;
+        }
+        std::int64_t time = file.lastModified().toSecsSinceEpoch();
+        if (time > now) {
+            time = now;
+            setKeptTime(file.filePath(), now);
+        }
+        m_keptFiles.push_back({ file.filePath(), { melody->choices, time } });
+    }
+    std::stable_sort(m_keptFiles.begin(), m_keptFiles.end(),
+        [](const KeptFile &a, const KeptFile &b) { return a.melody.time > b.melody.time; });
+    m_keptRead = true;
+}
+
 std::vector<form::KeptMelody> MelodyFiles::keptMelodies()
 {
+    readKeptFolder();
     std::vector<form::KeptMelody> kept;
-    for (const KeptFile &file : keptFiles())
-        if (kept.size() < form::keptMelodyCount)
+    for (const KeptFile &file : m_keptFiles)
+        if (file.path != m_ownFile && kept.size() < form::keptMelodyCount)
             kept.push_back(file.melody);
     return kept;
 }
 
+// The first change is written at once; those in the second after a write wait for its end,
+// so that a burst of presses costs one write a second.
 void MelodyFiles::keepMelody(const form::KeptMelody &melody)
 {
-    const QDir folder(keptFolder());
-    QDir().mkpath(folder.path());
-    const QString name
-        = QStringLiteral("%1-%2").arg(melody.time).arg(QCoreApplication::applicationPid());
-    QString path = folder.filePath(name + QStringLiteral(".mid"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = folder.filePath(QStringLiteral("%1-%2.mid").arg(name).arg(n));
-    // At exit there is nobody left to tell; a failure leaves what was kept before as it was.
-    if (!exports::write(path, exports::Format::Midi, { { {}, melody.choices, m_form.pupil() } })
-             .isEmpty())
+    m_toKeep = { melody, m_form.pupil() };
+    if (!m_keeping.isActive())
+        writeKept();
+}
+
+void MelodyFiles::keepNow()
+{
+    writeKept();
+}
+
+// The session's own file, named when it is first written by the time and the process, so that
+// sessions beside each other each keep their own; written whole in place of its last version.
+void MelodyFiles::writeKept()
+{
+    if (!m_toKeep)
         return;
-    const QList<KeptFile> files = keptFiles();
-    for (qsizetype i = qsizetype(form::keptMelodyCount); i < files.size(); ++i)
-        QFile::remove(files[i].path);
+    const auto [melody, pupil] = *std::exchange(m_toKeep, std::nullopt);
+    m_keeping.start();
+    const bool first = m_ownFile.isEmpty();
+    if (first) {
+        const QDir folder(keptFolder());
+        QDir().mkpath(folder.path());
+        const QString name
+            = QStringLiteral("%1-%2").arg(melody.time).arg(QCoreApplication::applicationPid());
+        m_ownFile = folder.filePath(name + QStringLiteral(".mid"));
+        for (int n = 2; QFileInfo::exists(m_ownFile); ++n)
+            m_ownFile = folder.filePath(QStringLiteral("%1-%2.mid").arg(name).arg(n));
+    }
+    // Nobody is told of a failure (at the end there is nobody left to tell); what was kept
+    // before stays as it was.
+    if (!exports::write(m_ownFile, exports::Format::Midi, { { {}, melody.choices, pupil } })
+             .isEmpty()) {
+        if (first)
+            m_ownFile.clear();
+        return;
+    }
+    setKeptTime(m_ownFile, melody.time);
+    if (!first)
+        return;
+    // A new session's file: the oldest of the others go, as far as the folder was read.
+    if (!m_keptRead)
+        readKeptFolder();
+    std::size_t others = 0;
+    for (qsizetype i = 0; i < m_keptFiles.size();) {
+        if (m_keptFiles[i].path != m_ownFile && ++others >= form::keptMelodyCount) {
+            QFile::remove(m_keptFiles[i].path);
+            m_keptFiles.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
 }
 
 void MelodyFiles::chooseKept(const std::vector<form::KeptMelody> &melodies)

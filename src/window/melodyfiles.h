@@ -10,8 +10,10 @@
 #include "form/formview.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace form {
 class Form;
@@ -27,6 +29,7 @@ class MelodyFiles : public QObject, public form::FileService {
 public:
     // `form` is only used once the window is up: the two are made together.
     MelodyFiles(QWidget &window, form::Form &form);
+    ~MelodyFiles() override;
 
     QMenu *menu() const { return m_menu; }
 
@@ -61,11 +64,11 @@ public:
     void requestPaste() override;
     void requestCode() override;
     std::string link() override { return {}; }
+    // A file each in keptFolder().
     std::vector<form::KeptMelody> keptMelodies() override;
     void keepMelody(const form::KeptMelody &melody) override;
+    void keepNow() override;
     void chooseKept(const std::vector<form::KeptMelody> &melodies) override;
-    // The window keeps its melody when it closes.
-    void keepOnLeaving(const std::optional<form::KeptMelody> &) override { }
     // In the user's settings (QSettings).
     melody::Pupil pupil() override;
     void keepPupil(const melody::Pupil &pupil) override;
@@ -85,6 +88,8 @@ private:
     QString askWhereToSave(const QString &proposed, const QStringList &filters, QString *chosen);
     std::optional<melody::Pupil> askForPupil(const melody::Pupil &current);
     QString documents() const;
+    void readKeptFolder();
+    void writeKept();
 
     QWidget &m_window;
     form::Form &m_form;
@@ -92,4 +97,15 @@ private:
     Asking m_ask;
     AskingPupil m_askPupil;
     QString m_documents;
+    // The kept melodies as last read, this session's file, and what is still to be written to
+    // it once the second after the last write is up.
+    struct KeptFile {
+        QString path;
+        form::KeptMelody melody;
+    };
+    QList<KeptFile> m_keptFiles;
+    bool m_keptRead = false;
+    QString m_ownFile;
+    std::optional<std::pair<form::KeptMelody, melody::Pupil>> m_toKeep;
+    QTimer m_keeping;
 };

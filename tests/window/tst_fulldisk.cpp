@@ -223,15 +223,21 @@ void tst_FullDisk::windowSaveTellsThePupil()
 void tst_FullDisk::keptMelodyStaysAsItWas()
 {
     RecordedOutputs outputs;
-    Form1 window;
-    window.form().Load();
     melody::Choices first {};
     first[0] = 1;
-    window.files().keepMelody({ first, 1000 });
-    QCOMPARE(window.files().keptMelodies().size(), std::size_t(1));
+    {
+        Form1 earlier;
+        earlier.form().Load();
+        earlier.form().OpenMelody(first);
+        earlier.form().Closing();
+    }
     fill();
-    // The session ends on a full disk: what was kept before is still there, whole.
+    // A session on a full disk: each change fails to be kept, and so does its end; what was
+    // kept before is still there, whole.
+    Form1 window;
+    window.form().Load();
     window.form().OpenMelody(chosen);
+    window.form().Command4_Click(0);
     window.setProgramEnd([] {});
     window.form().Command5_Click();
     const auto kept = window.files().keptMelodies();
