@@ -2,7 +2,8 @@
 
 // The bursts of presses quick fingers make (a finger rolled along a row, two hands drumming,
 // two children on one tablet, presses during playbacks), as the tests play them: when each
-// click comes, and what it clicks. The browser tests play the same table (tests/web/bursts.test.mjs).
+// click comes, and what it clicks. The browser tests play the same table
+// (tests/web/bursts.test.mjs).
 
 #include <string>
 #include <vector>
