@@ -2,6 +2,8 @@
 
 #include "designlook.h"
 
+#include "melody/pupil.h"
+
 #include <QStringDecoder>
 
 namespace {
@@ -36,30 +38,21 @@ QByteArray bytesOf(const QString &name)
 
 QString nameFromBytes(const QByteArray &bytes)
 {
+    const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
     QString name;
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        // The longest run of valid UTF-8 from here, then one byte that is not.
-        qsizetype end = at;
-        while (end < bytes.size()) {
-            const auto lead = static_cast<unsigned char>(bytes[end]);
-            const int length = lead < 0x80 ? 1
-                : (lead >> 5) == 0x6       ? 2
-                : (lead >> 4) == 0xE       ? 3
-                : (lead >> 3) == 0x1E      ? 4
-                                           : 0;
-            if (length == 0 || end + length > bytes.size())
-                break;
-            QStringDecoder check(QStringDecoder::Utf8,
-                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-            const QString decoded = check(bytes.mid(end, length));
-            if (check.hasError() || decoded.contains(QChar::ReplacementCharacter))
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // The longest run of UTF-8 from here, then one byte that is none.
+        std::size_t end = at;
+        while (end < text.size()) {
+            const std::size_t length = melody::utf8CharacterAt(text, end);
+            if (length == 0)
                 break;
             end += length;
         }
-        name += toText(std::string_view(bytes.constData() + at, std::size_t(end - at)));
-        if (end < bytes.size())
-            name += QChar(char16_t(firstEscape + (static_cast<unsigned char>(bytes[end]) - 0x80)));
+        name += toText(text.substr(at, end - at));
+        if (end < text.size())
+            name += QChar(char16_t(firstEscape + (static_cast<unsigned char>(text[end]) - 0x80)));
         at = end + 1;
     }
     return name;
