@@ -248,6 +248,10 @@ void tst_Exit::melodyKeptHoweverTheSessionEnds()
             QSKIP("Xvfb is needed for a display of the test's own (xvfb)");
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("DISPLAY"), display.name());
+        // Qt ends the process by exit() from inside its event loop: what the system's libraries
+        // (D-Bus, fontconfig) hold then is never given back, and is no leak of the program's.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     }
     QProcess probe;
     probe.setProcessEnvironment(environment);
