@@ -32,6 +32,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <chrono>
+
 namespace {
 
 QString filter(std::string_view name, const QString &pattern)
@@ -101,7 +103,7 @@ MelodyFiles::MelodyFiles(QWidget &window, form::Form &form)
 // However the window goes, its last change is kept.
 MelodyFiles::~MelodyFiles()
 {
-    writeKept();
+    keepNow();
 }
 
 QString MelodyFiles::ask(
@@ -427,7 +429,9 @@ std::vector<form::KeptMelody> MelodyFiles::keptMelodies()
 }
 
 // The first change is written at once; those in the second after a write wait for its end,
-// so that a burst of presses costs one write a second.
+// so that a burst of presses costs one write a second. The writing itself (its file made to
+// last: written through to the disk before it is renamed into place, which can take long on a
+// busy disk) is done beside the window's thread, so that no preview or playback waits for it.
 void MelodyFiles::keepMelody(const form::KeptMelody &melody)
 {
     m_toKeep = { melody, m_form.pupil() };
@@ -437,7 +441,11 @@ void MelodyFiles::keepMelody(const form::KeptMelody &melody)
 
 void MelodyFiles::keepNow()
 {
+    if (m_writing.valid())
+        m_writing.wait();
     writeKept();
+    if (m_writing.valid())
+        m_writing.wait();
 }
 
 // The session's own file, named when it is first written by the time and the process, so that
@@ -446,10 +454,14 @@ void MelodyFiles::writeKept()
 {
     if (!m_toKeep)
         return;
-    const auto [melody, pupil] = *std::exchange(m_toKeep, std::nullopt);
     m_keeping.start();
-    const bool first = m_ownFile.isEmpty();
-    if (first) {
+    // One write at a time: a change meanwhile waits for the next turn.
+    if (m_writing.valid()
+        && m_writing.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    const auto [melody, pupil] = *std::exchange(m_toKeep, std::nullopt);
+    QStringList pruned;
+    if (m_ownFile.isEmpty()) {
         const QDir folder(keptFolder());
         QDir().mkpath(folder.path());
         const QString name
@@ -457,30 +469,28 @@ void MelodyFiles::writeKept()
         m_ownFile = folder.filePath(name + QStringLiteral(".mid"));
         for (int n = 2; QFileInfo::exists(m_ownFile); ++n)
             m_ownFile = folder.filePath(QStringLiteral("%1-%2.mid").arg(name).arg(n));
-    }
-    // Nobody is told of a failure (at the end there is nobody left to tell); what was kept
-    // before stays as it was.
-    if (!exports::write(m_ownFile, exports::Format::Midi, { { {}, melody.choices, pupil } })
-             .isEmpty()) {
-        if (first)
-            m_ownFile.clear();
-        return;
-    }
-    setKeptTime(m_ownFile, melody.time);
-    if (!first)
-        return;
-    // A new session's file: the oldest of the others go, as far as the folder was read.
-    if (!m_keptRead)
-        readKeptFolder();
-    std::size_t others = 0;
-    for (qsizetype i = 0; i < m_keptFiles.size();) {
-        if (m_keptFiles[i].path != m_ownFile && ++others >= form::keptMelodyCount) {
-            QFile::remove(m_keptFiles[i].path);
-            m_keptFiles.removeAt(i);
-        } else {
-            ++i;
+        // A new session's file: the oldest of the others go once it is written, as far as the
+        // folder was read.
+        if (!m_keptRead)
+            readKeptFolder();
+        std::size_t others = 0;
+        for (qsizetype i = 0; i < m_keptFiles.size();) {
+            if (m_keptFiles[i].path != m_ownFile && ++others >= form::keptMelodyCount)
+                pruned << m_keptFiles.takeAt(i).path;
+            else
+                ++i;
         }
     }
+    m_writing = std::async(std::launch::async, [path = m_ownFile, melody, pupil, pruned] {
+        // Nobody is told of a failure (at the end there is nobody left to tell); what was kept
+        // before stays as it was.
+        if (!exports::write(path, exports::Format::Midi, { { {}, melody.choices, pupil } })
+                 .isEmpty())
+            return;
+        setKeptTime(path, melody.time);
+        for (const QString &old : pruned)
+            QFile::remove(old);
+    });
 }
 
 void MelodyFiles::chooseKept(const std::vector<form::KeptMelody> &melodies)

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace form {
@@ -108,4 +109,5 @@ private:
     QString m_ownFile;
     std::optional<std::pair<form::KeptMelody, melody::Pupil>> m_toKeep;
     QTimer m_keeping;
+    std::future<void> m_writing;
 };

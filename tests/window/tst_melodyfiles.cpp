@@ -520,7 +520,7 @@ void tst_MelodyFiles::melodyKeptAtEveryChange()
         return files.size() == 1 ? readAll(QDir(folder).filePath(files.front())) : QByteArray();
     };
     QTest::mouseClick(m_form->Command4[0], Qt::LeftButton);
-    QCOMPARE(keptMelody(), bytesOf(melody::WriteMidiFile(oneNote(0, 1))));
+    QTRY_COMPARE_WITH_TIMEOUT(keptMelody(), bytesOf(melody::WriteMidiFile(oneNote(0, 1))), 500);
     // The presses in the second after a write are kept when it is up, the last of them.
     QTest::mouseClick(m_form->Command4[7], Qt::LeftButton);
     QTest::mouseClick(m_form->Command4[8], Qt::LeftButton);
@@ -584,6 +584,7 @@ void tst_MelodyFiles::keptMelodiesOfTheLastTenSessions()
         session->form().Load();
         session->form().OpenMelody(oneNote(i, 1 + i % 6));
         session->form().Command4_Click(melody::buttonAt(13, i % 6));
+        session->form().Closing();
         QVERIFY(keptFiles().size() <= 10);
     }
     running.clear();
