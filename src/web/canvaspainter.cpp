@@ -45,11 +45,9 @@ void CanvasPainter::clear()
     // Emptied first: where two pieces meet between device pixels, each draws part of the seam's
     // pixel, and drawn again over itself the seam would darken with every clearing.
     m_context.call<void>("clearRect", 0, 0, m_system.width(), m_system.height());
-    for (const design::StaffPiece &piece : m_system.pieces) {
-        const int width = piece.to - piece.from;
-        m_context.call<void>("drawImage", m_staffPicture, piece.from, m_system.top, width,
-            m_system.height(), piece.at, 0, width, m_system.height());
-    }
+    for (const design::StaffPiece &piece : m_system.pieces)
+        m_context.call<void>("drawImage", m_staffPicture, piece.from, m_system.top,
+            piece.to - piece.from, m_system.height(), piece.at, 0, piece.width, m_system.height());
 }
 
 void CanvasPainter::setDrawWidth(int width)

@@ -162,6 +162,12 @@ void Page::fitToViewport()
         setStyle(viewport, "height", px(a.height * shown.scale));
     }
     m_staff->setResolution(shown.scale * window["devicePixelRatio"].as<double>());
+    // The captions and labels large enough to read where a touch arrangement is shown small.
+    const std::vector<design::Control> &designed = design::controls();
+    for (std::size_t i = 0; i < designed.size(); ++i)
+        if (designed[i].face != design::Face::None)
+            setStyle(m_controls[i], "fontSize",
+                px(design::textPixels(*shown.arrangement, designed[i], shown.scale)));
 }
 
 void Page::arrange(const design::Arrangement &arrangement)

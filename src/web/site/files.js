@@ -5,6 +5,7 @@
 // of its own. What to do with a melody is the program's (src/form, through pagefiles.cpp);
 // this is only the browser's side of it.
 
+import { display } from './display.js';
 import { unzipSync } from './zip/fflate.js';
 
 // The melodies kept, a session's each, newest first: [{ code, time, session }] with the time in
@@ -122,16 +123,23 @@ export class PageFiles {
         return this.menu && !this.menu.hidden;
     }
 
-    // Below the button, or at the pointer; in page pixels, kept on the screen.
+    // Below the button, or at the pointer; in page pixels, kept on the screen, and no taller
+    // than it: on a short screen the menu scrolls. On a touch screen its items are as tall as a
+    // fingertip needs; the shortcuts show where there is a keyboard to press them.
     open(x, y) {
         const menu = this.menu;
         this.returnFocus = document.activeElement;
-        menu.hidden = false;
-        const width = menu.offsetWidth, height = menu.offsetHeight;
         const view = document.documentElement;
+        menu.classList.toggle('touch', display.touch());
+        menu.classList.toggle('withKeys', display.keyboard());
+        menu.style.maxWidth = `${view.clientWidth}px`;
+        menu.style.maxHeight = `${view.clientHeight}px`;
+        menu.hidden = false;
+        menu.scrollTop = 0;
+        const width = menu.offsetWidth, height = menu.offsetHeight;
         menu.style.left = `${Math.max(0, Math.min(x, view.clientWidth - width))}px`;
         menu.style.top = `${Math.max(0, Math.min(y, view.clientHeight - height))}px`;
-        this.items[0].button.focus();
+        this.items[0].button.focus({ preventScroll: true });
     }
 
     openUnder(element) {
