@@ -44,6 +44,8 @@ public:
     // In the browser's storage of the page's own.
     melody::Pupil pupil() override;
     void keepPupil(const melody::Pupil &pupil) override;
+    bool sharedComputer() override;
+    void keepSharedComputer(bool shared) override;
     void askPupil(const melody::Pupil &current) override;
     // With fflate, in the page: nothing leaves the device.
     std::optional<std::vector<form::FileRead>> unzip(std::span<const std::uint8_t> bytes) override;

@@ -44,7 +44,8 @@ public:
     static QString droppedFile(const QMimeData *data);
 
     // How the pupil answers the dialogs: a file (empty when cancelled) from `choices` of filters,
-    // the filter chosen for an export, a save proposing a name; a code typed after the prompt;
+    // the filter chosen for an export, a save proposing a name (a path, for a melody that has a
+    // file); a code typed after the prompt;
     // a kept melody from `choices`. Tests answer in place of a pupil; without an answer of
     // theirs, the dialogs ask.
     enum class Question { Open, Save, Export, TypeCode, ChooseKept, SaveClass };
@@ -73,6 +74,8 @@ public:
     // In the user's settings (QSettings).
     melody::Pupil pupil() override;
     void keepPupil(const melody::Pupil &pupil) override;
+    bool sharedComputer() override;
+    void keepSharedComputer(bool shared) override;
     void askPupil(const melody::Pupil &current) override;
     std::optional<std::vector<form::FileRead>> unzip(std::span<const std::uint8_t> bytes) override;
     void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override;
@@ -82,7 +85,8 @@ public:
     static bool printTo(QPrinter &printer, const std::vector<form::PrintedPage> &pages);
 
 private:
-    void save(const form::Melody &melody);
+    void saveAs(const form::Melody &melody);
+    void saveTo(const QString &path, const form::Melody &melody);
     void exportAs(const form::Melody &melody);
     QString ask(
         Question question, const QString &proposed, const QStringList &choices, QString *chosen);

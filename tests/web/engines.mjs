@@ -23,6 +23,7 @@ const missing = {
         clickAfterRightClick: 'WebKitWebDriver loses the click that follows a right-click (the '
             + 'right-click itself reaches the page)',
         narrowWindow: 'MiniBrowser\'s window is at least 447 pixels wide',
+        launchQueue: 'WebKit has no launch queue: an app on a home screen is not opened with files',
         cdp: 'the browser\'s memory figures come from the Chrome DevTools Protocol',
         fingerSteps: 'WebKitWebDriver hands a touch to the page as mouse events: a finger put down, '
             + 'moved and lifted step by step is not to be had',
@@ -32,6 +33,7 @@ const missing = {
     },
     firefox: {
         cdp: 'the browser\'s memory figures come from the Chrome DevTools Protocol',
+        launchQueue: 'Firefox has no launch queue: it installs no apps to open files with',
         scriptsWithoutGesture: 'puppeteer runs every script over WebDriver BiDi as the user\'s activation, '
             + 'and Firefox then starts an audio context its autoplay policy held',
         steadyOutput: 'Firefox\'s audio stream to the audio server stumbles on a busy machine, each stumble '

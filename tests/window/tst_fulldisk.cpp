@@ -180,7 +180,7 @@ void tst_FullDisk::pdfOntoAPartlyFilledDisk()
                                  QString *) { return path; });
     window.form().AddClassCodes(codes.join(QLatin1Char('\n')).toStdString());
     window.form().WriteClass(1);
-    QCOMPARE(messages, QStringList { text(design::unwritableFileMessage) });
+    QCOMPARE(messages, QStringList { "class.pdf：" + text(design::unwritableFileMessage) });
     QCOMPARE(readAll(path), before);
     QCOMPARE(leftBehind(), QStringList { QStringLiteral("class.pdf") });
 }
@@ -214,7 +214,7 @@ void tst_FullDisk::windowSaveTellsThePupil()
     window.form().OpenMelody(chosen);
     fill();
     window.form().Menu(design::MenuAction::Save);
-    QCOMPARE(told, QStringList { text(design::unwritableFileMessage) });
+    QCOMPARE(told, QStringList { "taro.mid：" + text(design::unwritableFileMessage) });
     QCOMPARE(readAll(path), before);
     // Not saved, the melody does not take the file's name.
     QCOMPARE(window.form().melody().title, std::string("旋律"));

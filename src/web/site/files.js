@@ -13,6 +13,8 @@ import { unzipSync } from './zip/fflate.js';
 const keptKey = 'tonvelo.keptMelodies';
 // The pupil's name, 組 and 番号: { name, group, number }.
 const pupilKey = 'tonvelo.pupil';
+// 'true' where the device is shared by pupils: the name is then kept for a visit only.
+const sharedKey = 'tonvelo.sharedComputer';
 // What an earlier version kept: one code.
 const formerKey = 'tonvelo.lastMelody';
 
@@ -30,9 +32,6 @@ function stored(key, json = true) {
 const isCode = (code) => typeof code === 'string' && /^[0-6]{14}$/.test(code);
 const isKept = (k) => k !== null && typeof k === 'object' && isCode(k.code) && Number.isFinite(k.time)
     && (k.session === undefined || typeof k.session === 'string');
-
-// As a Japanese keyboard types them: full-width digits and spaces read as the code's own.
-const plain = (text) => text.normalize('NFKC');
 
 export class PageFiles {
     constructor(input, audio) {
@@ -216,14 +215,14 @@ export class PageFiles {
         worker.onmessage = (event) => {
             worker.terminate();
             if (event.data.wav) this.download(event.data.wav, name, 'audio/wav');
-            else this.input.push({ type: 'failed', message: event.data.error });
+            else this.input.push({ type: 'failed', name, message: event.data.error });
         };
         // A worker whose script did not come (a network gone, a site copied without it) tells
         // nothing of its own: the pupil is told the file was not written.
         worker.onerror = (event) => {
             event.preventDefault();
             worker.terminate();
-            this.input.push({ type: 'failed', message: event.message });
+            this.input.push({ type: 'failed', name, message: event.message });
         };
         worker.postMessage({ midi, seconds, settings: this.audio.settings });
     }
@@ -235,7 +234,7 @@ export class PageFiles {
     // What the clipboard holds comes back as a 'paste' event.
     readClipboard() {
         navigator.clipboard.readText()
-            .then((text) => this.input.push({ type: 'paste', text: plain(text) }))
+            .then((text) => this.input.push({ type: 'paste', text }))
             .catch(() => this.input.push({ type: 'paste', text: '' }));
     }
 
@@ -265,7 +264,7 @@ export class PageFiles {
         form.append(field, ok);
         const dialog = this.dialog('codeDialog', this.texts.typeCodePrompt, [form]);
         form.addEventListener('submit', () => {
-            const text = plain(field.value);
+            const text = field.value;
             dialog.close();
             if (text.trim()) this.input.push({ type: 'paste', text });
         });
@@ -357,29 +356,74 @@ export class PageFiles {
     }
 
     keepPupil(name, group, number) {
-        this.write(pupilKey, JSON.stringify({ name, group, number }));
+        if (name || group || number) {
+            this.write(pupilKey, JSON.stringify({ name, group, number }));
+            return;
+        }
+        try {
+            localStorage.removeItem(pupilKey);
+        } catch (error) {
+            // Storage is off: nothing to remove.
+        }
     }
 
-    // 名前, 組 and 番号 in a small dialog; what is entered comes back as a 'pupil' event.
-    askPupil(name, group, number) {
+    sharedComputer() {
+        try {
+            return localStorage.getItem(sharedKey) === 'true';
+        } catch (error) {
+            return false;
+        }
+    }
+
+    keepSharedComputer(shared) {
+        try {
+            if (shared) localStorage.setItem(sharedKey, 'true');
+            else localStorage.removeItem(sharedKey);
+        } catch (error) {
+            // Storage is off: the choice holds for this visit.
+        }
+    }
+
+    // 名前, 組 (a grade and a class, each offered or written freely) and 番号 in a small dialog;
+    // what is entered comes back as a 'pupil' event.
+    askPupil(name, grade, schoolClass, number, grades, classes) {
         const form = Object.assign(document.createElement('form'), { method: 'dialog', id: 'pupilForm' });
-        const fields = [['pupilName', this.texts.pupilName, name], ['pupilGroup', this.texts.pupilGroup, group],
-            ['pupilNumber', this.texts.pupilNumber, number]].map(([id, label, value]) => {
-            const field = Object.assign(document.createElement('input'), { type: 'text', id, value, maxLength: 40, autocomplete: 'off' });
-            const row = Object.assign(document.createElement('label'), { textContent: label });
-            row.append(field);
-            form.append(row);
-            return field;
-        });
+        const field = (id, value, offered) => {
+            const input = Object.assign(document.createElement('input'), { type: 'text', id, value, maxLength: 40, autocomplete: 'off' });
+            if (offered) {
+                const list = Object.assign(document.createElement('datalist'), { id: `${id}Choices` });
+                list.append(...offered.map((choice) => new Option(choice)));
+                input.setAttribute('list', list.id);
+                form.append(list);
+            }
+            return input;
+        };
+        const row = (label, ...inputs) => {
+            const element = Object.assign(document.createElement(inputs.length > 1 ? 'div' : 'label'), { className: 'row' });
+            element.append(Object.assign(document.createElement('span'), { textContent: label }), ...inputs);
+            if (inputs.length > 1) element.setAttribute('role', 'group');
+            form.append(element);
+        };
+        const fields = {
+            name: field('pupilName', name),
+            grade: field('pupilGrade', grade, grades),
+            schoolClass: field('pupilClass', schoolClass, classes),
+            number: field('pupilNumber', number),
+        };
+        fields.grade.setAttribute('aria-label', this.texts.gradeName);
+        fields.schoolClass.setAttribute('aria-label', this.texts.className);
+        row(this.texts.pupilName, fields.name);
+        row(this.texts.pupilGroup, fields.grade, fields.schoolClass);
+        row(this.texts.pupilNumber, fields.number);
         const ok = Object.assign(document.createElement('button'), { type: 'submit', textContent: 'OK' });
         form.append(ok);
         const dialog = this.dialog('pupilDialog', this.texts.pupilTitle, [form]);
         form.addEventListener('submit', () => {
             dialog.close();
-            const [n, g, k] = fields.map((f) => f.value);
-            this.input.push({ type: 'pupil', name: n, group: g, number: k });
+            const entered = Object.fromEntries(Object.entries(fields).map(([key, f]) => [key, f.value]));
+            this.input.push({ type: 'pupil', ...entered });
         });
-        fields[0].focus();
+        fields.name.focus();
     }
 
     // A ZIP's files, on this device: [{ name, bytes }], or null where it is damaged. Names
@@ -488,7 +532,7 @@ export class PageFiles {
                 codes.focus();
                 return;
             }
-            if (codes.value.trim()) this.input.push({ type: 'classCodes', text: codes.value.normalize('NFKC') });
+            if (codes.value.trim()) this.input.push({ type: 'classCodes', text: codes.value });
             codes.value = '';
             codes.hidden = true;
         });

@@ -309,6 +309,14 @@ async function start() {
         navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy:', error));
     const audio = new PageAudio(clock);
     files = new PageFiles(input, audio);
+    // The installed app opened with a melody file (a Chromebook's Files app, a desktop's file
+    // manager): the browser hands it over here, and the first of those given opens.
+    if ('launchQueue' in window) {
+        window.launchQueue.setConsumer(async (launch) => {
+            const [handle] = launch.files || [];
+            if (handle && handle.kind === 'file') files.read(await handle.getFile());
+        });
+    }
     listen(audio);
     display.watch(input);
     const staffPicture = await loadImage('artwork/staff.png');
