@@ -2,6 +2,8 @@
 
 #include "melodymodel.h"
 
+#include <functional>
+
 namespace melody {
 
 // A playback started during another's wait plays nested in it, and the outer one goes on only
@@ -10,8 +12,9 @@ namespace melody {
 inline constexpr int MaxNestedPlaybacks = 8;
 
 // Plays the first `eventCount` events of the rhythm, each through PlayNote or PlayRest. A column
-// is read when its event starts, so a choice changed during the playback is heard.
-void PlayEvents(const MelodyModel &model, int eventCount);
+// is read when its event starts, so a choice changed during the playback is heard. Where
+// `goOn` is given, the playback ends before an event once it says no.
+void PlayEvents(const MelodyModel &model, int eventCount, const std::function<bool()> &goOn = {});
 void PlayTwoBars(const MelodyModel &model);
 void PlayFourBars(const MelodyModel &model);
 

@@ -1,9 +1,8 @@
 #include "melodyfiles.h"
 
-#include "designlook.h"
-#include "filenames.h"
+#include "desktop/designlook.h"
+#include "desktop/filenames.h"
 #include "settings.h"
-#include "zipfiles.h"
 
 #include "form/form.h"
 
@@ -422,11 +421,6 @@ std::optional<melody::Pupil> MelodyFiles::askForPupil(const melody::Pupil &curre
         melody::groupOf(
             group[0]->currentText().toStdString(), group[1]->currentText().toStdString()),
         number->text().toStdString() };
-}
-
-std::optional<std::vector<form::FileRead>> MelodyFiles::unzip(std::span<const std::uint8_t> bytes)
-{
-    return unzipFiles(bytes);
 }
 
 void MelodyFiles::copyText(const std::string &text)

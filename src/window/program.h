@@ -2,8 +2,9 @@
 
 #include "form1.h"
 #include "qteventpump.h"
-#include "qttexts.h"
 #include "sessionend.h"
+
+#include "desktop/qttexts.h"
 
 // The running program: the waits pump Qt's event loop, and the window is started up and
 // shown, with a melody file opened in it if one is given; however the session ends, the melody
