@@ -11,6 +11,7 @@
 #include "design/texts.h"
 #include "desktop/exports.h"
 #include "melody/midifile.h"
+#include "window/classoverview.h"
 #include "window/form1.h"
 #include "window/melodyfiles.h"
 
@@ -178,8 +179,11 @@ void tst_FullDisk::pdfOntoAPartlyFilledDisk()
     window.setMessageSink([&](const QString &message) { messages << message; });
     window.files().setAsking([&](MelodyFiles::Question, const QString &, const QStringList &,
                                  QString *) { return path; });
-    window.form().AddClassCodes(codes.join(QLatin1Char('\n')).toStdString());
-    window.form().WriteClass(1);
+    window.form().Menu(design::MenuAction::ClassOverview);
+    QVERIFY(window.classOverview());
+    form::ClassForm &overview = window.classOverview()->classForm();
+    overview.AddCodes(codes.join(QLatin1Char('\n')).toStdString());
+    overview.Write(1);
     QCOMPARE(messages, QStringList { "class.pdf：" + text(design::unwritableFileMessage) });
     QCOMPARE(readAll(path), before);
     QCOMPARE(leftBehind(), QStringList { QStringLiteral("class.pdf") });
