@@ -3,8 +3,8 @@
 
 #include "fuzzing.h"
 
+#include "desktop/filenames.h"
 #include "melody/pupil.h"
-#include "window/filenames.h"
 
 #include <string>
 
