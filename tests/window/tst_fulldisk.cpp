@@ -140,13 +140,14 @@ void tst_FullDisk::failedWriteLeavesTheOldFile()
 // the PDF is not written and the old file stays.
 void tst_FullDisk::pdfOntoAPartlyFilledDisk()
 {
+    // Twelve pages, so that the PDF is several times the smallest room tried.
     std::vector<form::PrintedPage> pages;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 12; ++i)
         pages.push_back(form::pageOf({ QStringLiteral("たろう%1").arg(i).toStdString(), chosen }));
     const QString path = oldFile(QStringLiteral("class.pdf"));
     QVERIFY(exports::writePdf(path, pages, QStringLiteral("class")).isEmpty());
     const qint64 size = QFileInfo(path).size();
-    QVERIFY2(pdfPages(readAll(path)) == 4 && size > 40000, qPrintable(QString::number(size)));
+    QVERIFY2(pdfPages(readAll(path)) == 12 && size > 40000, qPrintable(QString::number(size)));
     for (qint64 room = 4096; room < size; room += 12288) {
         const QString name = QStringLiteral("%1 bytes free").arg(room);
         init();
@@ -158,12 +159,13 @@ void tst_FullDisk::pdfOntoAPartlyFilledDisk()
         QVERIFY2(leftBehind() == QStringList { QStringLiteral("class.pdf") }, qPrintable(name));
     }
 
-    // A class from the command line and from the overview, with the room for part of it.
+    // A class of four from the command line and from the overview, with the room for part of
+    // it.
     const QStringList codes { "16253416253416", "61524361524361", "33333333333333",
         "12121212121212" };
     init();
     oldFile(QStringLiteral("class.pdf"));
-    fill(size / 2);
+    fill(size / 6);
     QProcess process;
     process.start(QStringLiteral(TONVELO_PROGRAM), QStringList { "--export", path } + codes);
     QVERIFY(process.waitForFinished(30000));
