@@ -134,4 +134,10 @@ DWORD GetTickCount()
     return systemTickCount();
 }
 
+void sleepUntilShortlyBeforeTick(DWORD tick)
+{
+    if (!state().tickSource)
+        systemSleepUntilShortlyBeforeTick(tick);
+}
+
 } // namespace platform

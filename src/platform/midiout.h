@@ -46,5 +46,9 @@ MMRESULT midiOutClose(HMIDIOUT handle);
 
 // Milliseconds from a monotonic clock, in 32 bits: it wraps every 2^32 ms.
 DWORD GetTickCount();
+// Sleeps until shortly before GetTickCount() reaches `tick`, at most a few milliseconds ahead,
+// where the system can wake that precisely and the counter is the system's; otherwise returns at
+// once. The caller polls the counter for the rest.
+void sleepUntilShortlyBeforeTick(DWORD tick);
 
 } // namespace platform

@@ -4,7 +4,9 @@
 #include "platform/fluidsynth/livesynth_p.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <thread>
 
 namespace platform {
 
@@ -131,6 +133,21 @@ DWORD systemTickCount()
     const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<DWORD>(
         std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
+}
+
+void systemSleepUntilShortlyBeforeTick(DWORD tick)
+{
+    using namespace std::chrono;
+    // A sleep ends late by the thread's timer slack (50 us unless changed) and the wake-up;
+    // the last of it is polled.
+    constexpr auto early = 100us;
+    constexpr std::int32_t furthest = 4;
+    const auto now = steady_clock::now();
+    const auto step = floor<milliseconds>(now.time_since_epoch());
+    const auto ahead = static_cast<std::int32_t>(tick - static_cast<DWORD>(step.count()));
+    if (ahead <= 0 || ahead > furthest)
+        return;
+    std::this_thread::sleep_until(steady_clock::time_point(step + milliseconds(ahead)) - early);
 }
 
 } // namespace platform

@@ -8,5 +8,7 @@ namespace platform {
 
 // The system's own millisecond counter.
 DWORD systemTickCount();
+// See sleepUntilShortlyBeforeTick.
+void systemSleepUntilShortlyBeforeTick(DWORD tick);
 
 } // namespace platform

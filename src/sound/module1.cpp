@@ -60,12 +60,14 @@ void WaitMilliseconds(std::int32_t duration)
         pump.runPending();
         if (pump.endRequested())
             return;
-        // Sleep until the last millisecond before the counter reaches its target, then poll it:
-        // a sleep that ran into the target would end late by part of a millisecond, and those
-        // parts add up over a melody.
+        // Sleep until the last millisecond before the counter reaches its target, then until
+        // just before the counter's step, and poll the rest: a sleep that ran into the target
+        // would end late by part of a millisecond, and those parts add up over a melody.
         const std::int32_t remaining = duration - elapsedSince(start, GetTickCount());
         if (remaining > 1)
             pump.waitForEvents(remaining - 1);
+        else if (remaining == 1)
+            platform::sleepUntilShortlyBeforeTick(start + static_cast<DWORD>(duration));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -160,6 +161,16 @@ TEST_F(PlatformTest, TickCountIsTheSystemsOrTheTestsOwn)
     EXPECT_EQ(GetTickCount(), 0xFFFFFFFFu);
     EXPECT_EQ(GetTickCount(), 0u);
     setTickSource({});
+    EXPECT_LT(GetTickCount() - before, 1000u);
+}
+
+TEST_F(PlatformTest, SleepBeforeATickIsOnlyForANearStepOfTheSystemsCounter)
+{
+    // A tick reached already, or further than a few milliseconds ahead, is not slept for (else
+    // these would take a minute and more).
+    const DWORD before = GetTickCount();
+    for (const DWORD tick : { before - 1, before, before + 60000, before - 60000 })
+        sleepUntilShortlyBeforeTick(tick);
     EXPECT_LT(GetTickCount() - before, 1000u);
 }
 

@@ -78,4 +78,7 @@ DWORD systemTickCount()
     return static_cast<DWORD>(static_cast<std::uint64_t>(pageClock()));
 }
 
+// A page cannot sleep for less than its event loop's turn.
+void systemSleepUntilShortlyBeforeTick(DWORD) { }
+
 } // namespace platform

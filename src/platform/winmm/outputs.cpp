@@ -100,4 +100,7 @@ DWORD systemTickCount()
     return ::GetTickCount();
 }
 
+// The system's sleeps end on its own timer's coarse steps.
+void systemSleepUntilShortlyBeforeTick(DWORD) { }
+
 } // namespace platform
