@@ -6,7 +6,7 @@
 // recording of the server's output hears it: whether every note of a playback sounds the same
 // time after its word (the spread of onset minus word time), what the server buffers, and how
 // the first note after the idle stop, and after the stream was given back to the server, compare
-// with a note while the stream runs.
+// with a note while the stream runs; and what the synthesizer's rendering alone costs.
 
 #include "monitorrecorder.h"
 #include "recordedoutputs.h"
@@ -37,6 +37,13 @@ double processSeconds()
 {
     timespec t {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
@@ -244,6 +251,25 @@ void builtInSynthesizer(melody::MelodyModel &model)
     std::vector<float> reference(stereo.size() / 2);
     for (std::size_t i = 0; i < reference.size(); ++i)
         reference[i] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);
+
+    // What the synthesizer's rendering alone costs while the playback sounds, rendered again in
+    // pieces of about the size the server asks for (4 ms): of the processor time the stream's
+    // thread takes, this much is synthesis, the rest is the stream, as `pacat`'s is.
+    {
+        auto timed = platform::BuiltInSynth::load(platform::chooseSoundfont({}));
+        for (std::size_t i = playbackFirst; i < playbackEnd; ++i)
+            timed->play(
+                *platform::decodeShortMessage(log[i].word), frameOf(i) - frameOf(playbackFirst));
+        const long frames = frameOf(playbackEnd - 1) - frameOf(playbackFirst);
+        constexpr int piece = rate / 250;
+        std::vector<float> samples(2 * piece);
+        const double cpuStart = threadSeconds();
+        for (long done = 0; done < frames; done += piece)
+            timed->render(samples.data(), piece);
+        std::printf("  the synthesizer's rendering of the four-bar playback alone, offline in 4 ms "
+                    "pieces: %.2f %% of a core\n",
+            100 * (threadSeconds() - cpuStart) / (double(frames) / rate));
+    }
 
     // Where the running note's sound begins in both, roughly; then, for every note of the
     // playback, how far the recording is off from the reference there.

@@ -299,6 +299,15 @@ struct Figure {
     }
 };
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
 // The figures of every round, by what was measured: program %, its audio thread %, that
 // thread's wake-ups a second (the program's, for pacat and the blank window), the server's %,
 // the server's wake-ups a second.
@@ -379,11 +388,16 @@ int main(int argc, char *argv[])
         std::printf("%s playing against pacat, round by round:",
             QFileInfo(QString::fromStdString(who)).fileName().toStdString().c_str());
         const auto &row = found->second;
-        for (std::size_t i = 0; i < row[0].values.size() && i < bare[0].values.size(); ++i)
-            std::printf(" %.2fx (its audio thread %.2fx, the server %.2fx)",
-                row[0].values[i] / bare[0].values[i], row[1].values[i] / bare[0].values[i],
-                row[3].values[i] / bare[3].values[i]);
-        std::printf("\n");
+        std::array<std::vector<double>, 3> ratios;
+        for (std::size_t i = 0; i < row[0].values.size() && i < bare[0].values.size(); ++i) {
+            ratios[0].push_back(row[0].values[i] / bare[0].values[i]);
+            ratios[1].push_back(row[1].values[i] / bare[0].values[i]);
+            ratios[2].push_back(row[3].values[i] / bare[3].values[i]);
+            std::printf(" %.2fx (its audio thread %.2fx, the server %.2fx)", ratios[0].back(),
+                ratios[1].back(), ratios[2].back());
+        }
+        std::printf("\n  medians: %.2fx (its audio thread %.2fx, the server %.2fx)\n",
+            median(ratios[0]), median(ratios[1]), median(ratios[2]));
     }
     std::printf(
         "(playing: a four-bar playback; corked: idle 4-14 s after it; idle: 36-46 s after it;\n"
