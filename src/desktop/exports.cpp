@@ -18,6 +18,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -157,12 +158,17 @@ QImage systemImage(const design::StaffSystem &system, const melody::Choices &cho
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.scale(inside.width() / system.width(), inside.height() / system.height());
+    const double across = inside.width() / system.width();
+    painter.scale(across, inside.height() / system.height());
     // Each piece shows the whole staff's drawing where it falls: the clef and time signature,
-    // or the bars with their notes and names.
+    // or the bars with their notes and names. Two pieces meet at a device pixel's edge, so that
+    // neither shows a sliver of what lies beyond its end (the bar line before a system's bars).
+    const double pixel = across * devicePixelRatio;
+    const auto edge = [pixel](double x) { return std::ceil(x * pixel) / pixel; };
     for (const design::StaffPiece &piece : system.pieces) {
         painter.save();
-        painter.setClipRect(QRectF(piece.at, 0, piece.width, system.height()));
+        const double left = edge(piece.at);
+        painter.setClipRect(QRectF(left, 0, edge(piece.at + piece.width) - left, system.height()));
         painter.translate(piece.at, -system.top);
         painter.scale(double(piece.width) / (piece.to - piece.from), 1);
         painter.translate(-piece.from, 0);

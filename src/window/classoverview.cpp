@@ -8,6 +8,7 @@
 
 #include "design/texts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -215,6 +216,12 @@ ClassOverview::ClassOverview(QWidget *parent, form::FileService &files)
     connect(pdf, &QPushButton::clicked, this, [this] { m_class.Write(perPage()); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(m_present, &QPushButton::clicked, this, [this] { present(); });
+    // The row the keyboard was on last: clicking 発表 takes the keyboard to the button.
+    m_focusWatch
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+              if (const int index = indexOf(now); index >= 0)
+                  m_lastRow = index;
+          });
     connect(m_playJoined, &QPushButton::clicked, this, [this] { m_class.PlayJoined(); });
     connect(m_writeJoined, &QPushButton::clicked, this,
         [this] { m_class.WriteJoined(form::PieceFile::Chosen); });
@@ -223,14 +230,19 @@ ClassOverview::ClassOverview(QWidget *parent, form::FileService &files)
     showJoined({}, false);
 }
 
+ClassOverview::~ClassOverview()
+{
+    // Before the rows go: the widgets destroyed after them still move the keyboard.
+    disconnect(m_focusWatch);
+}
+
 void ClassOverview::present()
 {
     if (m_class.work().melodies().empty())
         return;
     if (!m_presentation)
         m_presentation = new PresentationWindow(m_class, this);
-    const int focused = indexOf(focusWidget());
-    m_presentation->open(std::size_t(std::max(0, focused)), screen());
+    m_presentation->open(std::size_t(std::max(0, m_lastRow)), screen());
 }
 
 void ClassOverview::open(bool noteNames)

@@ -35,6 +35,7 @@ class ClassOverview : public QDialog, private form::ClassView {
 
 public:
     ClassOverview(QWidget *parent, form::FileService &files);
+    ~ClassOverview() override;
 
     form::ClassForm &classForm() { return m_class; }
     // Shown, fitted to the screen it opens on, the note names on its printout as asked.
@@ -53,8 +54,8 @@ public:
     QStringList failedLines() const { return m_failedLines; }
     // The rows that exist now: those in view, and a few around them.
     int rowsMade() const { return int(m_made.size()); }
-    // The presentation, once 発表 has opened it; shown from the row with the keyboard, or the
-    // first.
+    // The presentation, once 発表 has opened it; shown from the row the keyboard was on last,
+    // or the first.
     PresentationWindow *presentationWindow() const { return m_presentation; }
     void present();
 
@@ -98,6 +99,8 @@ private:
     QPushButton *m_printJoined = nullptr;
     QCheckBox *m_hideNames = nullptr;
     std::vector<std::size_t> m_joined;
+    int m_lastRow = -1;
+    QMetaObject::Connection m_focusWatch;
     PresentationWindow *m_presentation = nullptr;
     QStringList m_missingLines;
     QStringList m_failedLines;

@@ -6,7 +6,6 @@
 
 #include "design/texts.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -71,10 +70,10 @@ PresentationWindow::PresentationWindow(form::ClassForm &classForm, QWidget *over
     m_play = button(design::overview::play, "play");
     m_next = button(design::presentation::next, "next");
     m_joined = button(design::overview::playJoined, "playJoined");
-    m_noteNames = new QCheckBox(toText(design::presentation::noteNames), m_controls);
-    m_noteNames->setObjectName(QStringLiteral("noteNames"));
-    m_hideNames = new QCheckBox(toText(design::overview::hideNames), m_controls);
-    m_hideNames->setObjectName(QStringLiteral("hideNames"));
+    m_noteNames = button(design::presentation::noteNames, "noteNames");
+    m_hideNames = button(design::overview::hideNames, "hideNames");
+    for (QPushButton *b : { m_noteNames, m_hideNames })
+        b->setCheckable(true);
     m_close = button(design::overview::close, "close");
     for (QWidget *w : std::initializer_list<QWidget *> { m_previous, m_play, m_next, m_joined })
         row->addWidget(w);
@@ -82,17 +81,15 @@ PresentationWindow::PresentationWindow(form::ClassForm &classForm, QWidget *over
     other->addStretch();
     for (QWidget *w : std::initializer_list<QWidget *> { m_noteNames, m_hideNames, m_close })
         other->addWidget(w);
-    for (QCheckBox *box : { m_noteNames, m_hideNames })
-        box->setFocusPolicy(Qt::NoFocus);
 
     connect(m_previous, &QPushButton::clicked, this, [this] { m_presentation.Previous(); });
     connect(m_play, &QPushButton::clicked, this, [this] { m_presentation.Play(); });
     connect(m_next, &QPushButton::clicked, this, [this] { m_presentation.Next(); });
     connect(m_joined, &QPushButton::clicked, this, [this] { m_presentation.PlayJoined(); });
-    connect(m_noteNames, &QCheckBox::clicked, this,
+    connect(m_noteNames, &QPushButton::clicked, this,
         [this](bool on) { m_presentation.ShowNoteNames(on); });
-    connect(
-        m_hideNames, &QCheckBox::clicked, this, [this](bool on) { m_presentation.HideNames(on); });
+    connect(m_hideNames, &QPushButton::clicked, this,
+        [this](bool on) { m_presentation.HideNames(on); });
     connect(m_close, &QPushButton::clicked, this, [this] { m_presentation.Leave(); });
 }
 

@@ -18,7 +18,6 @@
 #include <vector>
 
 class QBoxLayout;
-class QCheckBox;
 class QPushButton;
 
 class PresentationWindow : public QWidget, private form::PresentationView {
@@ -60,7 +59,8 @@ private:
     QPushButton *m_play = nullptr;
     QPushButton *m_next = nullptr;
     QPushButton *m_joined = nullptr;
-    QCheckBox *m_noteNames = nullptr;
-    QCheckBox *m_hideNames = nullptr;
+    // On or off, pressed in while on: as large as the other buttons, for a fingertip too.
+    QPushButton *m_noteNames = nullptr;
+    QPushButton *m_hideNames = nullptr;
     QPushButton *m_close = nullptr;
 };
