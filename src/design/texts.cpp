@@ -124,6 +124,9 @@ constexpr std::string_view frontEndTexts[] = {
     files::codeLabel,
     endedText,
     startAgainText,
+    stoppedText,
+    openAgainText,
+    storageFullMessage,
 };
 
 } // namespace

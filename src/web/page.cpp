@@ -246,6 +246,8 @@ void Page::handle(const val &event)
     } else if (type == "failed") {
         const val name = event["name"];
         m_form.WriteFailed(name.isString() ? name.as<std::string>() : std::string());
+    } else if (type == "storageFull") {
+        tell(design::storageFullMessage);
     } else if (type == "pupil") {
         m_form.SetPupil({ event["name"].as<std::string>(),
             melody::groupOf(

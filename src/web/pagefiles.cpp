@@ -2,6 +2,7 @@
 
 #include "design/menu.h"
 #include "design/texts.h"
+#include "form/form.h"
 #include "form/printout.h"
 #include "melody/midifile.h"
 
@@ -90,24 +91,25 @@ void PageFiles::chooseFile()
 
 void PageFiles::write(design::MenuAction item, const form::Melody &melody)
 {
+    const std::string name = form::fileNameOf(melody.title);
     switch (item) {
     case design::MenuAction::ExportSound:
         m_files.call<void>("renderSound", bytesOf(melody::WriteMidiFile(melody.choices)),
-            melody::soundFileSeconds, melody.title + ".wav");
+            melody::soundFileSeconds, name + ".wav");
         return;
     case design::MenuAction::ExportPicture:
         m_files.call<void>("downloadCanvas",
             m_score(melody.choices, 1, melody.noteNames, melody::pupilLine(melody.pupil)),
-            melody.title + ".png");
+            name + ".png");
         return;
     case design::MenuAction::ExportLargePicture:
         m_files.call<void>("downloadCanvas",
             m_score(melody.choices, 2, melody.noteNames, melody::pupilLine(melody.pupil)),
-            melody.title + "@2x.png");
+            name + "@2x.png");
         return;
     default:
         m_files.call<void>("download", bytesOf(melody::WriteMidiFile(melody.choices, melody.pupil)),
-            melody.title + ".mid", std::string("audio/midi"));
+            name + ".mid", std::string("audio/midi"));
         return;
     }
 }
@@ -232,8 +234,8 @@ void PageFiles::requestCode()
     m_files.call<void>("askForCode");
 }
 
-// The browser keeps each melody's code and time (storage of the page's own); they open as the
-// melodies they are.
+// The browser keeps each session's melody as its code and time (storage of the page's own,
+// each value checked for its shape as it is read); they open as the melodies they are.
 std::vector<form::KeptMelody> PageFiles::keptMelodies()
 {
     std::vector<form::KeptMelody> kept;
@@ -262,15 +264,6 @@ void PageFiles::chooseKept(const std::vector<form::KeptMelody> &melodies)
         list.call<void>("push", entry);
     }
     m_files.call<void>("chooseKept", list);
-}
-
-void PageFiles::keepOnLeaving(const std::optional<form::KeptMelody> &melody)
-{
-    if (melody)
-        m_files.call<void>(
-            "keepOnLeaving", melody::melodyCode(melody->choices), double(melody->time));
-    else
-        m_files.call<void>("keepOnLeaving", val::null(), 0.0);
 }
 
 void PageFiles::showChecked(const std::string &id, bool checked)

@@ -3,6 +3,7 @@
 // screen following the joined piece; the names hidden everywhere it shows; and its layout on
 // the classroom's screens, readable from the back.
 
+#include "classfakes.h"
 #include "fakeclock.h"
 #include "recordedoutputs.h"
 #include "words.h"
@@ -20,40 +21,9 @@
 #include <vector>
 
 using namespace form;
+using namespace classfakes;
 
 namespace {
-
-class QuietClassView final : public ClassView {
-public:
-    void showClass(const ClassWork &) override { }
-    void showPlaying(std::optional<std::size_t>) override { }
-    void showUndoable(bool) override { }
-    void showJoined(const std::vector<std::size_t> &, bool) override { }
-    void showNamesHidden(bool) override { }
-};
-
-class NoFiles final : public FileService {
-public:
-    void chooseFile() override { }
-    void write(design::MenuAction, const Melody &) override { }
-    void print(const Melody &) override { }
-    void copyText(const std::string &) override { }
-    void requestPaste() override { }
-    void requestCode() override { }
-    std::string link() override { return {}; }
-    std::vector<KeptMelody> keptMelodies() override { return {}; }
-    void keepMelody(const KeptMelody &) override { }
-    void chooseKept(const std::vector<KeptMelody> &) override { }
-    void keepOnLeaving(const std::optional<KeptMelody> &) override { }
-    melody::Pupil pupil() override { return {}; }
-    void keepPupil(const melody::Pupil &) override { }
-    bool sharedComputer() override { return false; }
-    void keepSharedComputer(bool) override { }
-    void askPupil(const melody::Pupil &) override { }
-    void printPages(const std::vector<PrintedPage> &, const std::string &) override { }
-    void writePages(const std::vector<PrintedPage> &, const std::string &) override { }
-    void writePiece(const JoinedPiece &, PieceFile) override { }
-};
 
 class RecordingPresentationView final : public PresentationView {
 public:
@@ -79,40 +49,22 @@ private:
     FakeClock &m_clock;
 };
 
-// Three pupils whose files name them, as a class's folder gives them.
-class NamedFiles final : public ClassFiles {
-public:
-    std::optional<std::vector<Item>> list(const Item &) override { return std::nullopt; }
-    FileRead read(const Item &file, std::size_t) override
-    {
-        const auto &[code, pupil] = files.at(std::size_t(file.path[0] - '0'));
-        return { file.path, melody::WriteMidiFile(*melody::parseMelodyCode(code), pupil) };
-    }
-    std::unique_ptr<ZipArchive> openZip(std::vector<std::uint8_t>) override { return nullptr; }
-
-    const std::vector<std::pair<std::string, melody::Pupil>> files {
-        { "16253416253416", { "あおき", "3年1組", "1" } },
-        { "61524361524361", { "いとう", "3年1組", "2" } },
-        { "33333333333333", { "うえだ", "3年1組", "3" } },
-    };
-};
-
 class PresentationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         Module1::OpenOutput();
-        NamedFiles files;
-        form.Add(files, { { "0.mid", "0.mid" }, { "1.mid", "1.mid" }, { "2.mid", "2.mid" } });
+        PupilsFiles files;
+        form.Add(files, files.items());
     }
     void TearDown() override { Module1::CloseOutput(); }
 
     RecordedOutputs outputs;
     FakeClock clock;
     ScriptedPump pump { clock };
-    QuietClassView classView;
-    NoFiles noFiles;
-    ClassForm form { classView, noFiles };
+    RecordingClassView classView;
+    PrintingFiles files;
+    ClassForm form { classView, files };
     RecordingPresentationView view { clock };
     Presentation presentation { form, view };
 };
