@@ -1,5 +1,6 @@
 #include "presentation.h"
 
+#include "design/access.h"
 #include "design/texts.h"
 
 #include <algorithm>
@@ -182,6 +183,7 @@ Presented Presentation::presented() const
         ? numbered(design::presentation::joinedPositionFormat, *m_part, m_class.joined().size())
         : numbered(design::overview::pageNumberFormat, *at, melodies.size());
     p.title = (p.namesHidden ? p.position : p.who) + " — " + std::string(design::overview::present);
+    p.staffText = design::staffText(m.choices);
     p.noteNames = m_noteNames;
     p.playing = m_class.playing().has_value();
     p.joinedPlaying = m_class.playingJoined();

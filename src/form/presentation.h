@@ -30,6 +30,8 @@ struct Presented {
     std::string position;
     // The presentation's title, for its window or the page: never a name while they are hidden.
     std::string title;
+    // The melody written out for assistive technology, as the window's staff gives it.
+    std::string staffText;
     bool namesHidden = false;
     bool noteNames = false;
     // Something plays: the play button says 停止. The joined piece plays: its button says 停止.

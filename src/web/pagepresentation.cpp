@@ -101,6 +101,7 @@ void PagePresentation::show(bool redraw)
     shown.set("who", m_presented.who);
     shown.set("position", m_presented.position);
     shown.set("title", m_presented.title);
+    shown.set("staffText", m_presented.staffText);
     shown.set("namesHidden", m_presented.namesHidden);
     shown.set("noteNames", m_presented.noteNames);
     shown.set("playing", m_presented.playing);

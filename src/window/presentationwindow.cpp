@@ -148,6 +148,8 @@ void PresentationWindow::showPresented(const form::Presented &presented)
     const bool relaid = presented.noteNames != m_presented.noteNames || m_layout.systems.empty();
     m_presented = presented;
     setWindowTitle(toText(presented.title));
+    setAccessibleName(toText(presented.who.empty() ? presented.position : presented.who));
+    setAccessibleDescription(toText(presented.staffText));
     m_play->setText(toText(presented.playing && !presented.joinedPlaying ? design::overview::stop
                                                                          : design::overview::play));
     m_joined->setText(

@@ -23,7 +23,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -39,16 +38,6 @@ namespace {
 int darkness(QColor c)
 {
     return 255 - qGray(c.rgb());
-}
-
-QStringList pdfText(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput())
-        .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
 }
 
 const char *pupils[][4] = {

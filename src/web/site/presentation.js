@@ -33,6 +33,7 @@ export class Presentation {
         this.who = text('who');
         this.position = text('position');
         this.staff = text('staff');
+        this.staff.setAttribute('role', 'img');
         this.mark = text('mark');
         this.mark.hidden = true;
         this.controls = text('controls');
@@ -127,6 +128,7 @@ export class Presentation {
         this.controls.classList.toggle('twoRows', layout.controlRows > 1);
         this.who.textContent = shown.who;
         this.position.textContent = shown.position;
+        this.staff.setAttribute('aria-label', shown.staffText);
         document.title = shown.title;
         this.play.textContent = shown.playing && !shown.joinedPlaying ? t.stop : t.play;
         this.joined.textContent = shown.joinedPlaying ? t.stop : t.playJoined;
