@@ -234,6 +234,8 @@ ClassOverview::~ClassOverview()
 {
     // Before the rows go: the widgets destroyed after them still move the keyboard.
     disconnect(m_focusWatch);
+    // Before the class's form it watches goes, which the widget's own children would outlive.
+    delete m_presentation;
 }
 
 void ClassOverview::present()
