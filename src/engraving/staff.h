@@ -17,7 +17,8 @@ class QPainter;
 
 namespace engraving {
 
-QImage drawStaff();
+// At `scale` times its size: the page's presentation shows it larger than the window does.
+QImage drawStaff(int scale = 1);
 
 // A vector surface (a PDF, a printer) gets the curved symbols as the glyphs of the staff's own
 // font (made at build time from staffSymbolsSvg() by tools/fonts/staff.py), so that a document

@@ -188,30 +188,24 @@ bool readTrack(
     return false;
 }
 
-} // namespace
-
-std::vector<std::uint8_t> WriteMidiFile(const Choices &choices, const Pupil &pupil)
+// The tempo and the time signature, at the start of every file.
+void putTiming(std::vector<std::uint8_t> &track)
 {
-    MelodyModel model;
-    model.ColumnChoice = choices;
-    model.PitchTable = scalePitches;
-
-    std::vector<std::uint8_t> track;
-    const Pupil named = cleaned(pupil);
-    // The track name first, where other programs look for it.
-    if (!named.empty())
-        putText(track, 0x03, pupilLine(named));
-    putText(track, 0x01, std::string(midiFileCodePrefix) + melodyCode(choices));
-    if (!named.empty())
-        putText(track, 0x01,
-            std::string(midiFilePupilPrefix) + named.name + '\t' + named.group + '\t'
-                + named.number);
     const std::uint8_t tempo[] = { std::uint8_t(microsecondsPerQuarter >> 16),
         std::uint8_t(microsecondsPerQuarter >> 8), std::uint8_t(microsecondsPerQuarter) };
     putMeta(track, 0, 0x51, tempo);
     const std::uint8_t fourFour[] = { 4, 2, 24, 8 };
     putMeta(track, 0, 0x58, fourFour);
-    std::uint32_t delta = 0;
+}
+
+// The four bars' 22 events as the four-bar playback sounds them, `delta` ticks after what the
+// track holds; what is left of the last rest, to come before whatever follows, goes back in
+// `delta`.
+void putBars(std::vector<std::uint8_t> &track, const Choices &choices, std::uint32_t &delta)
+{
+    MelodyModel model;
+    model.ColumnChoice = choices;
+    model.PitchTable = scalePitches;
     for (const RhythmEvent &event : RhythmTemplate) {
         if (event.kind == RhythmEvent::Kind::Rest) {
             delta += std::uint32_t(ticksOf(event));
@@ -224,9 +218,12 @@ std::vector<std::uint8_t> WriteMidiFile(const Choices &choices, const Pupil &pup
         track.insert(track.end(), { 0x80, key, 64 });
         delta = 0;
     }
-    // The last rest ends the file.
-    putMeta(track, delta, 0x2F, {});
+}
 
+// A format 0 file of the one track, which the last rest ends.
+std::vector<std::uint8_t> fileOf(std::vector<std::uint8_t> &track, std::uint32_t delta)
+{
+    putMeta(track, delta, 0x2F, {});
     std::vector<std::uint8_t> file { 'M', 'T', 'h', 'd' };
     put32(file, 6);
     file.insert(file.end(),
@@ -235,6 +232,43 @@ std::vector<std::uint8_t> WriteMidiFile(const Choices &choices, const Pupil &pup
     put32(file, std::uint32_t(track.size()));
     file.insert(file.end(), track.begin(), track.end());
     return file;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> WriteMidiFile(const Choices &choices, const Pupil &pupil)
+{
+    std::vector<std::uint8_t> track;
+    const Pupil named = cleaned(pupil);
+    // The track name first, where other programs look for it.
+    if (!named.empty())
+        putText(track, 0x03, pupilLine(named));
+    putText(track, 0x01, std::string(midiFileCodePrefix) + melodyCode(choices));
+    if (!named.empty())
+        putText(track, 0x01,
+            std::string(midiFilePupilPrefix) + named.name + '\t' + named.group + '\t'
+                + named.number);
+    putTiming(track);
+    std::uint32_t delta = 0;
+    putBars(track, choices, delta);
+    return fileOf(track, delta);
+}
+
+std::vector<std::uint8_t> WriteJoinedMidiFile(
+    std::span<const JoinedPart> parts, std::string_view title)
+{
+    std::vector<std::uint8_t> track;
+    putText(track, 0x03, plainText(title, maxJoinedNameBytes));
+    putTiming(track);
+    std::uint32_t delta = 0;
+    for (const JoinedPart &part : parts) {
+        const std::string name = plainText(part.name, maxJoinedNameBytes);
+        putMeta(track, delta, 0x06,
+            std::span(reinterpret_cast<const std::uint8_t *>(name.data()), name.size()));
+        delta = 0;
+        putBars(track, part.choices, delta);
+    }
+    return fileOf(track, delta);
 }
 
 std::variant<MelodyFile, MidiFileError> ReadMidiFile(std::span<const std::uint8_t> bytes)

@@ -14,12 +14,26 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace melody {
 
 std::vector<std::uint8_t> WriteMidiFile(const Choices &choices, const Pupil &pupil = {});
+
+// Melodies played one after the other as one piece, as the joined playback plays them: each
+// one's four bars in turn in the one rhythm, a marker (FF 06) at the start of each naming it,
+// the piece's title as the track's name. It carries no melody code: no one of its melodies is
+// what it holds, so Tonvelo opens none of them from it.
+struct JoinedPart {
+    Choices choices {};
+    std::string name;
+};
+std::vector<std::uint8_t> WriteJoinedMidiFile(
+    std::span<const JoinedPart> parts, std::string_view title);
+inline constexpr std::size_t maxJoinedNameBytes = 300;
 
 enum class MidiFileError {
     TooLarge, // over maxMidiFileBytes: no melody file is anywhere near that
@@ -48,5 +62,10 @@ inline constexpr int microsecondsPerQuarter = 400000; // 150 quarters a minute
 
 // A melody's sound file runs on for a second after the last note, for its release to die away.
 inline constexpr double soundFileSeconds = lastNoteEndMs() / 1000.0 + 1;
+// A piece of `parts` melodies, the same after its last note.
+constexpr double joinedSoundFileSeconds(std::size_t parts)
+{
+    return parts == 0 ? 0 : double(parts - 1) * fourBarMs() / 1000.0 + soundFileSeconds;
+}
 
 } // namespace melody

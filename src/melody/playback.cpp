@@ -9,12 +9,12 @@ namespace {
 int playbacksUnderWay = 0;
 } // namespace
 
-void PlayEvents(const MelodyModel &model, int eventCount, const std::function<bool()> &goOn)
+void PlayEvents(const MelodyModel &model, int eventCount, const std::function<bool(int)> &goOn)
 {
     if (playbacksUnderWay >= MaxNestedPlaybacks)
         return;
     ++playbacksUnderWay;
-    for (int i = 0; i < eventCount && (!goOn || goOn()); ++i) {
+    for (int i = 0; i < eventCount && (!goOn || goOn(i)); ++i) {
         const RhythmEvent &event = RhythmTemplate[i];
         const std::int16_t offset = pitchOffsetOf(event, model);
         if (event.kind == RhythmEvent::Kind::Rest)

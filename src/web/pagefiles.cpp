@@ -176,6 +176,16 @@ void PageFiles::writePages(const std::vector<form::PrintedPage> &pages, const st
     printPages(pages, proposed);
 }
 
+void PageFiles::writePiece(const form::JoinedPiece &piece, form::PieceFile file)
+{
+    const std::string name = form::fileNameOf(piece.title);
+    if (file == form::PieceFile::Sound)
+        m_files.call<void>("renderSound", bytesOf(piece.midi), piece.seconds, name + ".wav");
+    else
+        m_files.call<void>(
+            "download", bytesOf(piece.midi), name + ".mid", std::string("audio/midi"));
+}
+
 melody::Pupil PageFiles::pupil()
 {
     const val kept = m_files.call<val>("pupil");

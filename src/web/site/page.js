@@ -318,7 +318,7 @@ async function keepOffline(audio) {
 async function start() {
     const audio = new PageAudio(clock);
     files = new PageFiles(input, audio);
-    const classes = new ClassDialog(input);
+    const classes = new ClassDialog(input, clock);
     // The installed app opened with a melody file (a Chromebook's Files app, a desktop's file
     // manager): the browser hands it over here, and the first of those given opens.
     if ('launchQueue' in window) {
