@@ -1,6 +1,8 @@
 #include "texts.h"
 
+#include "fingering.h"
 #include "layout.h"
+#include "sounds.h"
 
 namespace design {
 
@@ -42,6 +44,10 @@ constexpr std::string_view frontEndTexts[] = {
     menu::pupil,
     menu::classOverview,
     menu::noteNames,
+    menu::fingering,
+    menu::sound,
+    menu::slow,
+    soundTitle,
     pupil::title,
     pupil::name,
     pupil::group,
@@ -115,6 +121,12 @@ std::vector<std::string_view> texts()
         if (!c.text.empty())
             all.push_back(c.text);
     all.insert(all.end(), std::begin(frontEndTexts), std::end(frontEndTexts));
+    for (const Sound &sound : sounds)
+        all.push_back(sound.name);
+    // The fingering's labels and the koto's strings (fingering.h).
+    all.push_back("リコーダー鍵盤箏");
+    all.insert(all.end(), kotoStrings.begin(), kotoStrings.end());
+    all.push_back(kotoTuningText());
     return all;
 }
 

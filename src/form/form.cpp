@@ -31,12 +31,21 @@ Melody Form::melody() const
             title = (m_pupil.number.empty() ? "" : m_pupil.number + " ") + m_pupil.name
                 + title.substr(design::files::untitled.size());
     }
-    return { title, m_model.ColumnChoice, whose, m_noteNames, printedDate(m_now()) };
+    return { title, m_model.ColumnChoice, whose, m_noteNames, printedDate(m_now()), fingering(),
+        { design::sounds[m_sound].program, melody::IsSlow() } };
+}
+
+design::Fingering Form::fingering() const
+{
+    return m_fingering ? design::sounds[m_sound].fingering : design::Fingering::None;
 }
 
 void Form::Load()
 {
     m_pupil = melody::cleaned(m_files.pupil());
+    // The sound kept goes out as the output opens, before any note.
+    if (const auto kept = design::soundWithId(m_files.keptSound()))
+        soundIn(*kept);
     showFileName();
     if (!Module1::OutputDeviceExists()) {
         m_view.showStartUpMessage(design::noDeviceMessage);
@@ -143,6 +152,15 @@ void Form::Menu(design::MenuAction item)
     case design::MenuAction::NoteNames:
         m_noteNames = !m_noteNames;
         break;
+    case design::MenuAction::Fingering:
+        m_fingering = !m_fingering;
+        break;
+    case design::MenuAction::Sound:
+        m_files.askSound(m_sound);
+        break;
+    case design::MenuAction::Slow:
+        melody::SetSlow(!melody::IsSlow());
+        break;
     case design::MenuAction::ClassOverview:
         m_view.showClassWork(m_class);
         break;
@@ -151,7 +169,30 @@ void Form::Menu(design::MenuAction item)
 
 bool Form::isChecked(design::MenuAction item) const
 {
-    return item == design::MenuAction::NoteNames && m_noteNames;
+    switch (item) {
+    case design::MenuAction::NoteNames:
+        return m_noteNames;
+    case design::MenuAction::Fingering:
+        return m_fingering;
+    case design::MenuAction::Slow:
+        return melody::IsSlow();
+    default:
+        return false;
+    }
+}
+
+void Form::ChooseSound(std::size_t sound)
+{
+    if (sound >= design::sounds.size())
+        return;
+    soundIn(sound);
+    m_files.keepSound(design::sounds[sound].id);
+}
+
+void Form::soundIn(std::size_t sound)
+{
+    m_sound = sound;
+    Module1::ChooseProgram(design::sounds[sound].program);
 }
 
 void Form::SetPupil(const melody::Pupil &pupil)
@@ -202,7 +243,7 @@ void Form::PlayClassMelody(std::size_t index)
 
 std::vector<PrintedPage> Form::classPages(int perPage) const
 {
-    return form::classPages(m_class, perPage, printedDate(m_now()), m_noteNames);
+    return form::classPages(m_class, perPage, printedDate(m_now()), m_noteNames, fingering());
 }
 
 void Form::PrintClass(int perPage)
@@ -295,6 +336,10 @@ void Form::OpenFile(const FileRead &file)
     m_fileName = melody.title;
     m_inFile = melody.choices;
     m_filePupil = melody.pupil;
+    // A file in another instrument brings its sound; one without brings none.
+    if (melody.program != 0)
+        if (const auto sound = design::soundWithProgram(melody.program))
+            ChooseSound(*sound);
     OpenMelody(melody.choices);
 }
 
@@ -359,7 +404,7 @@ std::variant<Opened, std::string> openMelodyFile(const FileRead &file)
     if (const auto *error = std::get_if<melody::MidiFileError>(&read))
         return std::string(design::messageFor(*error));
     const melody::MelodyFile &melody = std::get<melody::MelodyFile>(read);
-    return Opened { melody.choices, titleOf(file.name), melody.pupil };
+    return Opened { melody.choices, titleOf(file.name), melody.pupil, melody.program };
 }
 
 std::string localTimeText(std::int64_t time, std::string_view format)

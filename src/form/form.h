@@ -83,6 +83,9 @@ public:
     const melody::Pupil &pupil() const { return m_pupil; }
     // Whether a check item of the menu is on.
     bool isChecked(design::MenuAction item) const;
+    // The sound every playback plays in from now on (design::sounds), kept on the device.
+    void ChooseSound(std::size_t sound);
+    std::size_t sound() const { return m_sound; }
 
     // The class's overview: files read (melody files or ZIPs), page links or codes pasted,
     // emptied; any of its melodies played as a pupil's four-bar playback, leaving the pupil's
@@ -124,6 +127,8 @@ private:
     // What every change of the melody tells the front end.
     void changed();
     void restore(const melody::Choices &choices);
+    void soundIn(std::size_t sound);
+    design::Fingering fingering() const;
     void travel(std::vector<melody::Choices> &from, std::vector<melody::Choices> &to);
     std::optional<KeptMelody> worthKeeping() const;
     void keep();
@@ -140,6 +145,8 @@ private:
     melody::Pupil m_pupil;
     melody::Pupil m_filePupil;
     bool m_noteNames = false;
+    bool m_fingering = false;
+    std::size_t m_sound = design::pianoSound;
     ClassWork m_class;
     // The melody as the last step left it, and the steps to go back and forward to.
     melody::Choices m_shown {};
@@ -154,6 +161,7 @@ struct Opened {
     melody::Choices choices {};
     std::string title;
     melody::Pupil pupil;
+    std::uint8_t program = 0;
 };
 std::variant<Opened, std::string> openMelodyFile(const FileRead &file);
 

@@ -7,7 +7,9 @@
 #include "design/arrangement.h"
 #include "design/menu.h"
 #include "design/score.h"
+#include "design/sounds.h"
 #include "melody/melodycode.h"
+#include "melody/midifile.h"
 #include "melody/noteselection.h"
 #include "melody/pupil.h"
 
@@ -58,12 +60,15 @@ public:
 struct Melody {
     // Given as far as is known: a melody made from a code has only its title and notes.
     Melody(std::string title = {}, const melody::Choices &choices = {}, melody::Pupil pupil = {},
-        bool noteNames = false, std::string date = {})
+        bool noteNames = false, std::string date = {},
+        design::Fingering fingering = design::Fingering::None, melody::Sounding sounding = {})
         : title(std::move(title))
         , choices(choices)
         , pupil(std::move(pupil))
         , noteNames(noteNames)
         , date(std::move(date))
+        , fingering(fingering)
+        , sounding(sounding)
     {
     }
 
@@ -72,6 +77,10 @@ struct Melody {
     melody::Pupil pupil;
     bool noteNames = false;
     std::string date;
+    // How to play it, under the notes of its pictures and pages (design/fingering.h).
+    design::Fingering fingering = design::Fingering::None;
+    // Its sound: the instrument its files carry, and whether its sound file is played slowly.
+    melody::Sounding sounding;
 };
 
 // A file as a front end read it: its name, and its bytes or nothing where it could not be read.
@@ -122,6 +131,13 @@ public:
     // Asks for the pupil's name, 組 and 番号, `current` filled in; the front end hands what was
     // entered to Form::SetPupil.
     virtual void askPupil(const melody::Pupil &current) = 0;
+    // The sound the device keeps between sessions, by its id (design/sounds.h; empty at first),
+    // and kept anew.
+    virtual std::string keptSound() = 0;
+    virtual void keepSound(std::string_view id) = 0;
+    // Offers the sounds to choose from, `current` marked; the front end hands the one chosen
+    // to Form::ChooseSound.
+    virtual void askSound(std::size_t current) = 0;
     // A ZIP's files, with the front end's library (see classwork.h's Unzip).
     virtual std::optional<std::vector<FileRead>> unzip(std::span<const std::uint8_t> bytes) = 0;
     // A class's pages, printed or written as a PDF (under a name the front end asks for,

@@ -2,6 +2,7 @@
 
 #include "form.h"
 
+#include "design/fingering.h"
 #include "design/layout.h"
 #include "design/texts.h"
 
@@ -12,7 +13,11 @@ namespace form {
 
 namespace {
 
-constexpr double staffAspect = double(design::staffHeight) / design::staffWidth;
+// The score's height to its width, the band of the fingering under it included.
+double aspectOf(bool noteNames, design::Fingering fingering)
+{
+    return design::scorePictureHeight(noteNames, fingering) / design::staffWidth;
+}
 // The footer's line, under everything else.
 constexpr double footerHeight = 7;
 constexpr double footerSize = 3.5;
@@ -53,7 +58,8 @@ void addFooter(PrintedPage &page, int number, int count)
 
 // The one-to-a-page layout: the name large, 組 and 番号 and the date beside it, the staff the
 // page's width, the code, and a large box for the comment.
-PrintedPage singlePage(const PrintedMelody &melody, std::string_view date, bool noteNames)
+PrintedPage singlePage(
+    const PrintedMelody &melody, std::string_view date, bool noteNames, design::Fingering fingering)
 {
     PrintedPage page;
     page.texts.push_back({ { 0, 0, printedWidth * 0.6, 16 }, nameOf(melody), 10 });
@@ -62,9 +68,9 @@ PrintedPage singlePage(const PrintedMelody &melody, std::string_view date, bool 
     page.texts.push_back(
         { { printedWidth * 0.6, 8, printedWidth * 0.4, 8 }, std::string(date), 4, Align::Right });
     const double staffTop = 22;
-    const double staffHeight = printedWidth * staffAspect;
+    const double staffHeight = printedWidth * aspectOf(noteNames, fingering);
     page.scores.push_back(
-        { { 0, staffTop, printedWidth, staffHeight }, melody.choices, noteNames });
+        { { 0, staffTop, printedWidth, staffHeight }, melody.choices, noteNames, fingering });
     page.texts.push_back(
         { { 0, staffTop + staffHeight + 2, printedWidth, 7 }, codeLine(melody.choices), 3.5 });
     const double commentTop = staffTop + staffHeight + 13;
@@ -78,8 +84,9 @@ PrintedPage singlePage(const PrintedMelody &melody, std::string_view date, bool 
 // Several to a page: a row each, the name and code at the left, the staff, the comment box
 // at the right; the class's heading and the date across the top.
 PrintedPage severalPage(const std::vector<ClassMelody> &melodies, std::size_t from, int perPage,
-    std::string_view date, bool noteNames)
+    std::string_view date, bool noteNames, design::Fingering fingering)
 {
+    const double staffAspect = aspectOf(noteNames, fingering);
     PrintedPage page;
     const double headerHeight = 10;
     // The class's 組 beside the heading, where its pupils gave one and the same.
@@ -111,7 +118,7 @@ PrintedPage severalPage(const std::vector<ClassMelody> &melodies, std::size_t fr
             std::min(2.8, textSize * 0.7) });
         page.scores.push_back(
             { { nameWidth + gap, top + (rowHeight - staffHeight) / 2, staffWidth, staffHeight },
-                m.choices, noteNames });
+                m.choices, noteNames, fingering });
         const double commentLeft = nameWidth + 2 * gap + staffWidth;
         const Area box { commentLeft, top + 1, printedWidth - commentLeft, rowHeight - 2 };
         page.frames.push_back(box);
@@ -145,8 +152,8 @@ std::vector<PrintedPage> failedPages(const std::vector<FailedInput> &failed)
 
 } // namespace
 
-std::vector<PrintedPage> classPages(
-    const ClassWork &work, int perPage, std::string_view date, bool noteNames)
+std::vector<PrintedPage> classPages(const ClassWork &work, int perPage, std::string_view date,
+    bool noteNames, design::Fingering fingering)
 {
     perPage = std::clamp(perPage, 1, maxPerPage);
     const std::vector<ClassMelody> &melodies = work.melodies();
@@ -154,9 +161,10 @@ std::vector<PrintedPage> classPages(
     for (std::size_t from = 0; from < melodies.size(); from += std::size_t(perPage)) {
         if (perPage == 1) {
             const ClassMelody &m = melodies[from];
-            pages.push_back(singlePage({ m.choices, m.pupil, m.title }, date, noteNames));
+            pages.push_back(
+                singlePage({ m.choices, m.pupil, m.title }, date, noteNames, fingering));
         } else {
-            pages.push_back(severalPage(melodies, from, perPage, date, noteNames));
+            pages.push_back(severalPage(melodies, from, perPage, date, noteNames, fingering));
         }
     }
     for (PrintedPage &page : failedPages(work.failed()))
@@ -173,8 +181,8 @@ std::string printedDate(std::int64_t time)
 
 PrintedPage pageOf(const Melody &melody)
 {
-    PrintedPage page
-        = singlePage({ melody.choices, melody.pupil, melody.title }, melody.date, melody.noteNames);
+    PrintedPage page = singlePage({ melody.choices, melody.pupil, melody.title }, melody.date,
+        melody.noteNames, melody.fingering);
     addFooter(page, 1, 1);
     return page;
 }

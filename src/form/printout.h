@@ -10,6 +10,8 @@
 
 #include "classwork.h"
 
+#include "design/sounds.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,11 +39,13 @@ struct PrintedText {
     Align align = Align::Left;
 };
 
-// The staff picture scaled into its area (whose proportions are the staff's), the melody on it.
+// The staff picture scaled into its area (whose proportions are the staff's, with the band of
+// the fingering under it where that is shown: design::scorePictureHeight), the melody on it.
 struct PrintedScore {
     Area area;
     melody::Choices choices {};
     bool noteNames = false;
+    design::Fingering fingering = design::Fingering::None;
 };
 
 struct PrintedPage {
@@ -64,8 +68,8 @@ PrintedPage pageOf(const Melody &melody);
 
 // The class's melodies, `perPage` to a page (one: a page each, as a pupil's own), in the
 // class's order, then the failed inputs' pages, if any; every page numbered of them all.
-std::vector<PrintedPage> classPages(
-    const ClassWork &work, int perPage, std::string_view date, bool noteNames);
+std::vector<PrintedPage> classPages(const ClassWork &work, int perPage, std::string_view date,
+    bool noteNames, design::Fingering fingering = design::Fingering::None);
 inline constexpr int maxPerPage = 8;
 
 // The local date of `time` (seconds since 1970), as the pages give it: 「2026年12月24日」.

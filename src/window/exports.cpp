@@ -5,6 +5,7 @@
 #include "filenames.h"
 #include "scorepainter.h"
 
+#include "design/fingering.h"
 #include "design/layout.h"
 #include "design/texts.h"
 #include "melody/midifile.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QtMath>
 
 #include <filesystem>
 #include <fstream>
@@ -59,10 +61,12 @@ bool writeAtomically(const QString &path, const std::function<bool(QIODevice &)>
     return !error;
 }
 
-bool renderSound(QIODevice &file, const melody::Choices &choices)
+bool renderSound(QIODevice &file, const Melody &melody)
 {
-    const auto bytes
-        = sound::RenderWaveFile(melody::WriteMidiFile(choices), melody::soundFileSeconds);
+    const double seconds
+        = melody.sounding.slow ? melody::slowSoundFileSeconds : melody::soundFileSeconds;
+    const auto bytes = sound::RenderWaveFile(
+        melody::WriteMidiFile(melody.choices, {}, melody.sounding), seconds);
     return bytes && !bytes->empty()
         && file.write(reinterpret_cast<const char *>(bytes->data()), qint64(bytes->size()))
         == qint64(bytes->size());
@@ -125,15 +129,20 @@ QString extensionOf(Format format)
     return QStringLiteral("pdf");
 }
 
-QImage scoreImage(const melody::Choices &choices, int scale, bool noteNames, const QString &caption)
+QImage scoreImage(const melody::Choices &choices, int scale, bool noteNames, const QString &caption,
+    design::Fingering fingering)
 {
-    QImage image(design::staffWidth * scale, design::staffHeight * scale, QImage::Format_RGB32);
+    const double height = design::scorePictureHeight(noteNames, fingering);
+    QImage image(design::staffWidth * scale, qCeil(height * scale), QImage::Format_RGB32);
+    // Below the staff picture, where the fingering's band goes on, the paper is white too.
+    image.fill(Qt::white);
     QPainter painter(&image);
     painter.scale(scale, scale);
     ScorePainter score(painter);
     design::RedrawScore(choices, score);
     if (noteNames)
         paintNoteNames(painter, choices);
+    paintFingering(painter, choices, fingering, noteNames);
     if (!caption.isEmpty()) {
         QFont font = designFont(design::Face::Gothic, 10);
         font.setPixelSize(int(design::captionSize));
@@ -146,18 +155,26 @@ QImage scoreImage(const melody::Choices &choices, int scale, bool noteNames, con
     return image;
 }
 
-void paintNoteNames(QPainter &painter, const melody::Choices &choices)
+namespace {
+
+void paintTexts(QPainter &painter, const std::vector<design::ScoreText> &texts)
 {
     painter.save();
-    QFont font = designFont(design::Face::Gothic, 10);
-    font.setPixelSize(int(design::noteNameSize));
-    painter.setFont(font);
     painter.setPen(QPen(Qt::black, design::noteNameBarPen, Qt::SolidLine, Qt::FlatCap));
-    const double half = design::noteNameSize;
-    for (const design::NoteName &name : design::noteNames(choices)) {
+    for (const design::ScoreText &name : texts) {
+        QFont font = designFont(design::Face::Gothic, 10);
+        font.setPixelSize(int(name.size));
+        painter.setFont(font);
+        const double half = name.size;
         const QPointF centre(name.centre.x, name.centre.y);
-        painter.drawText(QRectF(centre - QPointF(half, half / 2 + 4), QSizeF(2 * half, half + 8)),
-            Qt::AlignCenter, toText(name.text));
+        if (name.fromLeft)
+            painter.drawText(QRectF(centre - QPointF(0, half / 2 + 4),
+                                 QSizeF(design::staffWidth - centre.x(), half + 8)),
+                Qt::AlignLeft | Qt::AlignVCenter, toText(name.text));
+        else
+            painter.drawText(
+                QRectF(centre - QPointF(half, half / 2 + 4), QSizeF(2 * half, half + 8)),
+                Qt::AlignCenter, toText(name.text));
         if (name.barOver) {
             const double y = centre.y() - design::noteNameBarRise;
             painter.drawLine(QPointF(centre.x() - design::noteNameBarLength / 2, y),
@@ -165,6 +182,23 @@ void paintNoteNames(QPainter &painter, const melody::Choices &choices)
         }
     }
     painter.restore();
+}
+
+} // namespace
+
+void paintNoteNames(QPainter &painter, const melody::Choices &choices)
+{
+    paintTexts(painter, design::noteNames(choices));
+}
+
+void paintFingering(
+    QPainter &painter, const melody::Choices &choices, design::Fingering fingering, bool noteNames)
+{
+    if (fingering == design::Fingering::None)
+        return;
+    ScorePainter band(painter);
+    design::drawFingering(choices, fingering, noteNames, band);
+    paintTexts(painter, design::fingeringTexts(choices, fingering, noteNames));
 }
 
 void paintPage(QPainter &painter, const QRectF &page, const form::PrintedPage &printed)
@@ -197,12 +231,14 @@ void paintPage(QPainter &painter, const QRectF &page, const form::PrintedPage &p
         const QRectF box = area(score.area);
         painter.save();
         painter.translate(box.topLeft());
-        painter.scale(box.width() / design::staffWidth, box.height() / design::staffHeight);
-        painter.setClipRect(QRectF(0, 0, design::staffWidth, design::staffHeight));
+        const double height = design::scorePictureHeight(score.noteNames, score.fingering);
+        painter.scale(box.width() / design::staffWidth, box.height() / height);
+        painter.setClipRect(QRectF(0, 0, design::staffWidth, height));
         ScorePainter staff(painter);
         design::RedrawScore(score.choices, staff);
         if (score.noteNames)
             paintNoteNames(painter, score.choices);
+        paintFingering(painter, score.choices, score.fingering, score.noteNames);
         painter.restore();
     }
     painter.restore();
@@ -241,7 +277,9 @@ QString write(const QString &path, Format format, const QList<Melody> &melodies)
     switch (format) {
     case Format::Midi:
         written = writeAtomically(path, [&](QIODevice &file) {
-            const auto bytes = melody::WriteMidiFile(first.choices, first.pupil);
+            // A melody file is the playback as written: its instrument, never its slowness.
+            const auto bytes = melody::WriteMidiFile(
+                first.choices, first.pupil, { first.sounding.program, false });
             return file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()))
                 == qint64(bytes.size());
         });
@@ -250,7 +288,7 @@ QString write(const QString &path, Format format, const QList<Melody> &melodies)
     case Format::LargePicture:
         written = writeAtomically(path, [&](QIODevice &file) {
             return scoreImage(first.choices, format == Format::LargePicture ? 2 : 1,
-                first.noteNames, toText(melody::pupilLine(first.pupil)))
+                first.noteNames, toText(melody::pupilLine(first.pupil)), first.fingering)
                 .save(&file, "PNG");
         });
         break;
@@ -261,8 +299,7 @@ QString write(const QString &path, Format format, const QList<Melody> &melodies)
         return writePdf(path, pages, toText(first.title));
     }
     case Format::Sound:
-        written = writeAtomically(
-            path, [&](QIODevice &file) { return renderSound(file, first.choices); });
+        written = writeAtomically(path, [&](QIODevice &file) { return renderSound(file, first); });
         break;
     }
     return written ? QString() : failed();

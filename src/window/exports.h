@@ -48,14 +48,18 @@ QString writePdf(
     const QString &path, const std::vector<form::PrintedPage> &pages, const QString &title);
 
 // The staff as Picture1 shows it, without the box's border, `scale` times the design's size;
-// with the note names under the notes where asked, and whose it is (the pupil's line) at its
-// top-left where given.
+// with the note names under the notes where asked, how to play them under those where asked
+// (the picture then taller: design::scorePictureHeight), and whose it is (the pupil's line) at
+// its top-left where given.
 QImage scoreImage(const melody::Choices &choices, int scale = 1, bool noteNames = false,
-    const QString &caption = {});
+    const QString &caption = {}, design::Fingering fingering = design::Fingering::None);
 // A printed page (form/printout.h) scaled as a whole into `page`, the staves as vectors. The
 // same drawing serves the PDF and the printer.
 void paintPage(QPainter &painter, const QRectF &page, const form::PrintedPage &printed);
-// The note names under the notes, on a painter in the staff picture's pixels.
+// The note names under the notes, on a painter in the staff picture's pixels; and the band of
+// the fingering under them, the staff picture's pixels going on below it.
 void paintNoteNames(QPainter &painter, const melody::Choices &choices);
+void paintFingering(
+    QPainter &painter, const melody::Choices &choices, design::Fingering fingering, bool noteNames);
 
 } // namespace exports

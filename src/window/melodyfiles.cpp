@@ -6,6 +6,7 @@
 #include "form/form.h"
 
 #include "design/menu.h"
+#include "design/sounds.h"
 #include "design/texts.h"
 #include "melody/midifile.h"
 
@@ -117,6 +118,12 @@ QString MelodyFiles::ask(
         return askForPupil(proposed);
     case Question::SaveClass:
         return askWhereToSave(proposed, choices, chosen);
+    case Question::ChooseSound: {
+        bool ok = false;
+        const QString item = QInputDialog::getItem(&m_window, proposed, proposed, choices,
+            chosen ? std::max<qsizetype>(0, choices.indexOf(*chosen)) : 0, false, &ok);
+        return ok ? item : QString();
+    }
     case Question::ChooseKept:
         break;
     }
@@ -294,6 +301,33 @@ void MelodyFiles::keepPupil(const melody::Pupil &pupil)
     settings.setValue(pupilKey + QStringLiteral("name"), toText(pupil.name));
     settings.setValue(pupilKey + QStringLiteral("group"), toText(pupil.group));
     settings.setValue(pupilKey + QStringLiteral("number"), toText(pupil.number));
+}
+
+namespace {
+
+const QString soundKey = QStringLiteral("sound");
+
+} // namespace
+
+std::string MelodyFiles::keptSound()
+{
+    return QSettings().value(soundKey).toString().toStdString();
+}
+
+void MelodyFiles::keepSound(std::string_view id)
+{
+    QSettings().setValue(soundKey, toText(id));
+}
+
+void MelodyFiles::askSound(std::size_t current)
+{
+    QStringList names;
+    for (const design::Sound &sound : design::sounds)
+        names << toText(sound.name);
+    QString chosen = names.value(qsizetype(current));
+    const QString answer = ask(Question::ChooseSound, toText(design::soundTitle), names, &chosen);
+    if (const qsizetype at = names.indexOf(answer); at >= 0)
+        m_form.ChooseSound(std::size_t(at));
 }
 
 QString MelodyFiles::pupilText(const melody::Pupil &pupil)

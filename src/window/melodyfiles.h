@@ -46,7 +46,7 @@ public:
     // a kept melody from `choices`. Tests answer in place of a pupil; without an answer of
     // theirs, the dialogs ask.
     // The pupil's fields come and go as one text, name, 組 and 番号 with a tab between them.
-    enum class Question { Open, Save, Export, TypeCode, ChooseKept, Pupil, SaveClass };
+    enum class Question { Open, Save, Export, TypeCode, ChooseKept, Pupil, SaveClass, ChooseSound };
     using Asking = std::function<QString(
         Question, const QString &proposed, const QStringList &choices, QString *chosenFilter)>;
     void setAsking(Asking ask) { m_ask = std::move(ask); }
@@ -69,6 +69,10 @@ public:
     melody::Pupil pupil() override;
     void keepPupil(const melody::Pupil &pupil) override;
     void askPupil(const melody::Pupil &current) override;
+    // In the user's settings too; chosen from a list, the current one proposed.
+    std::string keptSound() override;
+    void keepSound(std::string_view id) override;
+    void askSound(std::size_t current) override;
     std::optional<std::vector<form::FileRead>> unzip(std::span<const std::uint8_t> bytes) override;
     void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override;
     void writePages(
