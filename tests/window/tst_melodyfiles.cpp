@@ -168,7 +168,7 @@ void tst_MelodyFiles::menuAndShortcuts()
         QStringList({ "開く…", "保存…", "書き出し（音・画像・PDF）…", "印刷…", "元に戻す",
             "やり直す", "旋律コードをコピー", "旋律コードを貼り付け", "旋律コードを入力…",
             "前回の旋律を開く", "以前の旋律…", "名前…", "書き出しと印刷に音名を付ける",
-            "クラスの旋律を見る…" }));
+            "書き出しと印刷に運指を付ける", "音色…", "ゆっくり再生", "クラスの旋律を見る…" }));
     QCOMPARE(keys.mid(0, 8),
         QList<QList<QKeySequence>>({ { QKeySequence("Ctrl+O") }, { QKeySequence("Ctrl+S") },
             { QKeySequence("Ctrl+E") }, { QKeySequence("Ctrl+P") }, { QKeySequence("Ctrl+Z") },
