@@ -2,6 +2,7 @@
 
 #include "pagecontrols.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -45,10 +46,16 @@ void CanvasPainter::clear()
     // Emptied first: where two pieces meet between device pixels, each draws part of the seam's
     // pixel, and drawn again over itself the seam would darken with every clearing.
     m_context.call<void>("clearRect", 0, 0, m_system.width(), m_system.height());
+    // A picture taller than the staff (the exports' band of the fingering) is white below it.
+    const int rows = std::min(m_system.bottom, design::staffHeight) - m_system.top;
+    if (rows < m_system.height()) {
+        m_context.set("fillStyle", std::string("#ffffff"));
+        m_context.call<void>("fillRect", 0, rows, m_system.width(), m_system.height() - rows);
+    }
     for (const design::StaffPiece &piece : m_system.pieces) {
         const int width = piece.to - piece.from;
-        m_context.call<void>("drawImage", m_staffPicture, piece.from, m_system.top, width,
-            m_system.height(), piece.at, 0, width, m_system.height());
+        m_context.call<void>("drawImage", m_staffPicture, piece.from, m_system.top, width, rows,
+            piece.at, 0, width, rows);
     }
 }
 
@@ -118,15 +125,20 @@ void CanvasPainter::drawCaption(const std::string &caption)
 
 void CanvasPainter::drawNoteNames(const melody::Choices &choices)
 {
+    drawTexts(design::noteNames(choices));
+}
+
+void CanvasPainter::drawTexts(const std::vector<design::ScoreText> &texts)
+{
     m_context.call<void>("save");
     m_context.set("fillStyle", std::string("#000000"));
     m_context.set("strokeStyle", std::string("#000000"));
-    setGothic(design::noteNameSize);
-    m_context.set("textAlign", std::string("center"));
     m_context.set("textBaseline", std::string("middle"));
     m_context.set("lineWidth", design::noteNameBarPen);
     m_context.set("lineCap", std::string("butt"));
-    for (const design::NoteName &name : design::noteNames(choices)) {
+    for (const design::ScoreText &name : texts) {
+        setGothic(name.size);
+        m_context.set("textAlign", std::string(name.fromLeft ? "left" : "center"));
         m_context.call<void>("fillText", std::string(name.text), name.centre.x, name.centre.y);
         if (name.barOver) {
             const double y = name.centre.y - design::noteNameBarRise;

@@ -33,6 +33,7 @@ public:
         design::Rgb color) override;
     // Beside the design's drawing, for the exports and the printout that ask for them.
     void drawNoteNames(const melody::Choices &choices);
+    void drawTexts(const std::vector<design::ScoreText> &texts);
     void drawCaption(const std::string &caption);
 
     const design::StaffSystem &system() const { return m_system; }

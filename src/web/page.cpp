@@ -1,5 +1,7 @@
 #include "page.h"
 
+#include "design/fingering.h"
+
 #include "pagecontrols.h"
 
 #include "design/access.h"
@@ -11,6 +13,7 @@
 #include "melody/melodycode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 using emscripten::val;
@@ -54,8 +57,8 @@ Page::Page()
     , m_display(val::module_property("display"))
     , m_choice(choiceNamed(m_display.call<std::string>("chosen")))
     , m_files([this](const melody::Choices &choices, double scale, bool noteNames,
-                  const std::string &caption) {
-        return scoreCanvas(choices, scale, noteNames, caption);
+                  const std::string &caption, design::Fingering fingering) {
+        return scoreCanvas(choices, scale, noteNames, caption, fingering);
     })
     , m_form(*this, m_files)
 {
@@ -71,15 +74,22 @@ val Page::element(const std::string &designerName) const
     return m_document.call<val>("getElementById", elementId(designerName));
 }
 
-val Page::scoreCanvas(
-    const melody::Choices &choices, double scale, bool noteNames, const std::string &caption) const
+val Page::scoreCanvas(const melody::Choices &choices, double scale, bool noteNames,
+    const std::string &caption, design::Fingering fingering) const
 {
     val canvas = makeElement(m_document, "canvas");
-    CanvasPainter painter(canvas, val::module_property("staffPicture"));
+    // The whole staff, and below it the band of the fingering where it needs more room.
+    design::StaffSystem picture = design::wholeStaff({});
+    picture.bottom = int(std::ceil(design::scorePictureHeight(noteNames, fingering)));
+    CanvasPainter painter(canvas, val::module_property("staffPicture"), picture);
     painter.setResolution(scale);
     design::RedrawScore(choices, painter);
     if (noteNames)
         painter.drawNoteNames(choices);
+    if (fingering != design::Fingering::None) {
+        design::drawFingering(choices, fingering, noteNames, painter);
+        painter.drawTexts(design::fingeringTexts(choices, fingering, noteNames));
+    }
     if (!caption.empty())
         painter.drawCaption(caption);
     return canvas;
@@ -227,6 +237,8 @@ void Page::handle(const val &event)
         addressChanged(event["fragment"].as<std::string>());
     } else if (type == "failed") {
         m_form.WriteFailed();
+    } else if (type == "sound") {
+        m_form.ChooseSound(std::size_t(event["index"].as<int>()));
     } else if (type == "pupil") {
         m_form.SetPupil({ event["name"].as<std::string>(), event["group"].as<std::string>(),
             event["number"].as<std::string>() });

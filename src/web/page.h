@@ -52,9 +52,9 @@ private:
     void moveFocus(int button, const std::string &key);
     emscripten::val element(const std::string &designerName) const;
     // A canvas of its own, off the page, with `choices` on the staff at `scale`, the note names
-    // under the notes where asked, and the caption at its top-left.
+    // and how to play them under the notes where asked, and the caption at its top-left.
     emscripten::val scoreCanvas(const melody::Choices &choices, double scale, bool noteNames,
-        const std::string &caption) const;
+        const std::string &caption, design::Fingering fingering) const;
 
     // What the Form shows.
     void setPicture(int button, melody::Look look) override;

@@ -1,6 +1,7 @@
 #include "pagefiles.h"
 
 #include "design/menu.h"
+#include "design/sounds.h"
 #include "design/texts.h"
 #include "form/classwork.h"
 #include "form/printout.h"
@@ -80,6 +81,7 @@ void PageFiles::setup()
     texts.set("failedHeading", std::string(design::overview::failedHeading));
     texts.set("emptyFolder", std::string(design::overview::emptyFolderMessage));
     texts.set("unreadable", std::string(design::unreadableFileMessage));
+    texts.set("soundTitle", std::string(design::soundTitle));
     m_files.call<void>("setup", list, double(melody::maxMidiFileBytes), texts,
         double(form::keptMelodyCount), double(form::maxZipBytes));
 }
@@ -105,21 +107,29 @@ void PageFiles::write(design::MenuAction item, const form::Melody &melody)
 {
     switch (item) {
     case design::MenuAction::ExportSound:
-        m_files.call<void>("renderSound", bytesOf(melody::WriteMidiFile(melody.choices)),
-            melody::soundFileSeconds, melody.title + ".wav");
+        // Played from the soundfont of the file's instrument.
+        m_files.call<void>("renderSound",
+            bytesOf(melody::WriteMidiFile(melody.choices, {}, melody.sounding)),
+            melody.sounding.slow ? melody::slowSoundFileSeconds : melody::soundFileSeconds,
+            melody.title + ".wav", double(melody.sounding.program));
         return;
     case design::MenuAction::ExportPicture:
         m_files.call<void>("downloadCanvas",
-            m_score(melody.choices, 1, melody.noteNames, melody::pupilLine(melody.pupil)),
+            m_score(melody.choices, 1, melody.noteNames, melody::pupilLine(melody.pupil),
+                melody.fingering),
             melody.title + ".png");
         return;
     case design::MenuAction::ExportLargePicture:
         m_files.call<void>("downloadCanvas",
-            m_score(melody.choices, 2, melody.noteNames, melody::pupilLine(melody.pupil)),
+            m_score(melody.choices, 2, melody.noteNames, melody::pupilLine(melody.pupil),
+                melody.fingering),
             melody.title + "@2x.png");
         return;
     default:
-        m_files.call<void>("download", bytesOf(melody::WriteMidiFile(melody.choices, melody.pupil)),
+        // A melody file is the playback as written: its instrument, never its slowness.
+        m_files.call<void>("download",
+            bytesOf(melody::WriteMidiFile(
+                melody.choices, melody.pupil, { melody.sounding.program, false })),
             melody.title + ".mid", std::string("audio/midi"));
         return;
     }
@@ -165,7 +175,8 @@ void PageFiles::printPages(const std::vector<form::PrintedPage> &pages, const st
             frames.call<void>("push", areaOf(a));
         for (const form::PrintedScore &s : page.scores) {
             val score = areaOf(s.area);
-            score.set("picture", m_score(s.choices, 2, s.noteNames, {}).call<val>("toDataURL"));
+            score.set("picture",
+                m_score(s.choices, 2, s.noteNames, {}, s.fingering).call<val>("toDataURL"));
             scores.call<void>("push", score);
         }
         val entry = val::object();
@@ -196,6 +207,24 @@ void PageFiles::keepPupil(const melody::Pupil &pupil)
     m_files.call<void>("keepPupil", pupil.name, pupil.group, pupil.number);
 }
 
+std::string PageFiles::keptSound()
+{
+    return m_files.call<std::string>("keptSound");
+}
+
+void PageFiles::keepSound(std::string_view id)
+{
+    m_files.call<void>("keepSound", std::string(id));
+}
+
+void PageFiles::askSound(std::size_t current)
+{
+    val names = val::array();
+    for (const design::Sound &sound : design::sounds)
+        names.call<void>("push", std::string(sound.name));
+    m_files.call<void>("askSound", names, double(current));
+}
+
 void PageFiles::askPupil(const melody::Pupil &current)
 {
     m_files.call<void>("askPupil", current.name, current.group, current.number);
@@ -224,7 +253,7 @@ void PageFiles::showClass(const form::ClassWork &work)
         entry.set("group", m.pupil.group);
         entry.set("number", m.pupil.number);
         entry.set("code", melody::melodyCode(m.choices));
-        entry.set("score", m_score(m.choices, 0.5, false, {}));
+        entry.set("score", m_score(m.choices, 0.5, false, {}, design::Fingering::None));
         melodies.call<void>("push", entry);
     }
     val failed = val::array();

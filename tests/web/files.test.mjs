@@ -52,7 +52,8 @@ test('the menu opens under its button, and goes with Escape', async () => {
     assert.deepEqual(items, ['開く…', '保存…', '音を書き出す（WAV）', '楽譜を画像に書き出す（PNG）',
         '楽譜を2倍の画像に書き出す（PNG）', '印刷…', '元に戻す', 'やり直す', '旋律コードをコピー',
         '旋律コードを貼り付け', '旋律コードを入力…', '旋律のリンクをコピー', '前回の旋律を開く', '以前の旋律…',
-        '名前…', '書き出しと印刷に音名を付ける', 'クラスの旋律を見る…', '表示：大きいボタン']);
+        '名前…', '書き出しと印刷に音名を付ける', '書き出しと印刷に運指を付ける', '音色…', 'ゆっくり再生',
+        'クラスの旋律を見る…', '表示：大きいボタン']);
     const button = await page.locator('#Command6').boundingBox();
     const box = await menu.boundingBox();
     assert.ok(Math.abs(box.x - button.x) < 1 && Math.abs(box.y - (button.y + button.height)) < 1, `menu at ${box.x},${box.y}`);

@@ -13,6 +13,8 @@ const keptKey = 'tonvelo.keptMelodies';
 const pupilKey = 'tonvelo.pupil';
 // What an earlier version kept: one code.
 const formerKey = 'tonvelo.lastMelody';
+// The sound the melody is played in, by its id.
+const soundKey = 'tonvelo.sound';
 
 // As a Japanese keyboard types them: full-width digits and spaces read as the code's own.
 const plain = (text) => text.normalize('NFKC');
@@ -182,7 +184,9 @@ export class PageFiles {
 
     // FluidSynth with the page's piano and the live synthesizer's settings, playing the
     // melody's MIDI file faster than it sounds; the sound then downloads as a WAV file.
-    renderSound(midi, seconds, name) {
+    // The melody's MIDI file played by FluidSynth with the soundfont of its instrument
+    // (`program`), into a sound file that downloads.
+    renderSound(midi, seconds, name, program = 0) {
         const worker = new Worker('render-worker.js');
         worker.onmessage = (event) => {
             worker.terminate();
@@ -196,7 +200,7 @@ export class PageFiles {
             worker.terminate();
             this.input.push({ type: 'failed', message: event.message });
         };
-        worker.postMessage({ midi, seconds, settings: this.audio.settings });
+        worker.postMessage({ midi, seconds, settings: this.audio.settings, soundfont: this.audio.soundFile(program) });
     }
 
     copyText(text) {
@@ -297,6 +301,39 @@ export class PageFiles {
 
     showChecked(id, checked) {
         document.getElementById(`menu-${id}`)?.setAttribute('aria-checked', checked ? 'true' : 'false');
+    }
+
+    keptSound() {
+        try {
+            return localStorage.getItem(soundKey) || '';
+        } catch (error) {
+            return '';
+        }
+    }
+
+    keepSound(id) {
+        try {
+            localStorage.setItem(soundKey, id);
+        } catch (error) {
+            // Storage is off: the sound holds for this visit.
+        }
+    }
+
+    // The sounds to choose from, the current one marked; the one chosen comes back as a 'sound'
+    // event.
+    askSound(names, current) {
+        const buttons = names.map((name, index) => {
+            const button = Object.assign(document.createElement('button'), { type: 'button', className: 'kept', textContent: name });
+            button.id = `sound-${index}`;
+            button.setAttribute('aria-pressed', index === current ? 'true' : 'false');
+            button.addEventListener('click', () => {
+                dialog.close();
+                this.input.push({ type: 'sound', index });
+            });
+            return button;
+        });
+        const dialog = this.dialog('soundDialog', this.texts.soundTitle, buttons);
+        buttons[current]?.focus();
     }
 
     pupil() {

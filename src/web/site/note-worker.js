@@ -1,9 +1,10 @@
-// The piano's notes for the page to play (notes.js), rendered by FluidSynth away from the page's
-// thread and ended once they are made: each key as Note On velocity 127 on channel 1 leaves it,
-// held, in a synthesizer of its own, so that a longer rendering of a key begins sample for
-// sample as a shorter one does.
+// The notes of a sound (the piano's, or another's) for the page to play (notes.js), rendered by
+// FluidSynth away from the page's thread and ended once they are made: each key as Note On
+// velocity 127 on channel 1 leaves it, held, in a synthesizer of its own, so that a longer
+// rendering of a key begins sample for sample as a shorter one does.
 //
-// Asked { sampleRate, settings, keys, from, to, release, lengths } (seconds), it answers for
+// Asked { sampleRate, settings, sound: { file, program }, keys, from, to, release, lengths }
+// (seconds), it answers for
 // each key { key, left, right } with the held note's frames from `from` to `to`, and with
 // `release` also the time constant of FluidSynth's release of that key, measured from its own
 // rendering of the note let go after `release` seconds; then { held: true }. Then, for each key
@@ -19,7 +20,7 @@ const releaseFollowed = 1;
 const stretchSeconds = 0.01;
 
 async function held(soundfont, sampleRate, settings, key, seconds, letGoAt = Infinity) {
-    const synth = await makeSynthesizer(soundfont, sampleRate, settings);
+    const synth = await makeSynthesizer(soundfont, sampleRate, settings, program);
     const frames = Math.round(seconds * sampleRate);
     const left = new Float32Array(frames), right = new Float32Array(frames);
     const letGo = Math.min(frames, Math.round(letGoAt * sampleRate));
@@ -59,9 +60,13 @@ async function released(soundfont, sampleRate, settings, key, length) {
     return { letGo, note, after: note.map((samples) => samples.slice(letGo)) };
 }
 
-self.onmessage = async ({ data: { sampleRate, settings, keys, from, to, release, lengths = [] } }) => {
+// The instrument of channel 1, in the soundfont asked for.
+let program = 0;
+
+self.onmessage = async ({ data: { sampleRate, settings, sound = {}, keys, from, to, release, lengths = [] } }) => {
     try {
-        const soundfont = await loadFluidSynth();
+        program = sound.program || 0;
+        const soundfont = await loadFluidSynth(sound.file);
         for (const key of keys) {
             const note = await held(soundfont, sampleRate, settings, key, to);
             const answer = { key };
