@@ -117,12 +117,14 @@ void drawKeyboard(Painter &painter, double x, double top, int key)
         if (isBlack(k))
             box(painter, left + whiteKeysBelow(k) * whiteKeyWidth - blackKeyWidth / 2, top,
                 blackKeyWidth, blackKeyHeight, true);
-    // The key to press: filled below the black keys, where a white key is seen whole.
-    const double keyLeft = left + whiteKeysBelow(key) * whiteKeyWidth;
+    // The key to press: a dot below the black keys, where a white key is seen whole.
     if (isBlack(key))
         return;
-    box(painter, keyLeft + 1.5, top + blackKeyHeight + 3, whiteKeyWidth - 3,
-        whiteKeyHeight - blackKeyHeight - 6, true);
+    const double keyCentre = left + (whiteKeysBelow(key) + 0.5) * whiteKeyWidth;
+    painter.setDrawWidth(1);
+    painter.setFillColor(black);
+    painter.drawEllipse(
+        { keyCentre, top + (blackKeyHeight + whiteKeyHeight) / 2 }, keyMarkRadius, 1, black);
 }
 
 } // namespace

@@ -80,6 +80,7 @@ inline constexpr double whiteKeyWidth = 9;
 inline constexpr double whiteKeyHeight = 40;
 inline constexpr double blackKeyWidth = 6;
 inline constexpr double blackKeyHeight = 24;
+inline constexpr double keyMarkRadius = 4;
 inline constexpr double keyboardRowPitch = 50;
 inline constexpr double kotoStringSize = 36;
 inline constexpr double fingeringLabelSize = 26;

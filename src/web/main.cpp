@@ -34,7 +34,8 @@ int main()
     // a note let go after each is rendered too.
     emscripten::val lengths = emscripten::val::array();
     for (const std::int16_t ms : { melody::previewMs, melody::EighthMs, melody::QuarterMs,
-             melody::slowMilliseconds(melody::EighthMs), melody::slowMilliseconds(melody::QuarterMs) })
+             melody::slowMilliseconds(melody::EighthMs),
+             melody::slowMilliseconds(melody::QuarterMs) })
         lengths.call<void>("push", ms);
     emscripten::val::module_property("audio").set("lengths", lengths);
     // Where each sound's samples are: the piano's with the synthesizer, the others fetched only

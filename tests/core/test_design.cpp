@@ -556,21 +556,20 @@ TEST(Fingering, EachNoteOfTheScale)
         EXPECT_EQ(filled, closed + doubleClosed);
         EXPECT_EQ(filled + open, 10);
 
-        // The keyboard: the note's white key filled, below the black keys.
+        // The keyboard: a dot on the note's white key, below the black keys.
         RecordingPainter keyboard;
         drawFingering(choices, Fingering::Keyboard, true, keyboard);
         const double left = x - 10 * whiteKeyWidth / 2;
         const double keyCentre = left + (c.whiteKey + 0.5) * whiteKeyWidth;
         int marks = 0;
         for (const DrawnOperation &op : keyboard.drawing()) {
-            const auto *line = std::get_if<DrawnLine>(&op);
-            ASSERT_NE(line, nullptr);
-            const bool mark = line->width > 1 && line->from.y > fingeringTop(true) + blackKeyHeight
-                && std::abs(line->from.x - x) < 10 * whiteKeyWidth / 2;
-            if (mark) {
-                ++marks;
-                EXPECT_DOUBLE_EQ(line->from.x, keyCentre);
-            }
+            const auto *dot = std::get_if<DrawnEllipse>(&op);
+            if (!dot || std::abs(dot->centre.x - x) > 10 * whiteKeyWidth / 2)
+                continue;
+            ++marks;
+            EXPECT_DOUBLE_EQ(dot->centre.x, keyCentre);
+            EXPECT_GT(dot->centre.y - dot->radius, fingeringTop(true) + blackKeyHeight);
+            EXPECT_EQ(dot->fill, black);
         }
         EXPECT_EQ(marks, 1);
 
