@@ -5,9 +5,9 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile, rm } from 'node:fs/promises';
+import { rm } from 'node:fs/promises';
 import { join } from 'node:path';
-import { launch, open, ownBrowser, sharedSession, siteCopy, staffPixel, startServer, synthLog, unsupported, wordsAtSynth } from './harness.mjs';
+import { download, launch, menu, open, ownBrowser, sharedSession, siteCopy, staffPixel, startServer, synthLog, unsupported, wordsAtSynth } from './harness.mjs';
 
 const session = sharedSession();
 
@@ -16,17 +16,6 @@ const pressed = (page, n) => page.locator(`#Command4-${n}`).getAttribute('aria-p
 async function choose(page, buttons) {
     for (const n of buttons) await page.click(`#Command4-${n}`);
     await page.waitForFunction((n) => document.getElementById(`Command4-${n}`).getAttribute('aria-pressed') === 'true', buttons.at(-1));
-}
-
-async function menu(page, item) {
-    await page.click('#Command6');
-    await page.waitForSelector('#menu:not([hidden])');
-    await page.click(`#menu-${item}`);
-}
-
-async function download(page, item) {
-    const [file] = await Promise.all([page.waitForEvent('download'), menu(page, item)]);
-    return { name: file.suggestedFilename(), bytes: await readFile(await file.path()) };
 }
 
 // A shortcut as the page hears it, with Ctrl (and Shift): the drivers' key combinations differ.

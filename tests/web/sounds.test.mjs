@@ -6,18 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { onsets, open, ownBrowser, siteDir, startServer, synthLog, wordsAtSynth } from './harness.mjs';
-
-async function menu(page, item) {
-    await page.click('#Command6');
-    await page.waitForSelector('#menu:not([hidden])');
-    await page.click(`#menu-${item}`);
-}
-
-async function download(page, item) {
-    const [file] = await Promise.all([page.waitForEvent('download'), menu(page, item)]);
-    return readFile(await file.path());
-}
+import { download, menu, onsets, open, ownBrowser, siteDir, startServer, synthLog, wordsAtSynth } from './harness.mjs';
 
 const playing = (page) => page.evaluate(() => window.tonvelo.audio.notes?.sound.program ?? -1);
 
@@ -51,7 +40,7 @@ test('another sound: fetched only when chosen, kept for the next visit and for o
         await synthLog(page);
         // The first visit: the piano's notes, and nothing of the other sounds.
         assert.equal(await playing(page), 0);
-        const piano = await download(page, 'sound');
+        const piano = (await download(page, 'sound')).bytes;
         assert.deepEqual(requested.filter((url) => url.includes('sounds/')), []);
 
         // 箏 chosen in the dialog: its samples come, its notes are rendered, it plays.
@@ -65,7 +54,7 @@ test('another sound: fetched only when chosen, kept for the next visit and for o
         const words = await wordsAtSynth(page, 2, { after: 300 });
         assert.deepEqual(words.map((w) => w.word & 0xffff), [0x4a90, 0x4a90]);
         // Its sound file is the koto's: as long as the piano's, and another sound.
-        const koto = await download(page, 'sound');
+        const koto = (await download(page, 'sound')).bytes;
         assert.equal(koto.length, piano.length);
         assert.ok(peakOf(koto) > 0.05 && peakOf(piano) > 0.05, `peaks ${peakOf(koto)}, ${peakOf(piano)}`);
         assert.notDeepEqual(koto, piano);

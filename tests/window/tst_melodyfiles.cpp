@@ -67,6 +67,7 @@ private slots:
     void exports_data();
     void exports();
     void soundFileFollowsTheRhythm();
+    void soundFileInTheSoundAndSpeedChosen();
     void pdfHasAPagePerMelody();
     void printsThePage();
     void codeOnTheClipboard();
@@ -349,6 +350,49 @@ void tst_MelodyFiles::soundFileFollowsTheRhythm()
     }
     // And after the last note's second of release, nothing.
     QVERIFY(rms(mono, at(6900), at(100)) < 0.01 * rms(mono, at(5620), at(100)));
+}
+
+// The sound file in the sound chosen: as long as the piano's, another sound; and played slowly,
+// four thirds as long, each rest ending four thirds as late.
+void tst_MelodyFiles::soundFileInTheSoundAndSpeedChosen()
+{
+    const auto samplesOf = [&](const exports::Melody &melody) {
+        const QString path = m_dir->filePath("melody.wav");
+        [&] { QCOMPARE(exports::write(path, exports::Format::Sound, { melody }), QString()); }();
+        const QByteArray wav = readAll(path);
+        const qsizetype data = wav.indexOf("data") + 8;
+        std::vector<float> mono(std::size_t(std::max<qsizetype>(0, (wav.size() - data) / 4)));
+        for (std::size_t i = 0; i < mono.size(); ++i) {
+            const auto point
+                = [&](qsizetype at) { return qint16(quint8(wav[at]) | quint8(wav[at + 1]) << 8); };
+            mono[i]
+                = (point(data + 4 * qsizetype(i)) + point(data + 4 * qsizetype(i) + 2)) / 65536.0f;
+        }
+        return mono;
+    };
+    const auto piano = samplesOf(exports::Melody("melody", chosen));
+    const auto koto = samplesOf(
+        exports::Melody("melody", chosen, {}, false, {}, design::Fingering::None, { 107, false }));
+    QCOMPARE(koto.size(), piano.size());
+    QVERIFY(rms(koto) > 0.01);
+    double apart = 0;
+    for (std::size_t i = 0; i < koto.size(); ++i)
+        apart += double(koto[i] - piano[i]) * (koto[i] - piano[i]);
+    QVERIFY2(
+        std::sqrt(apart / double(koto.size())) > 0.5 * rms(piano), "the koto sounds as the piano");
+
+    const auto slow = samplesOf(
+        exports::Melody("melody", chosen, {}, false, {}, design::Fingering::None, { 0, true }));
+    QVERIFY2(std::abs(double(slow.size()) / 44100 - 9.0) < 0.01,
+        qPrintable(QString::number(slow.size())));
+    auto at = [](double ms) { return std::size_t(ms * 44.1); };
+    for (const double restEnd : { 1600 * 4 / 3.0, 3200 * 4 / 3.0 }) {
+        const double before = rms(slow, at(restEnd - 30), at(25));
+        const double after = rms(slow, at(restEnd + 2), at(25));
+        QVERIFY2(after > 10 * before,
+            qPrintable(
+                QString("at %1 ms: %2 before, %3 after").arg(restEnd).arg(before).arg(after)));
+    }
 }
 
 void tst_MelodyFiles::pdfHasAPagePerMelody()
