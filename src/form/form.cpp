@@ -32,7 +32,7 @@ Melody Form::melody() const
                 + title.substr(design::files::untitled.size());
     }
     return { title, m_model.ColumnChoice, whose, m_noteNames, printedDate(m_now()), fingering(),
-        { design::sounds[m_sound].program, melody::IsSlow() } };
+        melody::PlayedSounding() };
 }
 
 design::Fingering Form::fingering() const

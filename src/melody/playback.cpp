@@ -25,6 +25,11 @@ std::int16_t PlayedMilliseconds(std::int16_t milliseconds)
     return slowly ? slowMilliseconds(milliseconds) : milliseconds;
 }
 
+Sounding PlayedSounding()
+{
+    return { Module1::ChosenProgram(), slowly };
+}
+
 void PlayEvents(const MelodyModel &model, int eventCount)
 {
     if (playbacksUnderWay >= MaxNestedPlaybacks)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "melodymodel.h"
+#include "midifile.h"
 
 #include <cstdint>
 
@@ -22,6 +23,10 @@ constexpr std::int16_t slowMilliseconds(std::int16_t milliseconds)
 {
     return std::int16_t((milliseconds * 4 + 1) / 3);
 }
+
+// How the playbacks sound now, for whatever plays or writes a melody as they would (a sound
+// file, a saved file): in the instrument of Module1::ChosenProgram, slowly or not.
+Sounding PlayedSounding();
 
 // Plays the first `eventCount` events of the rhythm, each through PlayNote or PlayRest. A column
 // is read when its event starts, so a choice changed during the playback is heard.

@@ -49,7 +49,7 @@ constexpr DWORD silencingWord(std::int16_t offset)
 // sent; choosing one that differs from what the output plays sends one program change, at once
 // where the output is open, else right after it opens, and so always before the next note.
 // Every note of every playback then sounds in it; files and sound files written from a melody
-// take ChosenProgram() from here too.
+// take ChosenProgram() from here too (melody::PlayedSounding).
 void ChooseProgram(std::uint8_t program);
 std::uint8_t ChosenProgram();
 constexpr DWORD programChangeWord(std::uint8_t program)
