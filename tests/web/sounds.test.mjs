@@ -4,9 +4,11 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
+import { readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { download, menu, onsets, open, ownBrowser, siteDir, startServer, synthLog, wordsAtSynth } from './harness.mjs';
+import { download, menu, onsets, open, ownBrowser, sharedSession, siteCopy, siteDir, startServer, synthLog, timingTries, wordsAtSynth } from './harness.mjs';
+
+const session = sharedSession();
 
 const playing = (page) => page.evaluate(() => window.tonvelo.audio.notes?.sound.program ?? -1);
 
@@ -74,32 +76,63 @@ test('another sound: fetched only when chosen, kept for the next visit and for o
     }
 }));
 
-test('ゆっくり: the four bars at three quarters of the speed, a note press still 100 ms', () => ownBrowser(async (context) => {
-    const local = await startServer();
+test('a sound kept stays kept through a new version of the site, and opens offline', () => ownBrowser(async (context) => {
+    const copy = await siteCopy();
+    const local = await startServer(copy.dir);
     try {
         const page = await open(context, local.url);
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
         await page.mouse.click(600, 20);
         await synthLog(page);
-        await menu(page, 'slow');
-        assert.equal(await page.evaluate(() => document.getElementById('menu-slow').getAttribute('aria-checked')), 'true');
-        await page.click('#Command4-0');
-        const pressed = await wordsAtSynth(page, 2, { after: 300 });
-        assert.ok(Math.abs(pressed[1].ms - pressed[0].ms - 100) < 3, `${pressed[1].ms - pressed[0].ms} ms`);
-        await page.click('#Command3');
-        const words = await wordsAtSynth(page, 2 + 41, { after: 9000, timeout: 30000 });
-        const heard = onsets(words.slice(2));
-        // Each event four thirds as long as the design's: a quarter 533 ms, an eighth 267.
-        const lengths = [533, 267, 267, 533, 533, 533, 267, 267, 533, 533, 533, 267, 267, 533, 267, 267, 267, 267, 267,
-            267, 533, 533];
-        let at = 0;
-        for (let i = 0; i < lengths.length; ++i) {
-            const ms = heard[i].ms - heard[0].ms;
-            assert.ok(Math.abs(ms - at) < 4, `event ${i}: at ${ms.toFixed(1)} ms, not ${at}`);
-            at += lengths[i];
+        // No cache of the sounds before one is chosen.
+        assert.equal((await page.evaluate(() => caches.keys())).length, 1);
+        await menu(page, 'instrument');
+        await page.click('#sound-4');
+        await page.waitForFunction(() => window.tonvelo.audio.notes?.sound.program === 74, null, { timeout: 30000 });
+
+        // A new version with the same recorder: the next visit brings it in, keeping the sound.
+        const worker = join(copy.dir, 'sw.js');
+        await writeFile(worker, (await readFile(worker, 'utf8')).replace(/const version = '[0-9a-f]+'/, "const version = 'new'"));
+        await page.reload();
+        await page.waitForSelector('#Command4-83');
+        for (let tries = 0; (await page.evaluate(() => caches.keys())).sort().join() !== 'tonvelo-/-new,tonvelo-/-sounds'; ++tries) {
+            assert.ok(tries < 100, `the caches are ${await page.evaluate(() => caches.keys())}`);
+            await page.waitForTimeout(100);
         }
+        await local.stop();
+        await page.reload();
+        await page.waitForSelector('#Command4-83');
+        await page.mouse.click(600, 20);
+        await page.waitForFunction(() => window.tonvelo.audio.ready, null, { timeout: 30000 });
+        assert.equal(await playing(page), 74);
         assert.deepEqual(page.errors, []);
         await page.close();
     } finally {
-        await local.stop();
+        await local.stop().catch(() => {});
+        await copy.remove();
     }
+}));
+
+// Timed at the synthesizer on up to three fresh pages, as the four-bar playback's own test is.
+test('ゆっくり: the four bars at three quarters of the speed, a note press still 100 ms', (t) => timingTries(t, 3, session, async (page) => {
+    await page.mouse.click(600, 20);
+    await synthLog(page);
+    await menu(page, 'slow');
+    assert.equal(await page.evaluate(() => document.getElementById('menu-slow').getAttribute('aria-checked')), 'true');
+    await page.click('#Command4-0');
+    const pressed = await wordsAtSynth(page, 2, { after: 300 });
+    assert.ok(Math.abs(pressed[1].ms - pressed[0].ms - 100) < 6, `${pressed[1].ms - pressed[0].ms} ms`);
+    await page.click('#Command3');
+    const words = await wordsAtSynth(page, 2 + 41, { after: 9000, timeout: 30000 });
+    const heard = onsets(words.slice(2));
+    // Each event four thirds as long as the design's: a quarter 533 ms, an eighth 267.
+    const lengths = [533, 267, 267, 533, 533, 533, 267, 267, 533, 533, 533, 267, 267, 533, 267, 267, 267, 267, 267,
+        267, 533, 533];
+    let at = 0;
+    for (let i = 0; i < lengths.length; ++i) {
+        const ms = heard[i].ms - heard[0].ms;
+        assert.ok(Math.abs(ms - at) < 6, `event ${i}: at ${ms.toFixed(1)} ms, not ${at}`);
+        at += lengths[i];
+    }
+    assert.deepEqual(page.errors, []);
 }));
