@@ -9,6 +9,7 @@
 
 #include "design/menu.h"
 #include "design/score.h"
+#include "design/sounds.h"
 #include "design/texts.h"
 #include "melody/midifile.h"
 #include "testfiles.h"
@@ -32,6 +33,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +79,7 @@ private slots:
     void savingAsksBeforeReplacing();
     void titleShowsTheFileAndItsChanges();
     void codeTypedInFullWidthDigits();
+    void soundChosenFromTheListAndKept();
     void fileGivenAtStartUp();
 
 private:
@@ -665,6 +668,42 @@ void tst_MelodyFiles::codeTypedInFullWidthDigits()
     QGuiApplication::clipboard()->setText(QStringLiteral("００００００００００００００"));
     m_form->form().Menu(design::MenuAction::PasteCode);
     checkShows({}, "after pasting full-width zeros");
+}
+
+// 音色…: the seven sounds offered, the current one proposed; the one chosen goes out as its
+// program change and is kept in the settings, from which the next session starts with it.
+void tst_MelodyFiles::soundChosenFromTheListAndKept()
+{
+    QStringList offered;
+    QString proposed;
+    m_form->files().setAsking([&](MelodyFiles::Question question, const QString &,
+                                  const QStringList &choices, QString *current) {
+        [&] { QCOMPARE(question, MelodyFiles::Question::ChooseSound); }();
+        offered = choices;
+        proposed = current ? *current : QString();
+        return QStringLiteral("箏");
+    });
+    m_outputs->log->words.clear();
+    m_form->form().Menu(design::MenuAction::Sound);
+    QCOMPARE(offered,
+        QStringList({ "ピアノ", "箏", "三味線", "尺八", "リコーダー", "鍵盤ハーモニカ", "木琴" }));
+    QCOMPARE(proposed, QStringLiteral("ピアノ"));
+    QCOMPARE(m_form->form().sound(), *design::soundWithId("koto"));
+    QCOMPARE(m_outputs->log->words.size(), std::size_t(1));
+    QCOMPARE(m_outputs->log->words.front().word, platform::DWORD(0x6BC0));
+    QCOMPARE(QSettings().value(QStringLiteral("sound")).toString(), QStringLiteral("koto"));
+
+    // The next session: the koto's program change as the output opens, before any note.
+    m_form.reset();
+    m_outputs.reset();
+    m_outputs = std::make_unique<RecordedOutputs>();
+    Form1 next;
+    next.form().Load();
+    QCOMPARE(next.form().sound(), *design::soundWithId("koto"));
+    QVERIFY(!m_outputs->log->words.empty());
+    QCOMPARE(m_outputs->log->words.front().word, platform::DWORD(0x6BC0));
+    next.form().ChooseSound(design::pianoSound);
+    QCOMPARE(QSettings().value(QStringLiteral("sound")).toString(), QStringLiteral("piano"));
 }
 
 void tst_MelodyFiles::fileGivenAtStartUp()
