@@ -2,6 +2,7 @@
 #include "window/commandline.h"
 #include "window/filenames.h"
 #include "window/program.h"
+#include "window/settings.h"
 
 #include <QApplication>
 
@@ -9,7 +10,7 @@
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setApplicationName(QStringLiteral("Tonvelo"));
+    nameTheProgram();
     QCoreApplication::setApplicationVersion(QStringLiteral(TONVELO_VERSION));
     // As the system has them: a file's name need not be valid UTF-8 (window/filenames.h).
     QStringList arguments;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch directory and checks what a desktop gets: the executable
 # with its twelve pictures in one directory, the launcher on the PATH leading there, the menu
-# entry, the icon and the software-centre description, each valid, and the fonts the program
-# carries with their licence.
+# entry (which takes MIDI files), the icon and the software-centre description, each valid, and
+# the fonts the program carries with their licence.
 #   install-check.sh BUILD_DIR PICTURE_FILE...
 set -euo pipefail
 build="$1"
@@ -33,8 +33,14 @@ for file in TonveloGothic.ttf TonveloMincho.ttf LICENSE-IPA.txt; do
 done
 
 desktop="$root/usr/share/applications/$app.desktop"
-grep -q '^Exec=tonvelo$' "$desktop" || fail "the menu entry does not start the launcher"
+# A file manager offers it for a melody file, and hands it the files chosen.
+grep -q '^Exec=tonvelo %F$' "$desktop" || fail "the menu entry does not start the launcher with files"
+grep -q '^MimeType=\(.*;\)\?audio/midi;' "$desktop" || fail "the menu entry does not take MIDI files"
 grep -q "^Icon=$app\$" "$desktop" || fail "the menu entry names another icon"
 desktop-file-validate "$desktop"
+# As scripts/install leaves it: the desktop's cache of which program opens what names it.
+update-desktop-database "$root/usr/share/applications"
+grep -q "^audio/midi=\(.*;\)\?$app.desktop;" "$root/usr/share/applications/mimeinfo.cache" ||
+    fail "the desktop does not offer the program for MIDI files"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
 echo "installed tree is complete and valid"

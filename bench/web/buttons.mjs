@@ -8,8 +8,8 @@ import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { launch, open, startServer } from '../../tests/web/harness.mjs';
 
-const viewports = [[1180, 820], [820, 1180], [1024, 768], [768, 1024], [1366, 768], [390, 844], [360, 640],
-    [844, 390], [320, 568]];
+const viewports = [[1180, 820], [1024, 768], [1366, 768], [820, 1180], [768, 1024], [844, 390], [640, 360],
+    [568, 320], [390, 844], [360, 640], [320, 568]];
 const folder = process.argv[2];
 if (folder) await mkdir(folder, { recursive: true });
 

@@ -29,18 +29,27 @@ int barEnd(int bar)
 {
     return bar == 4 ? barLines.back().last + 3 : barLines[std::size_t(bar - 1)].last + 1;
 }
-// The clef and the time signature, at the start of every later system.
-constexpr StaffPiece clefAndTime { clefLeft - 11, timeSignature.last + 7, 0 };
+// Where a system's last bar line begins: the final double bar, or the line after its last bar.
+int lastLineFrom(int lastBar)
+{
+    return barLines[std::size_t(lastBar == 4 ? 3 : lastBar - 1)].first - 1;
+}
+// The clef and the time signature, at the start of every system.
+constexpr StaffPiece clefAndTime { clefLeft - 11, timeSignature.last + 7, 0,
+    timeSignature.last + 7 - (clefLeft - 11) };
 
 StaffSystem systemOf(int firstBar, int lastBar)
 {
     StaffSystem system;
+    system.barsFrom = barStart(firstBar);
+    system.barsTo = barEnd(lastBar);
     int at = 0;
     if (firstBar > 1) {
         system.pieces.push_back(clefAndTime);
-        at = clefAndTime.to - clefAndTime.from;
+        at = clefAndTime.width;
     }
-    system.pieces.push_back({ barStart(firstBar), barEnd(lastBar), at });
+    system.pieces.push_back(
+        { system.barsFrom, system.barsTo, at, system.barsTo - system.barsFrom });
     system.firstColumn = melody::ColumnCount;
     system.lastColumn = -1;
     for (const melody::RhythmEvent &event : melody::RhythmTemplate)
@@ -55,47 +64,53 @@ StaffSystem systemOf(int firstBar, int lastBar)
     return system;
 }
 
-// How a touch arrangement is laid out: its width, the controls above the score, the bars of
-// each system, and the grid's measures, all in the arrangement's pixels. Its grid stands under
-// the notes, or, where the staff is too narrow for that, across the width in the same order.
+// A system of a plan: its bars, and, for a staff laid out to its grid, its left and right edges
+// in the arrangement (a staff whose grid stands under its notes is as wide as its bars at the
+// arrangement's magnification, from the margin).
+struct SystemPlan {
+    int firstBar;
+    int lastBar;
+    int left = margin;
+    int right = 0;
+};
+
+// How a touch arrangement is laid out: its width, the controls above and beside the score, its
+// systems, and the grid's measures, all in the arrangement's pixels. Each system's grid stands
+// under the staff's notes, every system at the magnification that makes the widest as wide as
+// the arrangement; or, where the plan gives a magnification, it goes across the system's width
+// and the staff is laid out to it.
 struct Plan {
     ArrangementId id;
     std::string_view name;
     int width;
-    std::vector<std::pair<std::string_view, Rect>> above;
-    std::vector<std::pair<int, int>> systemBars;
+    std::vector<std::pair<std::string_view, Rect>> others;
+    std::vector<SystemPlan> systems;
     int scoreTop;
     int noteWidth;
     int quarterWidth;
     int markerWidth;
     int rowPitch;
-    bool underTheNotes;
+    // Between the grids of two bars: where the staff is laid out to the grid, its bar line
+    // stands there, clear of the notes beside it.
+    int barGap = 2 * gridGap;
+    double laidOut = 0;
 };
 
-// One item of a system's grid: a marker, a quarter's column, or a pair of eighths, and where
-// its left edge may stand for what it stands for on the staff to be above it.
+// One item of a system's grid: a marker, a quarter's column, or a pair of eighths.
 struct GridItem {
     std::string_view array;
     int index = 0;
     int width = 0;
-    double leftmost = 0;
-    double rightmost = 0;
+    // A marker's fixed note or rest on the staff picture.
+    Columns marker;
+    int bar = 0;
     bool startsBar = false;
+    // From the item before it.
+    int gap = 0;
 };
-
-// The columns of a head and its stem as the score draws them, pens included.
-std::pair<double, double> inkOf(int column)
-{
-    return { StemX(column) - 2 * headRadius - headPen / 2.0, StemX(column) + headPen / 2.0 };
-}
 
 std::vector<GridItem> gridItems(const StaffSystem &system, const Plan &plan)
 {
-    const auto across = [&](double staffX) { return system.onScreen({ staffX, 0 }).x; };
-    // Where an item `width` wide may stand to hold the staff's columns from .. to.
-    const auto holding = [&](std::string_view array, int index, int width, double from, double to) {
-        return GridItem { array, index, width, across(to) - width, across(from) };
-    };
     std::vector<GridItem> items;
     int fixed = 0, rest = 0, bar = 0;
     for (const melody::RhythmEvent &event : melody::RhythmTemplate) {
@@ -108,54 +123,92 @@ std::vector<GridItem> gridItems(const StaffSystem &system, const Plan &plan)
             : event.column >= system.firstColumn && event.column <= system.lastColumn;
         if (!here || (!marker && melody::isSecondOfPair(event.column)))
             continue;
+        GridItem item;
         if (marker) {
-            items.push_back(holding(event.kind == Kind::FixedNote ? "Text1" : "Text2",
-                event.kind == Kind::FixedNote ? fixed - 1 : rest - 1, plan.markerWidth,
-                marker->first, marker->last + 1));
-        } else if (melody::isQuarterColumn(event.column)) {
-            const auto [from, to] = inkOf(event.column);
-            items.push_back(holding("Command4", event.column, plan.quarterWidth, from, to));
+            item.array = event.kind == Kind::FixedNote ? "Text1" : "Text2";
+            item.index = event.kind == Kind::FixedNote ? fixed - 1 : rest - 1;
+            item.width = plan.markerWidth;
+            item.marker = *marker;
         } else {
             // The pair's two buttons share a column of pixels, as designed: the first from its
             // left edge, the second from noteWidth - 1 further.
-            const auto [from1, to1] = inkOf(event.column);
-            const auto [from2, to2] = inkOf(event.column + 1);
-            const int nw = plan.noteWidth;
-            GridItem pair { "Command4", event.column, 2 * nw - 1 };
-            pair.leftmost = std::max(across(to1) - nw, across(to2) - 2 * nw + 1);
-            pair.rightmost = std::min(across(from1), across(from2) - nw + 1);
-            items.push_back(pair);
+            item.array = "Command4";
+            item.index = event.column;
+            item.width = melody::isQuarterColumn(event.column) ? plan.quarterWidth
+                                                               : 2 * plan.noteWidth - 1;
         }
-        items.back().startsBar = event.bar != bar && bar != 0;
+        item.bar = event.bar;
+        item.startsBar = event.bar != bar && bar != 0;
+        item.gap = bar == 0 ? 0 : item.startsBar ? plan.barGap : gridGap;
         bar = event.bar;
+        items.push_back(item);
     }
     return items;
 }
 
-// Left edges for the items, kept in their order and apart by their gaps, all within lo .. hi.
-// Under the notes: each as near the middle of where it may stand as the others let it, in the
-// least squares, the one with the least room moved least (the adjacent violators pooled, each
-// weighed by its room). Across the width: the room left over shared among the gaps.
-std::vector<int> placeInOrder(
-    const std::vector<GridItem> &items, bool underTheNotes, int lo, int hi)
+// The columns of a head and its stem as the score draws them, pens included.
+std::pair<double, double> inkOf(int column)
 {
-    const std::size_t n = items.size();
-    const auto gapBefore
-        = [&](std::size_t i) { return items[i].startsBar ? 2 * gridGap : gridGap; };
-    // Less what the items before it take, every item's left edge only has to be no less than
-    // the one before.
-    std::vector<int> taken(n, 0), gaps(n, 0);
-    for (std::size_t i = 1; i < n; ++i) {
-        taken[i] = taken[i - 1] + items[i - 1].width + gapBefore(i);
-        gaps[i] = gaps[i - 1] + gapBefore(i);
+    return { StemX(column) - 2 * headRadius - headPen / 2.0, StemX(column) + headPen / 2.0 };
+}
+
+// Where each item's left edge may stand for what it stands for on the staff to be above it.
+std::vector<std::pair<double, double>> roomsUnder(
+    const StaffSystem &system, const std::vector<GridItem> &items, const Plan &plan)
+{
+    const auto across = [&](double staffX) { return system.onScreen({ staffX, 0 }).x; };
+    std::vector<std::pair<double, double>> rooms;
+    for (const GridItem &item : items) {
+        if (item.array != "Command4") {
+            rooms.push_back(
+                { across(item.marker.last + 1) - item.width, across(item.marker.first) });
+        } else if (melody::isQuarterColumn(item.index)) {
+            const auto [from, to] = inkOf(item.index);
+            rooms.push_back({ across(to) - item.width, across(from) });
+        } else {
+            const auto [from1, to1] = inkOf(item.index);
+            const auto [from2, to2] = inkOf(item.index + 1);
+            const int nw = plan.noteWidth;
+            rooms.push_back({ std::max(across(to1) - nw, across(to2) - 2 * nw + 1),
+                std::min(across(from1), across(from2) - nw + 1) });
+        }
     }
+    return rooms;
+}
+
+// Less what the items before it take, every item's left edge only has to be no less than the
+// one before.
+std::vector<int> takenBefore(const std::vector<GridItem> &items)
+{
+    std::vector<int> taken(items.size(), 0);
+    for (std::size_t i = 1; i < items.size(); ++i)
+        taken[i] = taken[i - 1] + items[i - 1].width + items[i].gap;
+    return taken;
+}
+
+// Left edges for the items across the width, kept in their order and apart by their gaps, the
+// room left over within lo .. hi shared among the gaps.
+std::vector<int> placeAcross(const std::vector<GridItem> &items, int lo, int hi)
+{
+    const std::vector<int> taken = takenBefore(items);
+    std::vector<int> gaps(items.size(), 0);
+    for (std::size_t i = 1; i < items.size(); ++i)
+        gaps[i] = gaps[i - 1] + items[i].gap;
+    const double spare = hi - lo - taken.back() - items.back().width;
     std::vector<int> lefts;
-    if (!underTheNotes) {
-        const double spare = hi - lo - taken.back() - items.back().width;
-        for (std::size_t i = 0; i < n; ++i)
-            lefts.push_back(lo + taken[i] + int(std::lround(spare * gaps[i] / gaps.back())));
-        return lefts;
-    }
+    for (std::size_t i = 0; i < items.size(); ++i)
+        lefts.push_back(lo + taken[i] + int(std::lround(spare * gaps[i] / gaps.back())));
+    return lefts;
+}
+
+// Left edges for the items under their notes, kept in their order and apart by their gaps, all
+// within lo .. hi: each as near the middle of where it may stand as the others let it, in the
+// least squares, the one with the least room moved least (the adjacent violators pooled, each
+// weighed by its room).
+std::vector<int> placeUnder(const std::vector<GridItem> &items,
+    const std::vector<std::pair<double, double>> &rooms, int lo, int hi)
+{
+    const std::vector<int> taken = takenBefore(items);
     struct Pool {
         double sum = 0;
         double weight = 0;
@@ -163,10 +216,11 @@ std::vector<int> placeInOrder(
         double mean() const { return sum / weight; }
     };
     std::vector<Pool> pools;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double room = std::max(1.0, (items[i].rightmost - items[i].leftmost) / 2);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto [leftmost, rightmost] = rooms[i];
+        const double room = std::max(1.0, (rightmost - leftmost) / 2);
         const double weight = 1 / (room * room);
-        const double middle = (items[i].leftmost + items[i].rightmost) / 2 - taken[i];
+        const double middle = (leftmost + rightmost) / 2 - taken[i];
         pools.push_back({ middle * weight, weight, 1 });
         while (pools.size() > 1 && pools[pools.size() - 2].mean() > pools.back().mean()) {
             Pool &before = pools[pools.size() - 2];
@@ -177,12 +231,87 @@ std::vector<int> placeInOrder(
         }
     }
     const double least = lo, most = hi - items.back().width - taken.back();
+    std::vector<int> lefts;
     for (const Pool &pool : pools)
         for (int k = 0; k < pool.count; ++k) {
             const double left = std::max(least, std::min(most, pool.mean()));
             lefts.push_back(int(std::lround(left)) + taken[lefts.size()]);
         }
     return lefts;
+}
+
+// The middle of a note button of an item, across the arrangement.
+double buttonMiddle(const GridItem &item, int left, int column, const Plan &plan)
+{
+    if (melody::isQuarterColumn(column))
+        return left + plan.quarterWidth / 2.0;
+    return left + (column - item.index) * (plan.noteWidth - 1) + plan.noteWidth / 2.0;
+}
+
+// The staff laid out to a grid across the system: the clef and time signature at its start;
+// over each item of the grid what the staff shows for it, a fixed note or a rest over its
+// marker and each column's notes over its buttons, as the score draws them, only moved; each
+// bar line between its bars' grids, the system's last at its end; between them, the bare staff
+// lines stretched to fill. A column's piece holds the points its note is drawn from (its head's
+// centre, its stem, the start of its flag and its end of a beam); the note itself may reach
+// over the bare lines beside it, and a beam joins the stems where their pieces stand.
+void layOutToGrid(StaffSystem &system, const std::vector<GridItem> &items,
+    const std::vector<int> &lefts, const Plan &plan)
+{
+    const double inner = system.place.left + staffBorder;
+    const double magnification = plan.laidOut;
+    const int systemWidth
+        = int(std::lround((system.place.width - 2 * staffBorder) / magnification));
+    // What the staff shows, each with the point of it (`anchor`) to stand at `at`, in the
+    // system's staff pixels.
+    struct Shown {
+        int from;
+        int to;
+        double anchor;
+        double at;
+    };
+    std::vector<Shown> shown;
+    const auto over = [&](double across) { return (across - inner) / magnification; };
+    shown.push_back({ clefAndTime.from, clefAndTime.to, double(clefAndTime.from), 0 });
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const GridItem &item = items[i];
+        if (item.startsBar) {
+            const Columns &line = barLines[std::size_t(item.bar - 2)];
+            const double gap = lefts[i - 1] + items[i - 1].width + lefts[i];
+            shown.push_back({ line.first - 1, line.last + 2, line.centre(), over(gap / 2) });
+        }
+        if (item.array != "Command4") {
+            shown.push_back({ item.marker.first - 1, item.marker.last + 2, item.marker.centre(),
+                over(lefts[i] + item.width / 2.0) });
+            continue;
+        }
+        const int count = melody::isQuarterColumn(item.index) ? 1 : 2;
+        for (int column = item.index; column < item.index + count; ++column) {
+            const double head = StemX(column) - headRadius;
+            shown.push_back({ int(head) - 1, StemX(column) + 4, head,
+                over(buttonMiddle(item, lefts[i], column, plan)) });
+        }
+    }
+    // The system's last bar line, at its end: the final double bar, or the line after its bars.
+    const int endFrom = lastLineFrom(items.back().bar);
+    shown.push_back({ endFrom, system.barsTo, double(endFrom),
+        double(systemWidth - (system.barsTo - endFrom)) });
+
+    system.pieces.clear();
+    int end = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Shown &s = shown[i];
+        const int at = i == 0 ? 0 : int(std::lround(s.at - (s.anchor - s.from)));
+        if (i > 0) {
+            // The bare staff lines since what was shown before: in the first system the columns
+            // between them, in a later one those from the start of its bars.
+            const int from
+                = i == 1 && system.barsFrom > clefAndTime.to ? system.barsFrom : shown[i - 1].to;
+            system.pieces.push_back({ from, s.from, end, at - end });
+        }
+        system.pieces.push_back({ s.from, s.to, at, s.to - s.from });
+        end = at + s.to - s.from;
+    }
 }
 
 Control &named(std::vector<Control> &controls, std::string_view name)
@@ -193,12 +322,11 @@ Control &named(std::vector<Control> &controls, std::string_view name)
     std::abort();
 }
 
-// Places the grid of one system under it: its note buttons and markers, from `top` down.
-void placeGrid(const StaffSystem &system, const Plan &plan, int top, std::vector<Control> &controls)
+// Places the grid of one system: its note buttons and markers at their left edges, from `top`
+// down.
+void placeGrid(const std::vector<GridItem> &items, const std::vector<int> &lefts, const Plan &plan,
+    int top, std::vector<Control> &controls)
 {
-    const std::vector<GridItem> items = gridItems(system, plan);
-    const std::vector<int> lefts
-        = placeInOrder(items, plan.underTheNotes, margin, plan.width - margin);
     const int buttonHeight = plan.rowPitch + 1;
     const int gridBottom = top + melody::RowCount * plan.rowPitch + 1;
     // The markers' text brings ラ level with the ラ row as designed: as far below the marker's
@@ -225,28 +353,50 @@ void placeGrid(const StaffSystem &system, const Plan &plan, int top, std::vector
 
 Arrangement build(const Plan &plan)
 {
-    Arrangement a { plan.id, plan.name, plan.width, 0, controls(), {} };
-    for (const auto &[name, rect] : plan.above)
+    Arrangement a { plan.id, plan.name, plan.width, 0, 0, controls(), {} };
+    for (const auto &[name, rect] : plan.others)
         named(a.controls, name).rect = rect;
-    int widest = 0;
-    for (const auto &[first, last] : plan.systemBars) {
-        a.systems.push_back(systemOf(first, last));
-        widest = std::max(widest, a.systems.back().width());
+    double magnification = plan.laidOut;
+    for (const SystemPlan &s : plan.systems)
+        a.systems.push_back(systemOf(s.firstBar, s.lastBar));
+    if (!plan.laidOut) {
+        // Every system at one size: the widest as wide as the screen.
+        int widest = 0;
+        for (const StaffSystem &system : a.systems)
+            widest = std::max(widest, system.width());
+        magnification = double(plan.width - 2 * margin - 2 * staffBorder) / widest;
     }
-    // Every system at one size: the widest as wide as the screen.
-    const double magnification = double(plan.width - 2 * margin - 2 * staffBorder) / widest;
     int top = plan.scoreTop;
     Rect score;
-    for (StaffSystem &system : a.systems) {
-        system.place
-            = { margin, top, int(std::lround(system.width() * magnification)) + 2 * staffBorder,
-                  int(std::lround(system.height() * magnification)) + 2 * staffBorder };
+    for (std::size_t i = 0; i < a.systems.size(); ++i) {
+        StaffSystem &system = a.systems[i];
+        const SystemPlan &place = plan.systems[i];
+        const int height = int(std::lround(system.height() * magnification)) + 2 * staffBorder;
+        const std::vector<GridItem> items = gridItems(system, plan);
+        std::vector<int> lefts;
+        if (plan.laidOut) {
+            system.place = { place.left, top, place.right - place.left, height };
+            // From after the clef and time signature to before the last bar line.
+            const int inner = place.left + staffBorder;
+            const int last = system.barsTo - lastLineFrom(place.lastBar);
+            lefts = placeAcross(items,
+                inner + int(std::ceil(clefAndTime.width * magnification)) + gridGap,
+                place.right - staffBorder - int(std::ceil(last * magnification)) - gridGap);
+            layOutToGrid(system, items, lefts, plan);
+        } else {
+            system.place = { margin, top,
+                int(std::lround(system.width() * magnification)) + 2 * staffBorder, height };
+            lefts = placeUnder(items, roomsUnder(system, items, plan), margin, plan.width - margin);
+        }
         const int gridTop = system.place.bottom() + scoreGap;
-        placeGrid(system, plan, gridTop, a.controls);
+        placeGrid(items, lefts, plan, gridTop, a.controls);
         top = gridTop + melody::RowCount * plan.rowPitch + 1 + systemGap;
+        if (i == 0)
+            a.firstScreen = top - systemGap + margin;
         score = score.width == 0 ? system.place
-                                 : Rect { score.left, score.top,
-                                       std::max(score.right(), system.place.right()) - score.left,
+                                 : Rect { std::min(score.left, system.place.left), score.top,
+                                       std::max(score.right(), system.place.right())
+                                           - std::min(score.left, system.place.left),
                                        system.place.bottom() - score.top };
     }
     named(a.controls, "Picture1").rect = score;
@@ -254,31 +404,35 @@ Arrangement build(const Plan &plan)
     return a;
 }
 
-// Each touch arrangement's plan. Above the score the controls keep the design's order: the
-// title, the play buttons with their labels, the file menu, reset and exit; the buttons are
-// made taller where the design's would be too low for a fingertip.
+// Each touch arrangement's plan. The controls other than the score keep the design's order:
+// the title, the play buttons with their labels, the file menu, reset and exit; the buttons are
+// made larger where the design's would be too small for a fingertip or their captions.
 Arrangement landscape()
 {
+    // The staff laid out to the grid; the grid's rows as tall as a tablet's screen lets them be,
+    // and its buttons as wide as a 1024-pixel screen lets them be for a fingertip.
+    constexpr int width = 1648;
     return build({ .id = ArrangementId::Landscape,
         .name = "landscape",
-        .width = 1620,
-        .above = {
+        .width = width,
+        .others = {
             { "Label1", { margin, 13, 1170, 80 } },
-            { "Command6", { 1221, 21, 113, 72 } },
-            { "Command1", { 1342, 21, 113, 72 } },
-            { "Command5", { 1471, 12, 137, 81 } },
+            { "Command6", { 1249, 21, 113, 72 } },
+            { "Command1", { 1370, 21, 113, 72 } },
+            { "Command5", { 1499, 12, 137, 81 } },
             { "Command2", { 368, 129, 92, 88 } },
             { "Label2", { 472, 185, 148, 33 } },
             { "Command3", { 940, 105, 132, 112 } },
             { "Label3", { 1092, 185, 148, 33 } },
         },
-        .systemBars = { { 1, 4 } },
+        .systems = { { 1, 4, margin, width - margin } },
         .scoreTop = 229,
         .noteWidth = 72,
-        .quarterWidth = 144,
+        .quarterWidth = 80,
         .markerWidth = 42,
-        .rowPitch = 92,
-        .underTheNotes = false });
+        .rowPitch = 115,
+        .barGap = 18,
+        .laidOut = 1.15 });
 }
 
 Arrangement portrait()
@@ -286,7 +440,7 @@ Arrangement portrait()
     return build({ .id = ArrangementId::Portrait,
         .name = "portrait",
         .width = 1194,
-        .above = {
+        .others = {
             { "Label1", { margin, 12, 1170, 80 } },
             { "Command2", { margin, 128, 92, 88 } },
             { "Label2", { 116, 183, 148, 33 } },
@@ -296,14 +450,42 @@ Arrangement portrait()
             { "Command1", { 916, 144, 113, 72 } },
             { "Command5", { 1045, 135, 137, 81 } },
         },
-        .systemBars = { { 1, 2 }, { 3, 4 } },
+        .systems = { { 1, 2 }, { 3, 4 } },
         .scoreTop = 228,
         // As wide as bar 4's two pairs let them be under their notes.
         .noteWidth = 70,
         .quarterWidth = 94,
         .markerWidth = 40,
-        .rowPitch = 72,
-        .underTheNotes = true });
+        .rowPitch = 72 });
+}
+
+Arrangement sideways()
+{
+    // A phone on its side: the first screen holds the title on two lines, the play buttons and
+    // the other buttons, and beside them bars 1 and 2 with their grid; bars 3 and 4 follow
+    // across the whole width. Both staffs are laid out to their grids.
+    constexpr int width = 1590;
+    return build({ .id = ArrangementId::Sideways,
+        .name = "sideways",
+        .width = width,
+        .others = {
+            { "Label1", { margin, 12, 700, 192 } },
+            { "Command2", { margin, 260, 130, 130 } },
+            { "Label2", { 154, 354, 160, 36 } },
+            { "Command3", { 340, 244, 166, 146 } },
+            { "Label3", { 518, 354, 160, 36 } },
+            { "Command6", { margin, 450, 150, 120 } },
+            { "Command1", { 174, 450, 150, 120 } },
+            { "Command5", { 575, 450, 137, 120 } },
+        },
+        .systems = { { 1, 2, 724, width - margin }, { 3, 4, margin, width - margin } },
+        .scoreTop = 12,
+        .noteWidth = 112,
+        .quarterWidth = 168,
+        .markerWidth = 40,
+        .rowPitch = 112,
+        .barGap = 14,
+        .laidOut = 1 });
 }
 
 Arrangement phone()
@@ -313,29 +495,28 @@ Arrangement phone()
     return build({ .id = ArrangementId::Phone,
         .name = "phone",
         .width = 740,
-        .above = {
+        .others = {
             { "Label1", { margin, 12, 700, 192 } },
             { "Command2", { margin, 240, 92, 88 } },
             { "Label2", { 116, 295, 148, 33 } },
             { "Command3", { 288, 216, 132, 112 } },
             { "Label3", { 440, 295, 148, 33 } },
-            { "Command6", { 345, 340, 113, 90 } },
-            { "Command1", { 466, 340, 113, 90 } },
+            { "Command6", { 329, 340, 120, 90 } },
+            { "Command1", { 457, 340, 120, 90 } },
             { "Command5", { 591, 340, 137, 90 } },
         },
-        .systemBars = { { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 } },
+        .systems = { { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 } },
         .scoreTop = 442,
         .noteWidth = 72,
         .quarterWidth = 90,
         .markerWidth = 40,
-        .rowPitch = 72,
-        .underTheNotes = true });
+        .rowPitch = 72 });
 }
 
 Arrangement designed()
 {
     Arrangement a { ArrangementId::Designed, "designed", window().client.width,
-        window().client.height, controls(), {} };
+        window().client.height, window().client.height, controls(), {} };
     a.systems.push_back(wholeStaff(control("Picture1").rect));
     return a;
 }
@@ -346,24 +527,35 @@ double buttonSize(const Arrangement &a, double scale)
     return smallestNoteButton(a) * scale;
 }
 
+// How many screen pixels show one of the staff picture's at a scale.
+double staffSize(const Arrangement &a, double scale)
+{
+    return a.systems.front().magnification() * scale;
+}
+
 } // namespace
 
 int StaffSystem::width() const
 {
-    const StaffPiece &bars = pieces.back();
-    return bars.at + bars.to - bars.from;
+    const StaffPiece &last = pieces.back();
+    return last.at + last.width;
 }
 
 bool StaffSystem::holds(Point staffPoint) const
 {
-    const StaffPiece &bars = pieces.back();
-    return staffPoint.x >= bars.from && staffPoint.x < bars.to;
+    return staffPoint.x >= barsFrom && staffPoint.x < barsTo;
 }
 
 Point StaffSystem::toSystem(Point staffPoint) const
 {
-    const StaffPiece &bars = pieces.back();
-    return { staffPoint.x - bars.from + bars.at, staffPoint.y - top };
+    // The last piece that starts at or before the point: the clef and time signature a later
+    // system repeats come first and start before its bars.
+    const StaffPiece *piece = &pieces.front();
+    for (const StaffPiece &p : pieces)
+        if (p.from <= staffPoint.x)
+            piece = &p;
+    const double across = double(piece->width) / (piece->to - piece->from);
+    return { piece->at + (staffPoint.x - piece->from) * across, staffPoint.y - top };
 }
 
 double StaffSystem::magnification() const
@@ -381,7 +573,8 @@ Point StaffSystem::onScreen(Point staffPoint) const
 
 StaffSystem wholeStaff(const Rect &place)
 {
-    return { 0, melody::ColumnCount - 1, { { 0, staffWidth, 0 } }, 0, staffHeight, place };
+    return { 0, melody::ColumnCount - 1, 0, staffWidth, { { 0, staffWidth, 0, staffWidth } }, 0,
+        staffHeight, place };
 }
 
 const Control &Arrangement::control(std::string_view name) const
@@ -394,14 +587,14 @@ const Control &Arrangement::control(std::string_view name) const
 
 const Arrangement &arrangement(ArrangementId id)
 {
-    static const Arrangement all[] = { designed(), landscape(), portrait(), phone() };
+    static const Arrangement all[] = { designed(), landscape(), portrait(), sideways(), phone() };
     return all[int(id)];
 }
 
 const std::vector<ArrangementId> &touchArrangements()
 {
     static const std::vector<ArrangementId> ids { ArrangementId::Landscape, ArrangementId::Portrait,
-        ArrangementId::Phone };
+        ArrangementId::Sideways, ArrangementId::Phone };
     return ids;
 }
 
@@ -414,6 +607,14 @@ int smallestNoteButton(const Arrangement &a)
     return smallest;
 }
 
+double textPixels(const Arrangement &a, const Control &c, double scale)
+{
+    const double designed = pixelSize(c.points);
+    if (a.id == ArrangementId::Designed || c.kind == Kind::TextBox)
+        return designed;
+    return std::max(designed, touchText / scale);
+}
+
 Shown arrangementFor(Size available, bool touch, ArrangementChoice choice)
 {
     const Arrangement &asDesigned = arrangement(ArrangementId::Designed);
@@ -423,6 +624,7 @@ Shown arrangementFor(Size available, bool touch, ArrangementChoice choice)
             && (!touch || buttonSize(asDesigned, designedShown.scale) >= touchTarget)))
         return designedShown;
 
+    // Whole, with buttons for a fingertip: the score as large as it can be.
     Shown best;
     for (ArrangementId id : touchArrangements()) {
         const Arrangement &a = arrangement(id);
@@ -430,22 +632,24 @@ Shown arrangementFor(Size available, bool touch, ArrangementChoice choice)
             = std::min({ 1.0, available.width / a.width, available.height / a.height });
         if (buttonSize(a, scale) >= touchTarget
             && (!best.arrangement
-                || buttonSize(a, scale) > buttonSize(*best.arrangement, best.scale)))
+                || staffSize(a, scale) > staffSize(*best.arrangement, best.scale)))
             best = { &a, scale, false };
     }
     if (best.arrangement)
         return best;
+    // Scrolling down, with its first screen whole.
     Shown largest;
     for (ArrangementId id : touchArrangements()) {
         const Arrangement &a = arrangement(id);
-        const double scale = std::min(1.0, available.width / a.width);
-        const bool large = buttonSize(a, scale) >= touchTarget;
-        if (large
+        const double scale
+            = std::min({ 1.0, available.width / a.width, available.height / a.firstScreen });
+        const Shown shown { &a, scale, a.height * scale > available.height };
+        if (buttonSize(a, scale) >= touchTarget
             && (!best.arrangement || a.height * scale < best.arrangement->height * best.scale))
-            best = { &a, scale, true };
+            best = shown;
         if (!largest.arrangement
             || buttonSize(a, scale) > buttonSize(*largest.arrangement, largest.scale))
-            largest = { &a, scale, true };
+            largest = shown;
     }
     return best.arrangement ? best : largest;
 }

@@ -19,6 +19,7 @@ constexpr std::array<Shortcut, 2> ctrl(char key)
 constexpr MenuItem items[] = {
     { MenuAction::Open, "open", menu::open, ctrl('O'), 0, 0 },
     { MenuAction::Save, "save", menu::save, ctrl('S'), 0, 0 },
+    { MenuAction::SaveAs, "saveAs", menu::saveAs, { Shortcut { 'S', true } }, 0, hidden },
     { MenuAction::Export, "export", menu::exportAs, ctrl('E'), 0, hidden },
     { MenuAction::ExportSound, "sound", menu::exportSound, none, hidden, 1 },
     { MenuAction::ExportPicture, "picture", menu::exportPicture, none, hidden, 1 },
@@ -33,6 +34,7 @@ constexpr MenuItem items[] = {
     { MenuAction::OpenLast, "openLast", menu::openLast, none, 3, 4 },
     { MenuAction::OpenEarlier, "openEarlier", menu::openEarlier, none, 3, 4 },
     { MenuAction::Pupil, "pupil", menu::pupil, none, 4, 5 },
+    { MenuAction::SharedComputer, "sharedComputer", menu::sharedComputer, none, 4, 5, true },
     { MenuAction::NoteNames, "noteNames", menu::noteNames, none, 4, 5, true },
     { MenuAction::Fingering, "fingering", menu::fingering, none, 4, 5, true },
     { MenuAction::Sound, "instrument", menu::sound, none, 6, 8 },

@@ -14,7 +14,10 @@ namespace design {
 
 enum class MenuAction {
     Open,
+    // To the melody's own file where it has one, as editors save; else as SaveAs.
     Save,
+    // Under a name the pupil chooses (the page downloads, and browsers name their downloads).
+    SaveAs,
     // The window's one export dialog, which asks for the kind of file.
     Export,
     // The page's exports, an item each: it has no dialog to choose a kind in.
@@ -38,6 +41,9 @@ enum class MenuAction {
     AsDesigned,
     // The pupil's name, 組 and 番号, asked once and kept on the device.
     Pupil,
+    // The device is shared by pupils (one login for a class): the name is asked at every start
+    // and kept for that session only. Kept on the device.
+    SharedComputer,
     // Whether the exports and the printout carry the note names under the notes.
     NoteNames,
     // Whether they carry how to play each note on the sound's instrument (fingering.h).

@@ -28,6 +28,7 @@ constexpr std::string_view frontEndTexts[] = {
     noLastMelodyMessage,
     menu::open,
     menu::save,
+    menu::saveAs,
     menu::exportAs,
     menu::print,
     menu::copyCode,
@@ -42,6 +43,7 @@ constexpr std::string_view frontEndTexts[] = {
     menu::typeCode,
     menu::openEarlier,
     menu::pupil,
+    menu::sharedComputer,
     menu::classOverview,
     menu::noteNames,
     menu::fingering,
@@ -112,6 +114,13 @@ std::string_view messageFor(melody::MidiFileError error)
         break;
     }
     return noMelodyMessage;
+}
+
+std::string aboutFile(std::string_view fileName, std::string_view message)
+{
+    if (fileName.empty())
+        return std::string(message);
+    return std::string(fileName) + "：" + std::string(message);
 }
 
 std::vector<std::string_view> texts()

@@ -5,6 +5,7 @@
 
 #include "melody/midifile.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,13 +22,17 @@ inline constexpr std::string_view startAgainText = "もう一度始める";
 std::string_view messageFor(melody::MidiFileError error);
 inline constexpr std::string_view unreadableFileMessage = "ファイルを開けませんでした。";
 inline constexpr std::string_view unwritableFileMessage = "ファイルを保存できませんでした。";
+// A message about a file, naming it first: 「taro.mid：このファイルは…」; the message alone where
+// there is no name.
+std::string aboutFile(std::string_view fileName, std::string_view message);
 inline constexpr std::string_view notACodeMessage
     = "旋律コードではありません。旋律コードは、0から6までの数字14けたです。";
 
 // The file menu, the same in every front end.
 namespace menu {
 inline constexpr std::string_view open = "開く…";
-inline constexpr std::string_view save = "保存…";
+inline constexpr std::string_view save = "保存";
+inline constexpr std::string_view saveAs = "名前を付けて保存…";
 inline constexpr std::string_view exportAs = "書き出し（音・画像・PDF）…";
 inline constexpr std::string_view print = "印刷…";
 inline constexpr std::string_view copyCode = "旋律コードをコピー";
@@ -39,6 +44,7 @@ inline constexpr std::string_view redo = "やり直す";
 inline constexpr std::string_view typeCode = "旋律コードを入力…";
 inline constexpr std::string_view openEarlier = "以前の旋律…";
 inline constexpr std::string_view pupil = "名前…";
+inline constexpr std::string_view sharedComputer = "共用のコンピューター";
 inline constexpr std::string_view classOverview = "クラスの旋律を見る…";
 // A check item: the exports and the printout with the note names under the notes.
 inline constexpr std::string_view noteNames = "書き出しと印刷に音名を付ける";
@@ -80,6 +86,9 @@ inline constexpr std::string_view group = "組：";
 inline constexpr std::string_view number = "番号：";
 // After the number, on a page and in a file's track name: 「7番」.
 inline constexpr std::string_view numberSuffix = "番";
+// What a screen reader says of the two boxes 組 is chosen in.
+inline constexpr std::string_view gradeName = "学年";
+inline constexpr std::string_view className = "組";
 } // namespace pupil
 
 // The teacher's overview of a class's melodies, and its printout.

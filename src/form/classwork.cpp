@@ -10,23 +10,6 @@ namespace form {
 
 namespace {
 
-// The code point of the UTF-8 character at `at`, and its length; a byte that starts none is
-// taken as itself.
-char32_t decode(std::string_view text, std::size_t &at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = melody::utf8CharacterAt(text, at);
-    if (length <= 1) {
-        ++at;
-        return lead;
-    }
-    char32_t c = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i)
-        c = c << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    at += length;
-    return c;
-}
-
 // A character as it is compared: full-width forms as ASCII, katakana as hiragana, letters in
 // lower case.
 char32_t folded(char32_t c)
@@ -52,7 +35,7 @@ std::u32string foldedText(std::string_view text)
 {
     std::u32string out;
     for (std::size_t at = 0; at < text.size();)
-        out.push_back(folded(decode(text, at)));
+        out.push_back(folded(melody::codePointAt(text, at)));
     return out;
 }
 
@@ -66,6 +49,13 @@ std::optional<unsigned long long> numberOf(std::string_view text)
     for (const char32_t d : digits)
         value = value * 10 + (d - '0');
     return value;
+}
+
+// A line with nothing on it but spaces, full-width ones too.
+bool isBlank(std::string_view line)
+{
+    const std::u32string characters = foldedText(line);
+    return characters.find_first_not_of(U" \t\r") == std::u32string::npos;
 }
 
 bool isZip(std::span<const std::uint8_t> bytes)
@@ -211,18 +201,10 @@ void ClassWork::addCodes(std::string_view text, std::size_t input)
         const auto end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        // Full-width digits and spaces as the code's own: the rest of the line is ASCII.
-        std::string plain;
-        for (std::size_t at = 0; at < line.size();) {
-            const char32_t c = folded(decode(line, at));
-            plain += c < 0x80 ? char(c) : '?';
-        }
-        if (plain.find_first_not_of(" \t\r") == std::string::npos)
-            continue;
-        if (const auto choices = melody::parseMelodyCode(plain)) {
+        if (const auto choices = melody::parseMelodyCode(line)) {
             const std::string code = melody::melodyCode(*choices);
             addMelody({ *choices, {}, code, std::string(line), input });
-        } else {
+        } else if (!isBlank(line)) {
             addFailure(std::string(line), std::string(design::notACodeMessage), input);
         }
     }

@@ -15,24 +15,28 @@ namespace form {
 Form::Form(FormView &view, FileService &files)
     : m_view(view)
     , m_files(files)
-    , m_untitled(design::files::untitled)
+    , m_document(
+          std::make_shared<Document>(Document { .untitled = std::string(design::files::untitled) }))
+    , m_shown { {}, m_document }
     , m_now([] { return std::int64_t(std::time(nullptr)); })
 {
 }
 
 Melody Form::melody() const
 {
-    const melody::Pupil &whose = m_pupil.empty() ? m_filePupil : m_pupil;
-    std::string title = m_fileName;
+    const melody::Pupil &whose = m_pupil.empty() ? m_document->pupil : m_pupil;
+    std::string title = m_document->fileName;
     if (title.empty()) {
-        title = m_untitled;
+        title = m_document->untitled;
         // The pupil's number and name in place of the word 「旋律」.
         if (!m_pupil.name.empty() && title.starts_with(design::files::untitled))
             title = (m_pupil.number.empty() ? "" : m_pupil.number + " ") + m_pupil.name
                 + title.substr(design::files::untitled.size());
     }
-    return { title, m_model.ColumnChoice, whose, m_noteNames, printedDate(m_now()), fingering(),
-        melody::PlayedSounding() };
+    Melody melody { title, m_model.ColumnChoice, whose, m_noteNames, printedDate(m_now()),
+        fingering(), melody::PlayedSounding() };
+    melody.path = m_document->path;
+    return melody;
 }
 
 design::Fingering Form::fingering() const
@@ -42,7 +46,9 @@ design::Fingering Form::fingering() const
 
 void Form::Load()
 {
-    m_pupil = melody::cleaned(m_files.pupil());
+    m_shared = m_files.sharedComputer();
+    if (!m_shared)
+        m_pupil = melody::cleaned(m_files.pupil());
     // The sound kept goes out as the output opens, before any note.
     if (const auto kept = design::soundWithId(m_files.keptSound()))
         soundIn(*kept);
@@ -54,6 +60,12 @@ void Form::Load()
     melody::StartUp(m_model, m_view);
 }
 
+void Form::Shown()
+{
+    if (m_shared)
+        m_files.askPupil(m_pupil);
+}
+
 void Form::Command1_Click()
 {
     melody::ResetNoteGrid(m_model, m_view);
@@ -61,9 +73,7 @@ void Form::Command1_Click()
     m_view.staff().clear();
     m_view.showStaffText(design::staffText(m_model.ColumnChoice));
     // A new piece of work: it belongs to no file, and a save does not offer the last one's.
-    m_fileName.clear();
-    m_filePupil = {};
-    m_untitled = freshTitle(m_now());
+    m_document = std::make_shared<Document>(Document { .untitled = freshTitle(m_now()) });
     stepDone();
 }
 
@@ -104,6 +114,9 @@ void Form::Menu(design::MenuAction item)
         m_files.chooseFile();
         break;
     case design::MenuAction::Save:
+        m_files.write(m_document->path.empty() ? design::MenuAction::SaveAs : item, melody());
+        break;
+    case design::MenuAction::SaveAs:
     case design::MenuAction::Export:
     case design::MenuAction::ExportSound:
     case design::MenuAction::ExportPicture:
@@ -149,6 +162,12 @@ void Form::Menu(design::MenuAction item)
     case design::MenuAction::Pupil:
         m_files.askPupil(m_pupil);
         break;
+    case design::MenuAction::SharedComputer:
+        // The name stays for this session; the device keeps it only where it is not shared.
+        m_shared = !m_shared;
+        m_files.keepSharedComputer(m_shared);
+        m_files.keepPupil(m_shared ? melody::Pupil {} : m_pupil);
+        break;
     case design::MenuAction::NoteNames:
         m_noteNames = !m_noteNames;
         break;
@@ -176,6 +195,8 @@ bool Form::isChecked(design::MenuAction item) const
         return m_fingering;
     case design::MenuAction::Slow:
         return melody::IsSlow();
+    case design::MenuAction::SharedComputer:
+        return m_shared;
     default:
         return false;
     }
@@ -198,7 +219,8 @@ void Form::soundIn(std::size_t sound)
 void Form::SetPupil(const melody::Pupil &pupil)
 {
     m_pupil = melody::cleaned(pupil);
-    m_files.keepPupil(m_pupil);
+    if (!m_shared)
+        m_files.keepPupil(m_pupil);
     showFileName();
 }
 
@@ -271,22 +293,24 @@ void Form::OpenMelody(const melody::Choices &choices)
     stepDone();
 }
 
-void Form::restore(const melody::Choices &choices)
+void Form::restore(const Step &step)
 {
-    melody::ChooseMelody(m_model, m_view, choices);
+    melody::ChooseMelody(m_model, m_view, step.choices);
     RedrawScore();
-    m_shown = m_model.ColumnChoice;
+    m_document = step.document;
+    m_shown = step;
     changed();
 }
 
 void Form::stepDone()
 {
-    if (m_model.ColumnChoice != m_shown) {
+    const Step now { m_model.ColumnChoice, m_document };
+    if (now != m_shown) {
         m_undo.push_back(m_shown);
         if (m_undo.size() > undoSteps)
             m_undo.erase(m_undo.begin());
         m_redo.clear();
-        m_shown = m_model.ColumnChoice;
+        m_shown = now;
     }
     changed();
 }
@@ -309,19 +333,21 @@ void Form::Redo()
 }
 
 // One step from the steps of `from`, the melody as it is now going onto `to`.
-void Form::travel(std::vector<melody::Choices> &from, std::vector<melody::Choices> &to)
+void Form::travel(std::vector<Step> &from, std::vector<Step> &to)
 {
     if (from.empty())
         return;
-    to.push_back(m_model.ColumnChoice);
-    const melody::Choices step = from.back();
+    to.push_back({ m_model.ColumnChoice, m_document });
+    const Step step = from.back();
     from.pop_back();
     restore(step);
 }
 
 void Form::showFileName()
 {
-    m_view.showFileName(m_fileName, !m_fileName.empty() && m_model.ColumnChoice != m_inFile,
+    const Document &file = *m_document;
+    m_view.showFileName(file.fileName,
+        !file.fileName.empty() && m_model.ColumnChoice != file.inFile,
         melody::pupilLine(melody().pupil));
 }
 
@@ -329,13 +355,12 @@ void Form::OpenFile(const FileRead &file)
 {
     const auto opened = openMelodyFile(file);
     if (const auto *message = std::get_if<std::string>(&opened)) {
-        m_view.tell(*message);
+        m_view.tell(design::aboutFile(file.name, *message));
         return;
     }
     const Opened &melody = std::get<Opened>(opened);
-    m_fileName = melody.title;
-    m_inFile = melody.choices;
-    m_filePupil = melody.pupil;
+    m_document = std::make_shared<Document>(
+        Document { melody.title, file.path, melody.choices, melody.pupil, {} });
     // A file in another instrument brings its sound; one without brings none.
     if (melody.program != 0)
         if (const auto sound = design::soundWithProgram(melody.program))
@@ -379,16 +404,18 @@ void Form::PasteCode(std::string_view text)
         m_view.tell(design::notACodeMessage);
 }
 
-void Form::Saved(std::string_view fileName)
+// Every step of this piece of work belongs to the file now, as it does in an editor.
+void Form::Saved(std::string_view fileName, std::string_view path)
 {
-    m_fileName = titleOf(fileName);
-    m_inFile = m_model.ColumnChoice;
+    m_document->fileName = titleOf(fileName);
+    m_document->path = path;
+    m_document->inFile = m_model.ColumnChoice;
     showFileName();
 }
 
-void Form::WriteFailed()
+void Form::WriteFailed(std::string_view fileName)
 {
-    m_view.tell(design::unwritableFileMessage);
+    m_view.tell(design::aboutFile(fileName, design::unwritableFileMessage));
 }
 
 void Form::Closing()

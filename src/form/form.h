@@ -19,11 +19,13 @@
 //
 // Nothing a pupil makes is lost: every change of the melody (a press, the reset, a melody
 // opened, pasted or brought back) is a step that Undo takes back and Redo makes again, in
-// silence; the melody is kept when the program ends, unless it is empty or the same as the one
-// kept last; and a melody that belongs to a file shows that, and whether it was changed since.
+// silence, with the file the melody belonged to then; the melody is kept when the program ends,
+// unless it is empty or the same as the one kept last; and a melody that belongs to a file shows
+// that, and whether it was changed since, and is saved to it again as editors save.
 //
 // A pupil gives a name once (名前, 組, 番号), which the device keeps: every melody file saved
-// carries it, the title shows it, and every printed page and export names the pupil. The
+// carries it, the title shows it, and every printed page and export names the pupil. On a
+// computer the pupils share, the name is asked at every start and kept for that session only. The
 // teacher reads a class's melodies together into the class's overview (classwork.h), plays any
 // of them as a pupil's own four-bar playback sounds, and prints them one or several to a page
 // (printout.h).
@@ -37,6 +39,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -52,6 +55,8 @@ public:
 
     // Start-up: run once, before the window is first shown.
     void Load();
+    // The window is on the screen: on a shared computer, the pupil is asked for a name.
+    void Shown();
 
     void Command1_Click();
     void Command2_Click();
@@ -69,16 +74,17 @@ public:
     void OpenMelody(const melody::Choices &choices);
 
     // What the front end's part of a menu item brought back: a file read to open, the
-    // clipboard's text, a file written under a name (which the melody takes), or a write that
-    // failed.
+    // clipboard's text, the melody written to a file (which it belongs to from now on: its name,
+    // and where the front end can write it again), or a write that failed (with the file's name).
     void OpenFile(const FileRead &file);
     void PasteCode(std::string_view text);
-    void Saved(std::string_view fileName);
-    void WriteFailed();
+    void Saved(std::string_view fileName, std::string_view path = {});
+    void WriteFailed(std::string_view fileName = {});
     // The window is closing by its frame: the melody is kept.
     void Closing();
 
-    // The name, 組 and 番号 entered: kept on the device, and on every melody from now on.
+    // The name, 組 and 番号 entered: on every melody from now on, and kept on the device unless
+    // it is shared.
     void SetPupil(const melody::Pupil &pupil);
     const melody::Pupil &pupil() const { return m_pupil; }
     // Whether a check item of the menu is on.
@@ -111,7 +117,7 @@ public:
     const melody::MelodyModel &model() const { return m_model; }
     // The melody with the name its files take: the file it belongs to, 「旋律」 at first (the
     // pupil's number and name where the pupil gave them), and after a reset that with the date
-    // and time.
+    // and time; and the file itself, where it has one.
     Melody melody() const;
 
     // Where the time comes from (seconds since 1970): the system's clock, or a test's.
@@ -121,15 +127,32 @@ public:
     static constexpr std::size_t undoSteps = 200;
 
 private:
+    // The piece of work the melody is: the file it belongs to (its name, where the front end can
+    // write it again, the melody as that file holds it and whose the file says it is), or the
+    // name a new one takes. A reset begins another, a file opened is another; saving names it.
+    struct Document {
+        std::string fileName;
+        std::string path;
+        melody::Choices inFile {};
+        melody::Pupil pupil;
+        std::string untitled;
+    };
+    // A melody as a step left it, in its piece of work.
+    struct Step {
+        melody::Choices choices {};
+        std::shared_ptr<Document> document;
+        bool operator==(const Step &) const = default;
+    };
+
     // After anything that may have changed the melody: a step, if it did.
     void openLast();
     void stepDone();
     // What every change of the melody tells the front end.
     void changed();
-    void restore(const melody::Choices &choices);
+    void restore(const Step &step);
+    void travel(std::vector<Step> &from, std::vector<Step> &to);
     void soundIn(std::size_t sound);
     design::Fingering fingering() const;
-    void travel(std::vector<melody::Choices> &from, std::vector<melody::Choices> &to);
     std::optional<KeptMelody> worthKeeping() const;
     void keep();
     void showFileName();
@@ -137,21 +160,18 @@ private:
     FormView &m_view;
     FileService &m_files;
     melody::MelodyModel m_model;
-    // The file the melody belongs to, and the melody as that file holds it.
-    std::string m_fileName;
-    melody::Choices m_inFile {};
-    std::string m_untitled;
+    std::shared_ptr<Document> m_document;
     // Whose the melody is: the pupil of this device, or where none was given, the file's.
     melody::Pupil m_pupil;
-    melody::Pupil m_filePupil;
     bool m_noteNames = false;
     bool m_fingering = false;
     std::size_t m_sound = design::pianoSound;
+    bool m_shared = false;
     ClassWork m_class;
     // The melody as the last step left it, and the steps to go back and forward to.
-    melody::Choices m_shown {};
-    std::vector<melody::Choices> m_undo;
-    std::vector<melody::Choices> m_redo;
+    Step m_shown;
+    std::vector<Step> m_undo;
+    std::vector<Step> m_redo;
     std::function<std::int64_t()> m_now;
 };
 

@@ -81,12 +81,17 @@ struct Melody {
     design::Fingering fingering = design::Fingering::None;
     // Its sound: the instrument its files carry, and whether its sound file is played slowly.
     melody::Sounding sounding;
+    // The file it belongs to, as the front end found it (FileRead::path); empty for none.
+    std::string path;
 };
 
-// A file as a front end read it: its name, and its bytes or nothing where it could not be read.
+// A file as a front end read it: its name, and its bytes or nothing where it could not be read;
+// and where a front end can write it again, the place it knows it by (the window's path, as the
+// system has it), empty where it cannot (the page).
 struct FileRead {
     std::string name;
     std::optional<std::vector<std::uint8_t>> bytes;
+    std::string path;
 };
 
 // A melody kept when a session ended, and when that was (seconds since 1970).
@@ -103,8 +108,9 @@ public:
     virtual ~FileService() = default;
     // Asks for a melody file to open; the front end hands what it read to Form::OpenFile.
     virtual void chooseFile() = 0;
-    // Writes `melody` as the menu item asks (save, an export); the front end reports the
-    // outcome through Form::Saved or Form::WriteFailed.
+    // Writes `melody` as the menu item asks: Save to its own file (melody.path), SaveAs under a
+    // name asked for, an export; the front end reports the outcome through Form::Saved or
+    // Form::WriteFailed.
     virtual void write(design::MenuAction item, const Melody &melody) = 0;
     virtual void print(const Melody &melody) = 0;
     virtual void copyText(const std::string &text) = 0;
@@ -128,6 +134,9 @@ public:
     // The pupil as the device keeps it between sessions (nobody at first), and kept anew.
     virtual melody::Pupil pupil() = 0;
     virtual void keepPupil(const melody::Pupil &pupil) = 0;
+    // Whether the device is shared by pupils, as it keeps that (not at first), and kept anew.
+    virtual bool sharedComputer() = 0;
+    virtual void keepSharedComputer(bool shared) = 0;
     // Asks for the pupil's name, 組 and 番号, `current` filled in; the front end hands what was
     // entered to Form::SetPupil.
     virtual void askPupil(const melody::Pupil &current) = 0;

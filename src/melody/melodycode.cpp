@@ -1,18 +1,64 @@
 #include "melodycode.h"
 
+#include "pupil.h"
+
 namespace melody {
 
 namespace {
 
 constexpr std::string_view fragment = "#m=";
 
-std::string_view trimmed(std::string_view text)
+// Full-width letters, digits and signs, as a Japanese keyboard types them, as ASCII.
+char32_t narrowed(char32_t c)
 {
-    constexpr std::string_view space = " \t\r\n";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
+    if (c >= 0xFF01 && c <= 0xFF5E)
+        return c - (0xFF01 - 0x21);
+    return c == 0x3000 ? U' ' : c;
+}
+
+// What people write between the groups of a code: spaces, hyphens and dashes, and the long
+// vowel mark and middle dot a Japanese keyboard gives in their place.
+bool isSeparator(char32_t c)
+{
+    return c == ' ' || c == '\t' || c == 0xA0 || c == '-' || (c >= 0x2010 && c <= 0x2015)
+        || c == 0x2212 || c == 0x30FC || c == 0xFF70 || c == 0x30FB || c == 0xFF65;
+}
+
+bool isSpace(char32_t c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0;
+}
+
+// The text's characters, narrowed, without the spaces and line ends around them.
+std::u32string charactersOf(std::string_view text)
+{
+    std::u32string characters;
+    for (std::size_t at = 0; at < text.size();)
+        characters.push_back(narrowed(codePointAt(text, at)));
+    while (!characters.empty() && isSpace(characters.back()))
+        characters.pop_back();
+    std::size_t first = 0;
+    while (first < characters.size() && isSpace(characters[first]))
+        ++first;
+    return characters.substr(first);
+}
+
+std::u32string fragmentKey()
+{
+    return std::u32string(fragment.begin(), fragment.end());
+}
+
+// The code part: what follows an address's "#m=", or the whole text.
+std::u32string codePartOf(std::string_view text)
+{
+    const std::u32string characters = charactersOf(text);
+    const auto at = characters.rfind(fragmentKey());
+    return at == std::u32string::npos ? characters : characters.substr(at + fragment.size());
+}
+
+bool isDigit(char32_t c)
+{
+    return c >= '0' && c <= '9';
 }
 
 } // namespace
@@ -27,18 +73,31 @@ std::string melodyCode(const Choices &choices)
 
 std::optional<Choices> parseMelodyCode(std::string_view text)
 {
-    text = trimmed(text);
-    if (const auto at = text.rfind(fragment); at != std::string_view::npos)
-        text = text.substr(at + fragment.size());
-    if (text.size() != std::size_t(ColumnCount))
-        return std::nullopt;
     Choices choices {};
-    for (std::size_t c = 0; c < choices.size(); ++c) {
-        if (text[c] < '0' || text[c] > '0' + RowCount)
+    std::size_t c = 0;
+    for (const char32_t character : codePartOf(text)) {
+        if (isSeparator(character))
+            continue;
+        if (character < '0' || character > char32_t('0' + RowCount) || c == choices.size())
             return std::nullopt;
-        choices[c] = std::int16_t(text[c] - '0');
+        choices[c++] = std::int16_t(character - '0');
     }
+    if (c != choices.size())
+        return std::nullopt;
     return choices;
+}
+
+bool looksLikeMelodyCode(std::string_view text)
+{
+    if (charactersOf(text).find(fragmentKey()) != std::u32string::npos)
+        return true;
+    bool digits = false;
+    for (const char32_t character : codePartOf(text)) {
+        if (!isDigit(character) && !isSeparator(character))
+            return false;
+        digits = digits || isDigit(character);
+    }
+    return digits;
 }
 
 std::string melodyFragment(const Choices &choices)
@@ -50,7 +109,11 @@ std::optional<Choices> parseMelodyFragment(std::string_view text)
 {
     if (!text.starts_with(fragment) || text.size() != fragment.size() + std::size_t(ColumnCount))
         return std::nullopt;
-    return parseMelodyCode(text.substr(fragment.size()));
+    const std::string_view code = text.substr(fragment.size());
+    for (const char digit : code)
+        if (digit < '0' || digit > '0' + RowCount)
+            return std::nullopt;
+    return parseMelodyCode(code);
 }
 
 } // namespace melody

@@ -16,9 +16,14 @@ using Choices = std::array<std::int16_t, ColumnCount>;
 
 std::string melodyCode(const Choices &choices);
 
-// The code alone, or an address whose fragment is "#m=" and the code; spaces and line ends
-// around it are ignored. Empty for anything else.
+// The code as people write it, or an address whose fragment is "#m=" and the code: spaces and
+// line ends around it are ignored, and so are spaces and hyphens inside it (「1111 2222 3333 44」
+// as on a blackboard, 「1111-2222-3333-44」), with the full-width digits, spaces and signs a
+// Japanese keyboard types. Empty for anything else.
 std::optional<Choices> parseMelodyCode(std::string_view text);
+// Whether `text` is written as a code is, digits and what may stand between them, or is an
+// address with "#m=", even where it holds no melody: a code too short, say.
+bool looksLikeMelodyCode(std::string_view text);
 
 // The fragment of a page address that carries the melody: "#m=" and the code.
 std::string melodyFragment(const Choices &choices);

@@ -25,6 +25,21 @@ std::size_t utf8CharacterAt(std::string_view text, std::size_t at)
     return length;
 }
 
+char32_t codePointAt(std::string_view text, std::size_t &at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = utf8CharacterAt(text, at);
+    if (length <= 1) {
+        ++at;
+        return lead;
+    }
+    char32_t c = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        c = c << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    at += length;
+    return c;
+}
+
 namespace {
 
 std::string cleanedField(std::string_view text)
@@ -73,16 +88,82 @@ bool isUtf8(std::string_view text)
     return true;
 }
 
+namespace {
+
+constexpr std::string_view gradeWord = "年";
+constexpr std::string_view classWord = "組";
+constexpr std::string_view numberWord = "番";
+
+// Full-width digits as ASCII ones; the rest as it is.
+std::string narrowDigits(std::string_view text)
+{
+    std::string narrow;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t from = at;
+        const char32_t c = codePointAt(text, at);
+        if (c >= U'０' && c <= U'９')
+            narrow += char('0' + (c - U'０'));
+        else
+            narrow.append(text.substr(from, at - from));
+    }
+    return narrow;
+}
+
+bool isNumber(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+} // namespace
+
 Pupil cleaned(const Pupil &pupil)
 {
-    return { cleanedField(pupil.name), cleanedField(pupil.group), cleanedField(pupil.number) };
+    std::string number = narrowDigits(cleanedField(pupil.number));
+    if (number.size() > numberWord.size() && number.ends_with(numberWord)
+        && isNumber(std::string_view(number).substr(0, number.size() - numberWord.size())))
+        number.resize(number.size() - numberWord.size());
+    return { cleanedField(pupil.name), cleanedField(pupil.group), number };
+}
+
+std::string groupOf(std::string_view grade, std::string_view schoolClass)
+{
+    const auto field = [](std::string_view text, std::string_view word) {
+        const std::string narrow = narrowDigits(cleanedField(text));
+        return isNumber(narrow) ? narrow + std::string(word) : cleanedField(text);
+    };
+    return field(grade, gradeWord) + field(schoolClass, classWord);
+}
+
+std::pair<std::string, std::string> gradeAndClassOf(std::string_view group)
+{
+    const auto word = group.find(gradeWord);
+    if (word == std::string_view::npos || !isNumber(narrowDigits(group.substr(0, word))))
+        return { {}, std::string(group) };
+    const std::size_t end = word + gradeWord.size();
+    return { std::string(group.substr(0, end)), std::string(group.substr(end)) };
+}
+
+std::vector<std::string> offeredGrades()
+{
+    std::vector<std::string> grades;
+    for (int grade = 1; grade <= 6; ++grade)
+        grades.push_back(std::to_string(grade) + std::string(gradeWord));
+    return grades;
+}
+
+std::vector<std::string> offeredClasses()
+{
+    std::vector<std::string> classes;
+    for (int schoolClass = 1; schoolClass <= 10; ++schoolClass)
+        classes.push_back(std::to_string(schoolClass) + std::string(classWord));
+    return classes;
 }
 
 std::string pupilLine(const Pupil &pupil)
 {
     std::string line = pupil.group;
     if (!pupil.number.empty())
-        line += (line.empty() ? "" : " ") + pupil.number + "番";
+        line += (line.empty() ? "" : " ") + pupil.number + std::string(numberWord);
     if (!pupil.name.empty())
         line += (line.empty() ? "" : " ") + pupil.name;
     return line;

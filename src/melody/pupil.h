@@ -6,6 +6,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace melody {
 
@@ -13,7 +15,7 @@ struct Pupil {
     std::string name;
     // 組: the class, as the pupil writes it (「3年1組」, 「1-2」).
     std::string group;
-    // 番号: the attendance number, as typed (「7」, 「０７」).
+    // 番号: the attendance number, in ASCII digits however typed (「7」 for 「７」).
     std::string number;
 
     bool empty() const { return name.empty() && group.empty() && number.empty(); }
@@ -21,7 +23,8 @@ struct Pupil {
 };
 
 // Each field as a file keeps it: valid UTF-8 only, no control characters, spaces around it
-// trimmed, at most maxPupilFieldBytes (cut between characters).
+// trimmed, at most maxPupilFieldBytes (cut between characters); the number's full-width digits
+// as ASCII ones, without a 「番」 after them.
 Pupil cleaned(const Pupil &pupil);
 inline constexpr std::size_t maxPupilFieldBytes = 120;
 
@@ -29,9 +32,23 @@ inline constexpr std::size_t maxPupilFieldBytes = 120;
 // empty for nobody.
 std::string pupilLine(const Pupil &pupil);
 
+// 組 as the dialogs offer it, a grade and a class: 「3年」 and 「2組」 make 「3年2組」. A number
+// alone takes its word (「3」 as the grade is 「3年」, 「２」 as the class 「2組」); anything else
+// is kept as written (「1-2」, 「さくら」).
+std::string groupOf(std::string_view grade, std::string_view schoolClass);
+// The other way, for the dialogs: 「3年2組」 is 「3年」 and 「2組」; a 組 written otherwise is
+// all class.
+std::pair<std::string, std::string> gradeAndClassOf(std::string_view group);
+// What the dialogs offer: 「1年」 … 「6年」, 「1組」 … 「10組」.
+std::vector<std::string> offeredGrades();
+std::vector<std::string> offeredClasses();
+
 // Whether `text` is UTF-8 throughout.
 bool isUtf8(std::string_view text);
 // The length of the UTF-8 character that starts at `at`; 0 where none does.
 std::size_t utf8CharacterAt(std::string_view text, std::size_t at);
+// The code point of the UTF-8 character at `at`, `at` moved past it; a byte that starts none is
+// taken as itself.
+char32_t codePointAt(std::string_view text, std::size_t &at);
 
 } // namespace melody

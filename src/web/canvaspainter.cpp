@@ -52,11 +52,9 @@ void CanvasPainter::clear()
         m_context.set("fillStyle", std::string("#ffffff"));
         m_context.call<void>("fillRect", 0, rows, m_system.width(), m_system.height() - rows);
     }
-    for (const design::StaffPiece &piece : m_system.pieces) {
-        const int width = piece.to - piece.from;
-        m_context.call<void>("drawImage", m_staffPicture, piece.from, m_system.top, width, rows,
-            piece.at, 0, width, rows);
-    }
+    for (const design::StaffPiece &piece : m_system.pieces)
+        m_context.call<void>("drawImage", m_staffPicture, piece.from, m_system.top,
+            piece.to - piece.from, rows, piece.at, 0, piece.width, rows);
 }
 
 void CanvasPainter::setDrawWidth(int width)

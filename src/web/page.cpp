@@ -11,6 +11,7 @@
 #include "design/score.h"
 #include "design/texts.h"
 #include "melody/melodycode.h"
+#include "melody/pupil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,6 +173,12 @@ void Page::fitToViewport()
         setStyle(viewport, "height", px(a.height * shown.scale));
     }
     m_staff->setResolution(shown.scale * window["devicePixelRatio"].as<double>());
+    // The captions and labels large enough to read where a touch arrangement is shown small.
+    const std::vector<design::Control> &designed = design::controls();
+    for (std::size_t i = 0; i < designed.size(); ++i)
+        if (designed[i].face != design::Face::None)
+            setStyle(m_controls[i], "fontSize",
+                px(design::textPixels(*shown.arrangement, designed[i], shown.scale)));
 }
 
 void Page::arrange(const design::Arrangement &arrangement)
@@ -206,12 +213,16 @@ void Page::chooseArrangement(design::ArrangementChoice choice)
 void Page::Load()
 {
     m_form.Load();
+    for (const design::MenuItem &item : design::menuItems(design::FrontEnd::Page))
+        if (item.checkable)
+            m_files.showChecked(std::string(item.id), m_form.isChecked(item.action));
     const std::string hash = val::global("location")["hash"].as<std::string>();
     if (const auto choices = melody::parseMelodyFragment(hash)) {
         // Already in the address: opened, not written there again.
         m_fragment = hash;
         m_form.OpenMelody(*choices);
     }
+    m_form.Shown();
 }
 
 void Page::handle(const val &event)
@@ -236,11 +247,14 @@ void Page::handle(const val &event)
     } else if (type == "address") {
         addressChanged(event["fragment"].as<std::string>());
     } else if (type == "failed") {
-        m_form.WriteFailed();
+        const val name = event["name"];
+        m_form.WriteFailed(name.isString() ? name.as<std::string>() : std::string());
     } else if (type == "sound") {
         m_form.ChooseSound(std::size_t(event["index"].as<int>()));
     } else if (type == "pupil") {
-        m_form.SetPupil({ event["name"].as<std::string>(), event["group"].as<std::string>(),
+        m_form.SetPupil({ event["name"].as<std::string>(),
+            melody::groupOf(
+                event["grade"].as<std::string>(), event["schoolClass"].as<std::string>()),
             event["number"].as<std::string>() });
     } else if (type == "classFiles") {
         std::vector<form::FileRead> files;

@@ -66,6 +66,8 @@ void PageFiles::setup()
     texts.set("pupilGroup", std::string(design::pupil::group));
     texts.set("pupilNumber", std::string(design::pupil::number));
     texts.set("numberSuffix", std::string(design::pupil::numberSuffix));
+    texts.set("gradeName", std::string(design::pupil::gradeName));
+    texts.set("className", std::string(design::pupil::className));
     texts.set("classTitle", std::string(design::overview::title));
     texts.set("addFiles", std::string(design::overview::addFiles));
     texts.set("addFolder", std::string(design::overview::addFolder));
@@ -225,9 +227,28 @@ void PageFiles::askSound(std::size_t current)
     m_files.call<void>("askSound", names, double(current));
 }
 
+bool PageFiles::sharedComputer()
+{
+    return m_files.call<bool>("sharedComputer");
+}
+
+void PageFiles::keepSharedComputer(bool shared)
+{
+    m_files.call<void>("keepSharedComputer", shared);
+}
+
+// 組 as a grade and a class, each offered from a list or written freely.
 void PageFiles::askPupil(const melody::Pupil &current)
 {
-    m_files.call<void>("askPupil", current.name, current.group, current.number);
+    const auto [grade, schoolClass] = melody::gradeAndClassOf(current.group);
+    const auto list = [](const std::vector<std::string> &items) {
+        val array = val::array();
+        for (const std::string &item : items)
+            array.call<void>("push", item);
+        return array;
+    };
+    m_files.call<void>("askPupil", current.name, grade, schoolClass, current.number,
+        list(melody::offeredGrades()), list(melody::offeredClasses()));
 }
 
 std::optional<std::vector<form::FileRead>> PageFiles::unzip(std::span<const std::uint8_t> bytes)

@@ -45,6 +45,8 @@ public:
     // In the browser's storage of the page's own.
     melody::Pupil pupil() override;
     void keepPupil(const melody::Pupil &pupil) override;
+    bool sharedComputer() override;
+    void keepSharedComputer(bool shared) override;
     void askPupil(const melody::Pupil &current) override;
     // In the browser's storage too; chosen in a small dialog of the page's.
     std::string keptSound() override;

@@ -4,6 +4,7 @@
 #include "designlook.h"
 #include "exports.h"
 #include "filenames.h"
+#include "qttexts.h"
 #include "zipfiles.h"
 
 #include "design/texts.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -96,27 +98,20 @@ constexpr Said file { "A melody file to open; with --export, the inputs.",
     "開く旋律のファイル。--exportでは書き出すもの。" };
 constexpr Said needsInput { "--export needs at least one input",
     "--exportには書き出すものが必要です" };
-constexpr Said oneFile { "one melody file at a time", "旋律のファイルは1つずつ開いてください" };
+constexpr Said oneFile { "not opened: the window opens one melody file at a time",
+    "ウィンドウで開く旋律のファイルは1つなので、開きませんでした" };
 constexpr Said badPerPage { "--per-page takes a number from 1 to 8",
     "--per-pageには1から8までの数を指定してください" };
 constexpr Said notAFormat { "not a format: mid, wav, png or pdf",
     "形式ではありません：mid、wav、png、pdf" };
 constexpr Said badName { "the name must end in .mid, .wav, .png or .pdf",
     "名前の終わりは.mid、.wav、.png、.pdfのどれかにしてください" };
+constexpr Said otherFormat { "the extension says another format than --format %1",
+    "拡張子が--format %1の形式と違います" };
 constexpr Said several { "several melodies go into a PDF or a folder",
     "複数の旋律はPDFかフォルダーに書き出してください" };
 constexpr Said writtenAs { "written as %1, another input has its name",
     "ほかのファイルと同じ名前なので、%1として書き出しました" };
-// Qt's own lines of the help, in Japanese.
-constexpr Said qtLines[] = {
-    { "Usage:", "使い方:" },
-    { "Options:", "オプション:" },
-    { "Arguments:", "引数:" },
-    { "Displays help on commandline options.", "オプションの説明を表示します。" },
-    { "Displays help, including generic Qt options.",
-        "Qtの一般のオプションも含めて説明を表示します。" },
-    { "Displays version information.", "版を表示します。" },
-};
 } // namespace words
 
 // One input as given, for its messages and the files named after it: its name as given (a
@@ -149,20 +144,21 @@ bool isMelodyFile(const std::filesystem::directory_entry &entry)
     return extension == QLatin1String(".mid") || extension == QLatin1String(".midi");
 }
 
-// Reads one argument into the class: a file (a ZIP too), a melody code or page link (typed
-// with full-width digits, as a Japanese keyboard does), each marked with its place in `inputs`.
+// Reads one argument into the class: a file (a ZIP too), a melody code or page link, each
+// marked with its place in `inputs`. What is no file but is written as a code is one, even a
+// code too short: it is told about as a code.
 void readArgument(const QString &argument, form::ClassWork &work, QList<Input> &inputs)
 {
     const std::size_t at = std::size_t(inputs.size());
     std::error_code error;
-    if (!std::filesystem::exists(nativePath(argument), error)) {
-        const QString code = argument.normalized(QString::NormalizationForm_KC);
-        if (const auto choices = melody::parseMelodyCode(code.toStdString())) {
-            const QString name = QString::fromStdString(melody::melodyCode(*choices));
-            inputs << Input { argument, {}, name };
-            work.addCodes(code.toStdString(), at);
-            return;
-        }
+    const std::string text = argument.toStdString();
+    if (!std::filesystem::exists(nativePath(argument), error)
+        && melody::looksLikeMelodyCode(text)) {
+        const auto choices = melody::parseMelodyCode(text);
+        inputs << Input { argument, {},
+            choices ? QString::fromStdString(melody::melodyCode(*choices)) : argument };
+        work.addCodes(text, at);
+        return;
     }
     const form::FileRead read = exports::readFile(argument);
     inputs << Input { argument, read.name, outputNameOf(argument) };
@@ -228,14 +224,150 @@ QString outputNameOf(const Input &input, const form::ClassMelody &melody)
                                                                      : toText(melody.title);
 }
 
+// How many columns of a terminal a character takes: two for the wide ones of East Asian
+// scripts (kana, kanji, full-width forms), one for the rest.
+int columnsOf(char32_t c)
+{
+    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F)
+        || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF)
+        || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
+        || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+    return wide ? 2 : 1;
+}
+
+int columnsOf(const QString &text)
+{
+    int columns = 0;
+    for (const char32_t c : text.toUcs4())
+        columns += columnsOf(c);
+    return columns;
+}
+
+// Where a line may not break: before a closing mark, after an opening one.
+bool closes(char32_t c)
+{
+    return QStringView(u"、。，．）」』】・ー：；！？)").contains(QChar(c));
+}
+
+bool opens(char32_t c)
+{
+    return QStringView(u"（「『【([").contains(QChar(c));
+}
+
+// `text` in lines of at most `width` columns: broken at spaces, and between the characters of
+// Japanese, as it is written, but never before a closing mark or after an opening one.
+QStringList wrapped(const QString &text, int width)
+{
+    // Pieces that stay together, each with whether a space stood before it.
+    struct Piece {
+        QString text;
+        bool afterSpace = false;
+    };
+    QList<Piece> pieces;
+    bool space = false;
+    for (const char32_t c : text.toUcs4()) {
+        if (c == ' ') {
+            space = true;
+            continue;
+        }
+        const QString character = QString::fromUcs4(&c, 1);
+        const bool joins = !pieces.isEmpty() && !space
+            && (closes(c) || opens(pieces.back().text.toUcs4().back())
+                || (columnsOf(c) == 1 && columnsOf(pieces.back().text.toUcs4().back()) == 1));
+        if (joins)
+            pieces.back().text += character;
+        else
+            pieces.push_back({ character, space });
+        space = false;
+    }
+    QStringList lines;
+    QString line;
+    for (const Piece &piece : pieces) {
+        const QString joined = line + (piece.afterSpace && !line.isEmpty() ? " " : "") + piece.text;
+        if (!line.isEmpty() && columnsOf(joined) > width) {
+            lines << line;
+            line = piece.text;
+        } else {
+            line = joined;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+// The help as Qt's parser lays it out, in Qt's words in the locale's language, but wrapped to
+// the columns of a terminal as Japanese takes them.
+constexpr int helpColumns = 79;
+
+QString optionNames(const QCommandLineOption &option)
+{
+    QStringList names;
+    for (const QString &name : option.names())
+        names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    QString shown = names.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty())
+        shown += QStringLiteral(" <%1>").arg(option.valueName());
+    return shown;
+}
+
+QString helpText(const QList<QCommandLineOption> &options, const QString &argument,
+    const QString &argumentSyntax, const QString &argumentDescription)
+{
+    const auto qt
+        = [](const char *text) { return QCoreApplication::translate("QCommandLineParser", text); };
+    QList<std::pair<QString, QString>> rows;
+    for (const QCommandLineOption &option : options)
+        if (!(option.flags() & QCommandLineOption::HiddenFromHelp))
+            rows.push_back({ optionNames(option), option.description() });
+    int nameColumns = columnsOf(argument);
+    for (const auto &row : rows)
+        nameColumns = std::max(nameColumns, columnsOf(row.first));
+    const QString indent(2 + nameColumns + 2, QLatin1Char(' '));
+    const auto table = [&](const QList<std::pair<QString, QString>> &entries) {
+        QString text;
+        for (const auto &[names, description] : entries) {
+            const QStringList lines = wrapped(description, helpColumns - int(indent.size()));
+            text += QStringLiteral("  ") + names
+                + QString(nameColumns + 2 - columnsOf(names), QLatin1Char(' '))
+                + lines.join(QLatin1Char('\n') + indent) + QLatin1Char('\n');
+        }
+        return text;
+    };
+    const QString usage = QStringLiteral("tonvelo %1 %2").arg(qt("[options]"), argumentSyntax);
+    return qt("Usage: %1").arg(usage) + QLatin1Char('\n')
+        + wrapped(say(words::description), helpColumns).join(QLatin1Char('\n'))
+        + QStringLiteral("\n\n") + qt("Options:") + QLatin1Char('\n') + table(rows)
+        + QLatin1Char('\n') + qt("Arguments:") + QLatin1Char('\n')
+        + table({ { argument, argumentDescription } });
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList &arguments)
 {
+    // Qt's own words (its parser's lines and messages) are in the locale's language through
+    // Qt's translations, which need an application: one of the moment where none exists yet.
+    static int argc = 1;
+    static char name[] = "tonvelo";
+    static char *argv[] = { name, nullptr };
+    std::optional<QCoreApplication> reading;
+    if (!QCoreApplication::instance())
+        reading.emplace(argc, argv);
+    std::optional<JapaneseQtTexts> japanese;
+    if (inJapanese())
+        japanese.emplace();
+    const auto qt
+        = [](const char *text) { return QCoreApplication::translate("QCommandLineParser", text); };
     QCommandLineParser parser;
-    parser.setApplicationDescription(say(words::description));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") },
+        qt("Displays help on commandline options."));
+    // As Qt's programs have it; the program takes no options of Qt's, so it is the same help.
+    QCommandLineOption helpAll(
+        QStringLiteral("help-all"), qt("Displays help including Qt specific options."));
+    helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
+    const QCommandLineOption version(
+        { QStringLiteral("v"), QStringLiteral("version") }, qt("Displays version information."));
     const QCommandLineOption exportTo(
         QStringLiteral("export"), say(words::exportTo), QStringLiteral("OUTPUT"));
     const QCommandLineOption format(QStringLiteral("format"), say(words::format),
@@ -248,9 +380,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("FILE"), qEnvironmentVariable("TONVELO_SOUNDFONT"));
     const QCommandLineOption listOutputs(QStringLiteral("list-outputs"), say(words::listOutputs));
     const QCommandLineOption noteNames(QStringLiteral("note-names"), say(words::noteNames));
-    parser.addOptions({ exportTo, format, perPage, noteNames, midiPort, soundfont, listOutputs });
-    parser.addPositionalArgument(
-        QStringLiteral("FILE"), say(words::file), QStringLiteral("[FILE...]"));
+    const QList<QCommandLineOption> options { help, helpAll, version, exportTo, format, perPage,
+        noteNames, midiPort, soundfont, listOutputs };
+    parser.addOptions(options);
+    const QString argument = QStringLiteral("FILE"), argumentSyntax = QStringLiteral("[FILE...]");
+    parser.addPositionalArgument(argument, say(words::file), argumentSyntax);
 
     CommandLine line;
     line.run = CommandLine::Run::Finished;
@@ -259,14 +393,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         line.exitStatus = 2;
         return line;
     }
-    if (parser.isSet(help)) {
-        // Parsed before any application exists, which would give the program's name.
-        QString text = parser.helpText().replace(
-            QStringLiteral("<executable_name>"), QStringLiteral("tonvelo"));
-        if (inJapanese())
-            for (const Said &said : words::qtLines)
-                text.replace(QString::fromUtf8(said.english), QString::fromUtf8(said.japanese));
-        print(stdout, text);
+    if (parser.isSet(help) || parser.isSet(helpAll)) {
+        print(stdout, helpText(options, argument, argumentSyntax, say(words::file)));
         return line;
     }
     if (parser.isSet(version)) {
@@ -297,14 +425,23 @@ CommandLine parseCommandLine(const QStringList &arguments)
             line.exitStatus = 2;
             return line;
         }
+        // Of a file, the extension says the format: one given besides must say the same.
+        const auto named = exports::formatFor(line.output);
+        if (parser.isSet(format) && named && !isFolder(line.output)
+            && exports::formatFor(QStringLiteral("x.") + line.format) != named) {
+            print(stderr,
+                QStringLiteral("tonvelo: %1: %2\n")
+                    .arg(shownName(line.output), say(words::otherFormat).arg(line.format)));
+            line.exitStatus = 2;
+            return line;
+        }
         line.run = CommandLine::Run::Export;
         return line;
     }
-    if (positional.size() > 1) {
-        print(stderr, QStringLiteral("tonvelo: %1\n").arg(say(words::oneFile)));
-        line.exitStatus = 2;
-        return line;
-    }
+    // A file manager hands over every file chosen: the first opens.
+    for (const QString &other : positional.mid(1))
+        print(
+            stderr, QStringLiteral("tonvelo: %1: %2\n").arg(shownName(other), say(words::oneFile)));
     line.run = CommandLine::Run::Window;
     line.file = positional.value(0);
     return line;

@@ -4,14 +4,15 @@
 // open at start-up), or, for teachers, to write melody files out without a window or a sound
 // device:
 //
-//     tonvelo [--midi-port NAME] [--soundfont FILE] [FILE]
+//     tonvelo [--midi-port NAME] [--soundfont FILE] [FILE...]     (of several, the first opens)
 //     tonvelo --list-outputs
 //     tonvelo --export OUTPUT [--per-page N] [--note-names] INPUT...
 //                                          (OUTPUT's extension: .mid, .wav, .png or .pdf)
 //
 // An environment variable stands in for an option not given: TONVELO_MIDI_PORT,
 // TONVELO_SOUNDFONT. The help and the messages are in Japanese where the locale is Japanese
-// (LANG=ja_JP.UTF-8, say), in English otherwise; the melodies' own messages are Japanese.
+// (LANG=ja_JP.UTF-8, say), Qt's own lines among them, in English otherwise, the help wrapped to
+// a terminal's 80 columns; the melodies' own messages are Japanese.
 
 #include <QString>
 #include <QStringList>

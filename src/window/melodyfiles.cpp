@@ -1,6 +1,8 @@
 #include "melodyfiles.h"
 
 #include "designlook.h"
+#include "filenames.h"
+#include "settings.h"
 #include "zipfiles.h"
 
 #include "form/form.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -20,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -58,6 +62,22 @@ QList<ExportKind> exportKinds()
     };
 }
 
+// A path as the program's behaviour keeps it for a melody's file (form::FileRead::path): the
+// system's own, byte for byte, so that a name that is no UTF-8 is written to again as it is.
+std::string placeOf(const QString &path)
+{
+#ifdef _WIN32
+    return path.toStdString();
+#else
+    return nativePath(path).string();
+#endif
+}
+
+QString pathOf(const std::string &place)
+{
+    return nameFromBytes(QByteArray::fromStdString(place));
+}
+
 QString withExtension(QString path, const QString &extension)
 {
     if (QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) != 0)
@@ -93,6 +113,10 @@ MelodyFiles::MelodyFiles(QWidget &window, form::Form &form)
             if (action->isCheckable())
                 action->setChecked(m_form.isChecked(item));
         });
+        if (action->isCheckable())
+            connect(m_menu, &QMenu::aboutToShow, action, [this, action, item = items[i].action] {
+                action->setChecked(m_form.isChecked(item));
+            });
     }
 }
 
@@ -150,8 +174,9 @@ QString MelodyFiles::askWhereToSave(
     dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
     connect(&dialog, &QFileDialog::filterSelected, &dialog,
         [&](const QString &filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
-    dialog.setDirectory(documents());
-    dialog.selectFile(proposed);
+    const QFileInfo file(proposed);
+    dialog.setDirectory(file.isAbsolute() ? file.absolutePath() : documents());
+    dialog.selectFile(file.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     if (chosen)
@@ -176,30 +201,46 @@ void MelodyFiles::chooseFile()
 
 void MelodyFiles::openPath(const QString &path)
 {
-    m_form.OpenFile(exports::readFile(path));
+    form::FileRead read = exports::readFile(path);
+    read.path = placeOf(path);
+    m_form.OpenFile(read);
 }
 
 void MelodyFiles::write(design::MenuAction item, const form::Melody &melody)
 {
-    if (item == design::MenuAction::Export)
+    switch (item) {
+    case design::MenuAction::Export:
         exportAs(melody);
-    else
-        save(melody);
+        break;
+    case design::MenuAction::Save:
+        saveTo(pathOf(melody.path), melody);
+        break;
+    default:
+        saveAs(melody);
+        break;
+    }
 }
 
-void MelodyFiles::save(const form::Melody &melody)
+// Proposed in the folder of the melody's file under its name, or in the documents folder under
+// the melody's.
+void MelodyFiles::saveAs(const form::Melody &melody)
 {
     const QString extension = exports::extensionOf(exports::Format::Midi);
-    const QString path = ask(
-        Question::Save, withExtension(toText(melody.title), extension), { midiFilter }, nullptr);
-    if (path.isEmpty())
-        return;
-    const QString target = withExtension(path, extension);
-    if (!exports::write(target, exports::Format::Midi, { melody }).isEmpty()) {
-        m_form.WriteFailed();
+    const QString proposed = melody.path.empty() ? withExtension(toText(melody.title), extension)
+                                                 : pathOf(melody.path);
+    const QString path = ask(Question::Save, proposed, { midiFilter }, nullptr);
+    if (!path.isEmpty())
+        saveTo(withExtension(path, extension), melody);
+}
+
+void MelodyFiles::saveTo(const QString &path, const form::Melody &melody)
+{
+    const std::string name = readableName(QFileInfo(path).fileName()).toStdString();
+    if (!exports::write(path, exports::Format::Midi, { melody }).isEmpty()) {
+        m_form.WriteFailed(name);
         return;
     }
-    m_form.Saved(QFileInfo(target).fileName().toStdString());
+    m_form.Saved(name, placeOf(path));
 }
 
 void MelodyFiles::exportAs(const form::Melody &melody)
@@ -222,9 +263,9 @@ void MelodyFiles::exportAs(const form::Melody &melody)
     if (const auto byName = exports::formatFor(path);
         byName && exports::extensionOf(*byName) != exports::extensionOf(format))
         format = *byName;
-    if (!exports::write(withExtension(path, exports::extensionOf(format)), format, { melody })
-             .isEmpty())
-        m_form.WriteFailed();
+    const QString target = withExtension(path, exports::extensionOf(format));
+    if (!exports::write(target, format, { melody }).isEmpty())
+        m_form.WriteFailed(readableName(QFileInfo(target).fileName()).toStdString());
 }
 
 void MelodyFiles::print(const form::Melody &melody)
@@ -250,8 +291,9 @@ void MelodyFiles::writePages(
         { filter(design::files::pdf, QStringLiteral("*.pdf")) }, nullptr);
     if (path.isEmpty())
         return;
-    if (!exports::writePdf(withExtension(path, extension), pages, toText(proposed)).isEmpty())
-        m_form.WriteFailed();
+    const QString target = withExtension(path, extension);
+    if (!exports::writePdf(target, pages, toText(proposed)).isEmpty())
+        m_form.WriteFailed(readableName(QFileInfo(target).fileName()).toStdString());
 }
 
 bool MelodyFiles::printTo(QPrinter &printer, const form::Melody &melody)
@@ -285,6 +327,32 @@ namespace {
 
 const QString pupilKey = QStringLiteral("pupil/");
 
+// 組 as a grade and a class, each offered from a list or written freely: two boxes side by
+// side, filled from `current`, into `boxes`.
+QWidget *groupRow(const QString &current, QComboBox *(&boxes)[2])
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins({});
+    const auto [grade, schoolClass] = melody::gradeAndClassOf(current.toStdString());
+    const std::vector<std::string> offered[2]
+        = { melody::offeredGrades(), melody::offeredClasses() };
+    const std::string shown[2] = { grade, schoolClass };
+    const std::string_view names[2] = { design::pupil::gradeName, design::pupil::className };
+    for (int i = 0; i < 2; ++i) {
+        boxes[i] = new QComboBox(row);
+        boxes[i]->setEditable(true);
+        boxes[i]->addItem(QString());
+        for (const std::string &choice : offered[i])
+            boxes[i]->addItem(toText(choice));
+        boxes[i]->setCurrentText(toText(shown[i]));
+        boxes[i]->lineEdit()->setMaxLength(40);
+        boxes[i]->setAccessibleName(toText(names[i]));
+        layout->addWidget(boxes[i], 1);
+    }
+    return row;
+}
+
 } // namespace
 
 melody::Pupil MelodyFiles::pupil()
@@ -298,6 +366,10 @@ melody::Pupil MelodyFiles::pupil()
 void MelodyFiles::keepPupil(const melody::Pupil &pupil)
 {
     QSettings settings;
+    if (pupil.empty()) {
+        settings.remove(pupilKey.chopped(1));
+        return;
+    }
     settings.setValue(pupilKey + QStringLiteral("name"), toText(pupil.name));
     settings.setValue(pupilKey + QStringLiteral("group"), toText(pupil.group));
     settings.setValue(pupilKey + QStringLiteral("number"), toText(pupil.number));
@@ -330,6 +402,16 @@ void MelodyFiles::askSound(std::size_t current)
         m_form.ChooseSound(std::size_t(at));
 }
 
+bool MelodyFiles::sharedComputer()
+{
+    return QSettings().value(QStringLiteral("sharedComputer"), false).toBool();
+}
+
+void MelodyFiles::keepSharedComputer(bool shared)
+{
+    QSettings().setValue(QStringLiteral("sharedComputer"), shared);
+}
+
 QString MelodyFiles::pupilText(const melody::Pupil &pupil)
 {
     return toText(pupil.name) + QLatin1Char('\t') + toText(pupil.group) + QLatin1Char('\t')
@@ -352,22 +434,27 @@ QString MelodyFiles::askForPupil(const QString &current)
     dialog.setWindowTitle(toText(design::pupil::title));
     auto *layout = new QFormLayout(&dialog);
     const QStringList fields = current.split(QLatin1Char('\t'));
-    QLineEdit *edits[3];
-    const std::string_view labels[]
-        = { design::pupil::name, design::pupil::group, design::pupil::number };
-    for (int i = 0; i < 3; ++i) {
-        edits[i] = new QLineEdit(fields.value(i), &dialog);
-        edits[i]->setMaxLength(40);
-        layout->addRow(toText(labels[i]), edits[i]);
-    }
+    const auto field = [&](const QString &text) {
+        auto *edit = new QLineEdit(text, &dialog);
+        edit->setMaxLength(40);
+        return edit;
+    };
+    QLineEdit *name = field(fields.value(0));
+    QComboBox *group[2] {};
+    QLineEdit *number = field(fields.value(2));
+    layout->addRow(toText(design::pupil::name), name);
+    layout->addRow(toText(design::pupil::group), groupRow(fields.value(1), group));
+    layout->addRow(toText(design::pupil::number), number);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     layout->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return edits[0]->text() + QLatin1Char('\t') + edits[1]->text() + QLatin1Char('\t')
-        + edits[2]->text();
+    const std::string chosenGroup = melody::groupOf(
+        group[0]->currentText().toStdString(), group[1]->currentText().toStdString());
+    return name->text() + QLatin1Char('\t') + toText(chosenGroup) + QLatin1Char('\t')
+        + number->text();
 }
 
 std::optional<std::vector<form::FileRead>> MelodyFiles::unzip(std::span<const std::uint8_t> bytes)
@@ -380,26 +467,21 @@ void MelodyFiles::copyText(const std::string &text)
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
-// Full-width digits and spaces, as a Japanese keyboard types them, read as the code's own.
 void MelodyFiles::requestPaste()
 {
-    m_form.PasteCode(QGuiApplication::clipboard()
-                         ->text()
-                         .normalized(QString::NormalizationForm_KC)
-                         .toStdString());
+    m_form.PasteCode(QGuiApplication::clipboard()->text().toStdString());
 }
 
 void MelodyFiles::requestCode()
 {
     const QString code = ask(Question::TypeCode, toText(design::typeCodePrompt), {}, nullptr);
     if (!code.isEmpty())
-        m_form.PasteCode(code.normalized(QString::NormalizationForm_KC).toStdString());
+        m_form.PasteCode(code.toStdString());
 }
 
 QString MelodyFiles::keptFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("kept"));
+    return QDir(dataFolder()).filePath(QStringLiteral("kept"));
 }
 
 namespace {
@@ -407,8 +489,7 @@ namespace {
 // What an earlier version kept: one melody, the last.
 QString formerLastMelody()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("last.mid"));
+    return QDir(dataFolder()).filePath(QStringLiteral("last.mid"));
 }
 
 struct KeptFile {
@@ -461,7 +542,10 @@ void MelodyFiles::keepMelody(const form::KeptMelody &melody)
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = folder.filePath(QStringLiteral("%1-%2.mid").arg(name).arg(n));
     // At exit there is nobody left to tell; a failure leaves what was kept before as it was.
-    if (!exports::write(path, exports::Format::Midi, { { {}, melody.choices, m_form.pupil() } })
+    // On a shared computer the name goes with the session.
+    const bool shared = m_form.isChecked(design::MenuAction::SharedComputer);
+    if (!exports::write(path, exports::Format::Midi,
+            { { {}, melody.choices, shared ? melody::Pupil {} : m_form.pupil() } })
              .isEmpty())
         return;
     const QList<KeptFile> files = keptFiles();

@@ -42,7 +42,8 @@ public:
     static QString droppedFile(const QMimeData *data);
 
     // How the pupil answers the dialogs: a file (empty when cancelled) from `choices` of filters,
-    // the filter chosen for an export, a save proposing a name; a code typed after the prompt;
+    // the filter chosen for an export, a save proposing a name (a path, for a melody that has a
+    // file); a code typed after the prompt;
     // a kept melody from `choices`. Tests answer in place of a pupil; without an answer of
     // theirs, the dialogs ask.
     // The pupil's fields come and go as one text, name, 組 and 番号 with a tab between them.
@@ -68,6 +69,8 @@ public:
     // In the user's settings (QSettings).
     melody::Pupil pupil() override;
     void keepPupil(const melody::Pupil &pupil) override;
+    bool sharedComputer() override;
+    void keepSharedComputer(bool shared) override;
     void askPupil(const melody::Pupil &current) override;
     // In the user's settings too; chosen from a list, the current one proposed.
     std::string keptSound() override;
@@ -81,7 +84,8 @@ public:
     static bool printTo(QPrinter &printer, const std::vector<form::PrintedPage> &pages);
 
 private:
-    void save(const form::Melody &melody);
+    void saveAs(const form::Melody &melody);
+    void saveTo(const QString &path, const form::Melody &melody);
     void exportAs(const form::Melody &melody);
     QString ask(
         Question question, const QString &proposed, const QStringList &choices, QString *chosen);

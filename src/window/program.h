@@ -2,8 +2,7 @@
 
 #include "form1.h"
 #include "qteventpump.h"
-
-#include <QTranslator>
+#include "qttexts.h"
 
 // The running program: the waits pump Qt's event loop, and the window is started up and
 // shown, with a melody file opened in it if one is given. A QApplication must exist first.
@@ -17,7 +16,9 @@ public:
     Form1 &window() { return m_window; }
 
 private:
-    QTranslator m_translator;
+    // The window speaks Japanese, so do Qt's own dialogs (files, printing), whatever the
+    // desktop's language.
+    JapaneseQtTexts m_qtTexts;
     QtEventPump m_pump;
     Form1 m_window;
 };

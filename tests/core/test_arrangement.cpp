@@ -2,7 +2,9 @@
 // with their looks, and only their rectangles differ; the touch arrangements keep their
 // promises at the sizes of the pupils' tablets and phones (note buttons for a fingertip,
 // nothing wider than the screen, every column's buttons under its notes, ラ level with the ラ
-// row); which arrangement a screen gets; and the score drawn system by system.
+// row, a bar with its buttons and the play buttons on a phone's first screen, captions large
+// enough to read); which arrangement a screen gets; and the score drawn system by system, on a
+// staff laid out to its grid each note drawn as designed.
 
 #include "namedcase.h"
 
@@ -15,9 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 using namespace design;
@@ -25,7 +30,8 @@ using namespace design;
 namespace {
 
 const std::vector<ArrangementId> allArrangements { ArrangementId::Designed,
-    ArrangementId::Landscape, ArrangementId::Portrait, ArrangementId::Phone };
+    ArrangementId::Landscape, ArrangementId::Portrait, ArrangementId::Sideways,
+    ArrangementId::Phone };
 
 std::string nameOf(const ::testing::TestParamInfo<ArrangementId> &info)
 {
@@ -85,7 +91,7 @@ TEST_P(EveryArrangement, EveryControlInsideTheClientAndClearOfTheOthers)
     for (std::size_t i = 0; i < a.controls.size(); ++i)
         for (std::size_t j = i + 1; j < a.controls.size(); ++j) {
             const Control &c = a.controls[i], &d = a.controls[j];
-            if (c.name == "Picture1" || !overlap(c.rect, d.rect))
+            if (c.name == "Picture1" || d.name == "Picture1" || !overlap(c.rect, d.rect))
                 continue;
             // As designed, the two buttons of a pair share a column of pixels and neighbouring
             // rows a row; nothing else overlaps.
@@ -157,7 +163,7 @@ TEST(Designed, StaysExactlyAsDesigned)
     for (std::size_t i = 0; i < controls().size(); ++i)
         EXPECT_EQ(a.controls[i].rect, controls()[i].rect) << controls()[i].name;
     ASSERT_EQ(a.systems.size(), 1u);
-    EXPECT_EQ(a.systems[0].pieces, (std::vector<StaffPiece> { { 0, 1848, 0 } }));
+    EXPECT_EQ(a.systems[0].pieces, (std::vector<StaffPiece> { { 0, 1848, 0, 1848 } }));
     EXPECT_EQ(a.systems[0].place, (Rect { 16, 312, 1852, 353 }));
     EXPECT_EQ(a.systems[0].top, 0);
     EXPECT_EQ(a.systems[0].bottom, 349);
@@ -167,10 +173,13 @@ TEST(Designed, StaysExactlyAsDesigned)
 }
 
 // The score in systems, as printed music has it: the clef and time signature at the start of
-// each, its bars after them, the final bar line at the end of the last.
+// each, its bars after them, the final bar line at the end of the last. Where the grid stands
+// under the notes, each system shows its bars in one piece; where the staff is laid out to the
+// grid, in pieces along the staff picture.
 struct SystemsCase : table::NamedCase {
     ArrangementId id;
     std::vector<std::pair<int, int>> columns;
+    // Empty for a staff laid out to its grid.
     std::vector<std::vector<StaffPiece>> pieces;
 };
 
@@ -183,7 +192,9 @@ TEST_P(SystemsTest, BarsClefAndTimeSignature)
     for (std::size_t i = 0; i < a.systems.size(); ++i) {
         const StaffSystem &system = a.systems[i];
         EXPECT_EQ(std::pair(system.firstColumn, system.lastColumn), GetParam().columns[i]);
-        EXPECT_EQ(system.pieces, GetParam().pieces[i]) << "system " << i;
+        if (!GetParam().pieces.empty()) {
+            EXPECT_EQ(system.pieces, GetParam().pieces[i]) << "system " << i;
+        }
         // From above the highest stem (D5's, 67) to below the clef (251): no note cut off.
         EXPECT_LT(system.top, HeadY(1) - stemLength - beamPen / 2);
         EXPECT_GT(system.bottom, clefTop + clefHeight);
@@ -192,28 +203,139 @@ TEST_P(SystemsTest, BarsClefAndTimeSignature)
         EXPECT_NEAR(
             double(system.place.height - 4) / system.height(), system.magnification(), 0.01);
         EXPECT_LE(system.place.right(), a.width);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(system.place.top, a.systems[i - 1].place.bottom());
+        }
     }
 }
 
 // The clef and time signature (44 to 166, past the time signature's 159), then the bars.
 std::vector<StaffPiece> after(int from, int to)
 {
-    return { { 44, 166, 0 }, { from, to, 122 } };
+    return { { 44, 166, 0, 122 }, { from, to, 122, to - from } };
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrangements, SystemsTest,
     ::testing::Values(
-        // One line: from just before the clef to just after the final bar line (1818).
-        SystemsCase {
-            "landscape", ArrangementId::Landscape, { { 0, 13 } }, { { { 44, 1821, 0 } } } },
+        // One line, from just before the clef to just after the final bar line (1818).
+        SystemsCase { "landscape", ArrangementId::Landscape, { { 0, 13 } }, {} },
         // Bars 1 and 2 up to the bar line at 870..872, then bars 3 and 4 after it.
         SystemsCase { "portrait", ArrangementId::Portrait, { { 0, 3 }, { 4, 13 } },
-            { { { 44, 873, 0 } }, after(873, 1821) } },
+            { { { 44, 873, 0, 829 } }, after(873, 1821) } },
+        SystemsCase { "sideways", ArrangementId::Sideways, { { 0, 3 }, { 4, 13 } }, {} },
         SystemsCase { "phone", ArrangementId::Phone, { { 0, 1 }, { 2, 3 }, { 4, 9 }, { 10, 13 } },
-            { { { 44, 506, 0 } }, after(506, 873), after(873, 1363), after(1363, 1821) } }),
+            { { { 44, 506, 0, 462 } }, after(506, 873), after(873, 1363), after(1363, 1821) } }),
     table::caseName);
+
+// Whether a column of the staff picture shows anything but the bare staff lines: the clef, the
+// time signature, a fixed note, a rest or a bar line.
+bool engraved(int column)
+{
+    const auto in = [column](const Columns &c) { return column >= c.first && column <= c.last; };
+    return in({ clefLeft, clefLeft + clefWidth - 1 }) || in(timeSignature)
+        || std::any_of(fixedHeads.begin(), fixedHeads.end(), in)
+        || std::any_of(fixedRests.begin(), fixedRests.end(), in)
+        || std::any_of(barLines.begin(), barLines.end(), in);
+}
+
+class LaidOutArrangement : public ::testing::TestWithParam<ArrangementId> { };
+
+// Laid out to its grid, a system shows its bars piece by piece along the staff picture, side by
+// side: what is engraved on the staff shown at its own width, only the bare staff lines between
+// stretched; the clef and time signature first, the last bar line at the end.
+TEST_P(LaidOutArrangement, TheStaffInPiecesOnlyItsBareLinesStretched)
+{
+    for (const StaffSystem &system : arrangement(GetParam()).systems) {
+        ASSERT_FALSE(system.pieces.empty());
+        EXPECT_EQ(system.pieces.front(), (StaffPiece { 44, 166, 0, 122 }));
+        int at = 0;
+        int from = system.barsFrom == 44 ? 44 : -1;
+        for (const StaffPiece &piece : system.pieces) {
+            EXPECT_EQ(piece.at, at) << piece.from;
+            EXPECT_GT(piece.width, 0) << piece.from;
+            EXPECT_LT(piece.from, piece.to);
+            at += piece.width;
+            // After a later system's clef, its bars from their start.
+            if (from == -1) {
+                from = system.barsFrom;
+                continue;
+            }
+            EXPECT_EQ(piece.from, from);
+            from = piece.to;
+            if (piece.width == piece.to - piece.from)
+                continue;
+            for (int column = piece.from; column < piece.to; ++column)
+                EXPECT_FALSE(engraved(column)) << "column " << column << " stretched";
+        }
+        EXPECT_EQ(from, system.barsTo);
+        EXPECT_EQ(at, system.width());
+        EXPECT_EQ(system.pieces.back().to, system.barsTo);
+    }
+}
+
+// Each note is drawn as the design draws it, only moved with its column: its stem, head and flag
+// where its piece of the staff stands, and a pair's beam from one moved stem to the other.
+TEST_P(LaidOutArrangement, EveryNoteDrawnAsDesignedOnlyMoved)
+{
+    // Beams sloping either way, a flag on a first and on a second eighth.
+    std::array<std::int16_t, melody::ColumnCount> choices {};
+    choices.fill(1);
+    choices[1] = 6;
+    choices[3] = 0;
+    choices[8] = 0;
+    choices[12] = 5;
+    RecordingPainter whole;
+    RedrawScore(choices, whole);
+    for (const StaffSystem &system : arrangement(GetParam()).systems) {
+        RecordingPainter shown;
+        SystemPainter painter(system, shown);
+        replay(whole.drawing(), painter);
+        // Where the column's stem is now.
+        const auto stem = [&](double staffX) {
+            for (int column = system.firstColumn; column <= system.lastColumn; ++column)
+                if (std::abs(staffX - StemX(column)) < 24)
+                    return system.toSystem({ double(StemX(column)), 0 }).x - StemX(column);
+            ADD_FAILURE() << staffX << " by no column of the system";
+            return 0.0;
+        };
+        std::size_t i = 0;
+        for (const DrawnOperation &operation : whole.drawing()) {
+            if (!std::visit(
+                    [&](const auto &op) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(op)>, DrawnLine>)
+                    return system.holds(op.from);
+                else
+                    return system.holds(op.centre);
+                    },
+                    operation))
+                continue;
+            ASSERT_LT(i, shown.drawing().size());
+            const DrawnOperation &moved = shown.drawing()[i++];
+            const double dy = -system.top;
+            if (const auto *line = std::get_if<DrawnLine>(&operation)) {
+                const auto &m = std::get<DrawnLine>(moved);
+                EXPECT_DOUBLE_EQ(m.from.x, line->from.x + stem(line->from.x));
+                EXPECT_DOUBLE_EQ(m.to.x, line->to.x + stem(line->to.x));
+                EXPECT_DOUBLE_EQ(m.from.y, line->from.y + dy);
+                EXPECT_EQ(m.width, line->width);
+            } else if (const auto *head = std::get_if<DrawnEllipse>(&operation)) {
+                const auto &m = std::get<DrawnEllipse>(moved);
+                EXPECT_DOUBLE_EQ(m.centre.x, head->centre.x + stem(head->centre.x));
+                EXPECT_EQ(m.radius, head->radius);
+                EXPECT_EQ(m.aspect, head->aspect);
+            } else {
+                const auto &flag = std::get<DrawnArc>(operation);
+                const auto &m = std::get<DrawnArc>(moved);
+                EXPECT_DOUBLE_EQ(m.centre.x, flag.centre.x + stem(flag.centre.x));
+                EXPECT_EQ(m.radius, flag.radius);
+            }
+        }
+        EXPECT_EQ(i, shown.drawing().size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrangements, LaidOutArrangement,
+    ::testing::Values(ArrangementId::Landscape, ArrangementId::Sideways), nameOf);
 
 // Where a column's head and stem are drawn (pens included), on the screen of the arrangement.
 std::pair<double, double> inkOnScreen(const Arrangement &a, int column)
@@ -257,7 +379,9 @@ TEST_P(SystemsArrangement, EveryColumnUnderItsNotes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrangements, SystemsArrangement,
-    ::testing::Values(ArrangementId::Portrait, ArrangementId::Phone), nameOf);
+    ::testing::Values(ArrangementId::Landscape, ArrangementId::Portrait, ArrangementId::Sideways,
+        ArrangementId::Phone),
+    nameOf);
 
 // The screens of the school's devices, held either way: which arrangement each gets on a
 // touch screen, at what scale, and the least size of a note button there in CSS pixels.
@@ -283,9 +407,10 @@ TEST_P(ScreenTest, NoteButtonsForAFingertipAndNothingWiderThanTheScreen)
             << c.name;
     }
     EXPECT_LE(a.width * shown.scale, screen.viewport.width + 1e-9);
-    // Tablets show it whole; a phone scrolls.
+    // Tablets show it whole; a phone scrolls, its first screen whole.
     EXPECT_EQ(shown.scrolls, a.height * shown.scale > screen.viewport.height);
-    EXPECT_EQ(shown.scrolls, a.id == ArrangementId::Phone);
+    EXPECT_EQ(shown.scrolls, a.id == ArrangementId::Phone || a.id == ArrangementId::Sideways);
+    EXPECT_LE(a.firstScreen * shown.scale, screen.viewport.height + 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenTest,
@@ -295,9 +420,68 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenTest,
         ScreenCase { "ipad_air_portrait", { 820, 1180 }, "portrait", 44 },
         ScreenCase { "ipad_portrait", { 768, 1024 }, "portrait", 44 },
         ScreenCase { "ipad_pro_portrait", { 1024, 1366 }, "portrait", 44 },
+        ScreenCase { "phone_on_its_side", { 844, 390 }, "sideways", 44 },
+        ScreenCase { "small_phone_on_its_side", { 640, 360 }, "sideways", 44 },
+        ScreenCase { "smallest_phone_on_its_side", { 568, 320 }, "sideways", 38 },
         ScreenCase { "phone", { 390, 844 }, "phone", 32 },
-        ScreenCase { "small_phone", { 360, 640 }, "phone", 32 }),
+        ScreenCase { "small_phone", { 360, 640 }, "phone", 32 },
+        ScreenCase { "smallest_phone", { 320, 568 }, "phone", 31 }),
     table::caseName);
+
+// What a screen shows first where the arrangement scrolls: the title, the play buttons and the
+// other buttons, and the first system with its grid; nothing of a later system.
+TEST_P(EveryArrangement, FirstScreenHoldsAllButTheLaterSystems)
+{
+    const Arrangement &a = arrangement(GetParam());
+    const int later = a.systems.size() > 1 ? a.systems[1].place.top : a.height;
+    EXPECT_LE(a.firstScreen, later);
+    EXPECT_GE(a.firstScreen, a.systems.front().place.bottom());
+    for (const Control &c : a.controls) {
+        if (c.name == "Picture1")
+            continue;
+        const bool inLaterSystem = c.rect.top >= later;
+        EXPECT_TRUE(inLaterSystem || c.rect.bottom() <= a.firstScreen) << c.name;
+        EXPECT_TRUE(c.array == "Command4" || c.kind == Kind::TextBox || !inLaterSystem) << c.name;
+    }
+}
+
+// The captions and labels of a touch arrangement at 12 CSS pixels or more on every screen from
+// 320 x 568 up, either way round, each within its control: a character of the design's faces is
+// at most as wide as it is high, and a label grows as its text does.
+TEST(Screens, CaptionsLargeEnoughToReadAndWithinTheirControls)
+{
+    const auto characters = [](const std::string &text) {
+        return std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xc0) != 0x80; });
+    };
+    for (double shortSide : { 320.0, 360.0, 390.0, 414.0, 480.0, 600.0, 768.0, 820.0, 1024.0 })
+        for (double longSide = 568; longSide <= 1400; longSide += 14)
+            for (const Size viewport :
+                { Size { shortSide, longSide }, Size { longSide, shortSide } }) {
+                const Shown shown = arrangementFor(viewport, true, ArrangementChoice::Fitting);
+                const Arrangement &a = *shown.arrangement;
+                if (a.id == ArrangementId::Designed)
+                    continue;
+                for (const Control &c : a.controls) {
+                    if (c.kind == Kind::TextBox || c.text.empty())
+                        continue;
+                    const double size = textPixels(a, c, shown.scale);
+                    const std::string at = c.name + " at " + std::to_string(int(viewport.width))
+                        + " x " + std::to_string(int(viewport.height));
+                    EXPECT_GE(size * shown.scale, touchText - 1e-9) << at;
+                    if (c.kind == Kind::Button) {
+                        EXPECT_LE(characters(c.text) * size + 2 * 2, c.rect.width) << at;
+                        EXPECT_LE(1.2 * size + 2 * 2, c.rect.height) << at;
+                    } else {
+                        // The title on two lines where its arrangement is too narrow for one.
+                        const Control &designed = control(c.name);
+                        const double grown = size / pixelSize(designed.points);
+                        const int lines = c.rect.width < designed.rect.width ? 2 : 1;
+                        EXPECT_LE(designed.rect.width * grown / lines, c.rect.width + 0.5) << at;
+                        EXPECT_LE(designed.rect.height * grown * lines, c.rect.height + 0.5) << at;
+                    }
+                }
+            }
+}
 
 TEST(Screens, NothingWiderThanTheScreenFrom320Up)
 {
@@ -352,8 +536,13 @@ INSTANTIATE_TEST_SUITE_P(Choices, ChoiceTest,
             ArrangementChoice::LargeButtons, "landscape", false },
         ChoiceCase { "large_buttons_on_a_large_screen", { 1920, 1080 }, true,
             ArrangementChoice::LargeButtons, "landscape", false },
-        // A phone held sideways: two systems, as wide as the screen, scrolling.
-        ChoiceCase { "phone_on_its_side", { 844, 390 }, true, ArrangementChoice::Fitting,
+        // A phone held sideways: two systems, the first beside the title and the play buttons,
+        // scrolling.
+        ChoiceCase {
+            "phone_on_its_side", { 844, 390 }, true, ArrangementChoice::Fitting, "sideways", true },
+        // A touch screen wider than tall on which a tablet's arrangements would be too small:
+        // the one that scrolls least with buttons for a fingertip.
+        ChoiceCase { "small_touch_laptop", { 1024, 600 }, true, ArrangementChoice::Fitting,
             "portrait", true }),
     table::caseName);
 

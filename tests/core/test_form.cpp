@@ -109,14 +109,24 @@ private:
     const FakeClock &m_clock;
 };
 
+// A menu item by its id, as the page knows it: "saveAs".
+std::string idOf(design::MenuAction item)
+{
+    for (const auto frontEnd : { design::FrontEnd::Window, design::FrontEnd::Page })
+        for (const design::MenuItem &i : design::menuItems(frontEnd))
+            if (i.action == item)
+                return std::string(i.id);
+    return "?";
+}
+
 // The front end's way with files, as the calls the Form makes of it.
 class RecordingFiles final : public form::FileService {
 public:
     void chooseFile() override { calls.push_back("choose a file"); }
     void write(design::MenuAction item, const form::Melody &melody) override
     {
-        calls.push_back("write " + std::to_string(int(item)) + " " + melody.title + " "
-            + melodyCode(melody.choices));
+        calls.push_back("write " + idOf(item) + " " + melody.title + " "
+            + melodyCode(melody.choices) + (melody.path.empty() ? "" : " to " + melody.path));
     }
     void print(const form::Melody &melody) override
     {
@@ -138,6 +148,8 @@ public:
     }
     Pupil pupil() override { return kept_pupil; }
     void keepPupil(const Pupil &pupil) override { kept_pupil = pupil; }
+    bool sharedComputer() override { return shared; }
+    void keepSharedComputer(bool isShared) override { shared = isShared; }
     void askPupil(const Pupil &current) override
     {
         calls.push_back("ask for the pupil " + pupilLine(current));
@@ -178,6 +190,7 @@ public:
     std::vector<std::string> calls;
     Pupil kept_pupil;
     std::string kept_sound;
+    bool shared = false;
     // Newest first.
     std::vector<form::KeptMelody> kept;
     std::optional<form::KeptMelody> onLeaving;
@@ -330,11 +343,13 @@ TEST_F(FormTest, TheMenuHandsEachItemToItsPart)
         std::string call;
     } items[] = {
         { design::MenuAction::Open, "choose a file" },
-        { design::MenuAction::Save, "write 1 たろう " + code },
-        { design::MenuAction::Export, "write 2 たろう " + code },
-        { design::MenuAction::ExportSound, "write 3 たろう " + code },
-        { design::MenuAction::ExportPicture, "write 4 たろう " + code },
-        { design::MenuAction::ExportLargePicture, "write 5 たろう " + code },
+        // A file the front end cannot write again, as the page's: saved under a name.
+        { design::MenuAction::Save, "write saveAs たろう " + code },
+        { design::MenuAction::SaveAs, "write saveAs たろう " + code },
+        { design::MenuAction::Export, "write export たろう " + code },
+        { design::MenuAction::ExportSound, "write sound たろう " + code },
+        { design::MenuAction::ExportPicture, "write picture たろう " + code },
+        { design::MenuAction::ExportLargePicture, "write largePicture たろう " + code },
         { design::MenuAction::Print, "print たろう " + code },
         { design::MenuAction::CopyCode, "copy " + code },
         { design::MenuAction::PasteCode, "paste" },
@@ -387,14 +402,14 @@ TEST_F(FormTest, WhatTheMenuBringsBackOpensOrIsToldAbout)
     } cases[] = {
         { "a melody file", [](Form &f) { f.OpenFile(fileOf("a.mid", chosen)); }, chosen, "" },
         { "a file that could not be read", [](Form &f) { f.OpenFile({ "a.mid", std::nullopt }); },
-            std::nullopt, std::string(design::unreadableFileMessage) },
+            std::nullopt, "a.mid：" + std::string(design::unreadableFileMessage) },
         { "not a MIDI file",
             [](Form &f) { f.OpenFile({ "a.mid", std::vector<std::uint8_t> { 'h', 'i' } }); },
-            std::nullopt, message(MidiFileError::NotMidi) },
+            std::nullopt, "a.mid：" + message(MidiFileError::NotMidi) },
         { "over the limit",
             [](Form &
                     f) { f.OpenFile({ "a.mid", std::vector<std::uint8_t>(maxMidiFileBytes + 1) }); },
-            std::nullopt, message(MidiFileError::TooLarge) },
+            std::nullopt, "a.mid：" + message(MidiFileError::TooLarge) },
         { "a page address with a code",
             [](Form &f) { f.PasteCode("https://school.example/tonvelo/#m=00000300000001\n"); },
             pasted, "" },
@@ -405,8 +420,10 @@ TEST_F(FormTest, WhatTheMenuBringsBackOpensOrIsToldAbout)
         { "nothing kept yet to choose from",
             [](Form &f) { f.Menu(design::MenuAction::OpenEarlier); }, std::nullopt,
             std::string(design::noLastMelodyMessage) },
-        { "a write that failed", [](Form &f) { f.WriteFailed(); }, std::nullopt,
-            std::string(design::unwritableFileMessage) },
+        { "a write that failed", [](Form &f) { f.WriteFailed("a.wav"); }, std::nullopt,
+            "a.wav：" + std::string(design::unwritableFileMessage) },
+        { "a write with no file of its own that failed", [](Form &f) { f.WriteFailed(); },
+            std::nullopt, std::string(design::unwritableFileMessage) },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -501,6 +518,71 @@ TEST_F(FormTest, EveryChangeIsAStepToUndoAndRedoInSilence)
     }
 }
 
+TEST_F(FormTest, SavingWritesTheMelodysOwnFileAndAsksOnlyForANewName)
+{
+    const std::string code = melodyCode(chosen);
+    // A file the front end can write again: saved there, without a question.
+    form.OpenFile({ "たろう.mid", WriteMidiFile(chosen), "/home/pupil/たろう.mid" });
+    form.Command4_Click(0);
+    const std::string changed = melodyCode(form.model().ColumnChoice);
+    form.Menu(design::MenuAction::Save);
+    form.Menu(design::MenuAction::SaveAs);
+    EXPECT_EQ(files.calls,
+        (std::vector<std::string> { "write save たろう " + changed + " to /home/pupil/たろう.mid",
+            "write saveAs たろう " + changed + " to /home/pupil/たろう.mid" }));
+
+    // Saved under another name, the melody belongs to that file, and so does every step of it.
+    form.Saved("はなこ.mid", "/home/pupil/はなこ.mid");
+    EXPECT_EQ(view.fileName, "はなこ");
+    EXPECT_FALSE(view.fileChanged);
+    form.Undo();
+    EXPECT_EQ(view.fileName, "はなこ");
+    EXPECT_TRUE(view.fileChanged) << "the press taken back differs from what the file holds";
+    files.calls.clear();
+    form.Menu(design::MenuAction::Save);
+    EXPECT_EQ(files.calls,
+        std::vector<std::string> { "write save はなこ " + code + " to /home/pupil/はなこ.mid" });
+}
+
+// The reset begins another piece of work; taking it back brings the melody back in its file,
+// so that the next save goes there and not to a second file.
+TEST_F(FormTest, UndoAndRedoBringBackTheFileTheMelodyBelongedTo)
+{
+    form.OpenFile({ "たろう.mid", WriteMidiFile(chosen), "/home/pupil/たろう.mid" });
+    form.Command1_Click();
+    EXPECT_EQ(view.fileName, "");
+    form.Menu(design::MenuAction::Undo);
+    expectShows(chosen);
+    EXPECT_EQ(view.fileName, "たろう");
+    EXPECT_FALSE(view.fileChanged);
+    files.calls.clear();
+    form.Menu(design::MenuAction::Save);
+    EXPECT_EQ(files.calls,
+        std::vector<std::string> {
+            "write save たろう " + melodyCode(chosen) + " to /home/pupil/たろう.mid" });
+
+    // Forward again: the new melody, no file, a fresh name; and back to the file once more.
+    form.Menu(design::MenuAction::Redo);
+    EXPECT_EQ(view.fileName, "");
+    EXPECT_EQ(form.melody().title, form::freshTitle(now));
+    EXPECT_EQ(form.melody().path, "");
+    form.Undo();
+    EXPECT_EQ(form.melody().path, "/home/pupil/たろう.mid");
+
+    // An empty melody in a file emptied by the reset is a step too: its file comes back.
+    form.OpenFile({ "空.mid", WriteMidiFile({}), "/home/pupil/空.mid" });
+    form.Command1_Click();
+    form.Undo();
+    EXPECT_EQ(view.fileName, "空");
+
+    // Another file opened, and taken back: the melody before, in its own file.
+    form.OpenFile({ "じろう.mid", WriteMidiFile({}), "/home/pupil/じろう.mid" });
+    form.OpenFile({ "たろう.mid", WriteMidiFile(chosen), "/home/pupil/たろう.mid" });
+    form.Undo();
+    EXPECT_EQ(view.fileName, "じろう");
+    expectShows({});
+}
+
 TEST_F(FormTest, AHundredStepsAndMoreGoBackToTheStart)
 {
     // Column 0's six notes in turn, 150 presses, each a step.
@@ -583,7 +665,8 @@ TEST_F(FormTest, ThePupilsNameIsKeptShownAndOnEveryMelody)
     EXPECT_EQ(form.melody().title,
         "7 山田たろう" + form::freshTitle(now).substr(std::string("旋律").size()));
     form.Menu(design::MenuAction::Save);
-    EXPECT_EQ(files.calls.back().rfind("write 1 7 山田たろう 2026年", 0), 0u) << files.calls.back();
+    EXPECT_EQ(files.calls.back().rfind("write saveAs 7 山田たろう 2026年", 0), 0u)
+        << files.calls.back();
 
     // A file of another pupil opens under its own name; a device without a pupil's name takes
     // the file's pupil for the melody's.
@@ -600,6 +683,44 @@ TEST_F(FormTest, ThePupilsNameIsKeptShownAndOnEveryMelody)
     next.Load();
     EXPECT_EQ(next.melody().pupil, files.kept_pupil);
     EXPECT_EQ(view.pupilLine, "12番 じろう");
+}
+
+// One login for a class: after the choice, every start asks for the name, and the device keeps
+// none past the session.
+TEST_F(FormTest, OnASharedComputerTheNameIsAskedAtEveryStartAndNotKept)
+{
+    form.SetPupil({ "山田たろう", "3年1組", "7" });
+    EXPECT_FALSE(form.isChecked(design::MenuAction::SharedComputer));
+    form.Shown();
+    EXPECT_TRUE(files.calls.empty()) << "a computer of one pupil asks nothing at the start";
+
+    // Chosen: the name holds for this session, and the device forgets it.
+    form.Menu(design::MenuAction::SharedComputer);
+    EXPECT_TRUE(form.isChecked(design::MenuAction::SharedComputer));
+    EXPECT_TRUE(files.shared);
+    EXPECT_EQ(files.kept_pupil, Pupil {});
+    EXPECT_EQ(form.pupil().name, "山田たろう");
+
+    // The next start: nobody's name, asked for once the window is up; the one given goes with
+    // the session.
+    Form next { view, files };
+    next.Load();
+    EXPECT_EQ(next.pupil(), Pupil {});
+    EXPECT_EQ(view.pupilLine, "");
+    EXPECT_TRUE(next.isChecked(design::MenuAction::SharedComputer));
+    files.calls.clear();
+    next.Shown();
+    EXPECT_EQ(files.calls, std::vector<std::string> { "ask for the pupil " });
+    next.SetPupil({ "はなこ", "3年2組", "４" });
+    EXPECT_EQ(view.pupilLine, "3年2組 4番 はなこ");
+    EXPECT_EQ(files.kept_pupil, Pupil {});
+    next.OpenMelody(chosen);
+    EXPECT_EQ(next.melody().title, "4 はなこ");
+
+    // Chosen again, the device is one pupil's: the name is kept once more.
+    next.Menu(design::MenuAction::SharedComputer);
+    EXPECT_FALSE(files.shared);
+    EXPECT_EQ(files.kept_pupil, (Pupil { "はなこ", "3年2組", "4" }));
 }
 
 TEST_F(FormTest, NoteNamesAreAnOptionOfThePrintedPage)

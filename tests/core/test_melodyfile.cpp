@@ -2,6 +2,7 @@
 // everything else without reading outside the input.
 
 #include "namedcase.h"
+#include "writtencodes.h"
 
 #include "melody/melodycode.h"
 #include "melody/midifile.h"
@@ -54,11 +55,39 @@ INSTANTIATE_TEST_SUITE_P(Codes, CodeTest,
         CodeCase { "fifteen_digits", "162534162534160", std::nullopt },
         CodeCase { "choice_seven", "16253416253417", std::nullopt },
         CodeCase { "a_letter", "1625341625341a", std::nullopt },
-        CodeCase { "space_inside", "1625341 625341", std::nullopt },
+        CodeCase { "line_break_inside", "1625341\n6253416", std::nullopt },
+        CodeCase { "separators_only", " - ー ", std::nullopt },
         CodeCase { "address_with_another_fragment", "http://x/#n=16253416253416", std::nullopt },
         CodeCase { "address_with_more_after", "http://x/#m=16253416253416&x", std::nullopt },
         CodeCase { "nothing", "", std::nullopt }),
     table::caseName);
+
+// A code as a teacher writes it on the board or a pupil types it: the same table the front
+// ends' tests give each of their entries.
+TEST(MelodyCode, ReadAsPeopleWriteIt)
+{
+    for (const table::WrittenCode &written : table::writtenCodes) {
+        SCOPED_TRACE(written.name);
+        const auto parsed = parseMelodyCode(written.text);
+        if (written.code) {
+            ASSERT_TRUE(parsed);
+            EXPECT_EQ(melodyCode(*parsed), written.code);
+        } else {
+            EXPECT_EQ(parsed, std::nullopt);
+        }
+        // Even a code that is no melody's is written as a code.
+        EXPECT_TRUE(looksLikeMelodyCode(written.text) || !written.code);
+    }
+}
+
+TEST(MelodyCode, WhatLooksLikeACode)
+{
+    for (const char *code : { "1234", "１２３４", "1625 3416 2534 17", "16253416253416",
+             "https://school.example/#m=12", "http://x/#m=abc" })
+        EXPECT_TRUE(looksLikeMelodyCode(code)) << code;
+    for (const char *other : { "", "  ", "taro.mid", "1234.mid", "class/", "-", "12a" })
+        EXPECT_FALSE(looksLikeMelodyCode(other)) << other;
+}
 
 TEST(MelodyCode, WrittenAsDigitsAndReadBack)
 {
@@ -150,14 +179,15 @@ TEST(MidiFile, RoundTrip)
 // always was after it, the name's fields in Tonvelo's own text event; read back as written.
 TEST(MidiFile, NamedFileCarriesThePupil)
 {
-    const Pupil pupil { "山田たろう", "3年1組", "７" };
-    const auto bytes = WriteMidiFile(chosen, pupil);
-    const std::string line = "3年1組 ７番 山田たろう";
+    // The number in ASCII digits, however it was typed.
+    const Pupil pupil { "山田たろう", "3年1組", "7" };
+    const auto bytes = WriteMidiFile(chosen, { "山田たろう", "3年1組", "７" });
+    const std::string line = "3年1組 7番 山田たろう";
     ASSERT_GT(bytes.size(), 26u + line.size());
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 22, bytes.begin() + 26),
         (std::vector<std::uint8_t> { 0x00, 0xFF, 0x03, std::uint8_t(line.size()) }));
     EXPECT_EQ(std::string(bytes.begin() + 26, bytes.begin() + 26 + long(line.size())), line);
-    const std::string fields = "Tonvelo pupil 山田たろう\t3年1組\t７";
+    const std::string fields = "Tonvelo pupil 山田たろう\t3年1組\t7";
     EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(fields), std::string::npos);
     EXPECT_EQ(std::get<MelodyFile>(ReadMidiFile(bytes)), (MelodyFile { chosen, pupil }));
 
@@ -221,6 +251,55 @@ TEST(MidiFile, TheInstrumentIsTheFirstProgramChangeOfChannelOneBeforeANote)
     EXPECT_EQ(withEvents("00 C0 4A 00 C0 6B"), 0x4A) << "the first";
     EXPECT_EQ(withEvents("00 C0 4A 00 6B"), 0x4A) << "running status";
     EXPECT_EQ(withEvents("00 903C7F 00 803C40 00 C0 6B"), 0) << "after a note";
+}
+
+TEST(Pupil, TheNumberInASCIIDigits)
+{
+    const struct {
+        const char *typed;
+        const char *kept;
+    } cases[] = {
+        { "7", "7" },
+        { "７", "7" },
+        { "０７", "07" },
+        { "１２番", "12" },
+        { "12番", "12" },
+        { "番", "番" },
+        { "7-2", "7-2" },
+        { "なな", "なな" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(cleaned({ "たろう", "", c.typed }).number, c.kept) << c.typed;
+    EXPECT_EQ(pupilLine(cleaned({ "たろう", "", "１５番" })), "15番 たろう");
+}
+
+TEST(Pupil, TheClassAsAGradeAndAClassOrAsWritten)
+{
+    const struct {
+        const char *grade;
+        const char *schoolClass;
+        const char *group;
+    } cases[] = {
+        { "3年", "2組", "3年2組" },
+        { "3", "2", "3年2組" },
+        { "３", "２", "3年2組" },
+        { "", "2", "2組" },
+        { "3年", "", "3年" },
+        { "", "1-2", "1-2" },
+        { "", "さくら", "さくら" },
+        { "5年", "A組", "5年A組" },
+        { "", "", "" },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(groupOf(c.grade, c.schoolClass), c.group) << c.grade << " " << c.schoolClass;
+        // And back into the dialog's two boxes, as offered.
+        const auto [grade, schoolClass] = gradeAndClassOf(c.group);
+        EXPECT_EQ(groupOf(grade, schoolClass), c.group) << c.group;
+    }
+    EXPECT_EQ(gradeAndClassOf("3年2組"), (std::pair<std::string, std::string> { "3年", "2組" }));
+    EXPECT_EQ(gradeAndClassOf("1-2"), (std::pair<std::string, std::string> { "", "1-2" }));
+    EXPECT_EQ(offeredGrades().front(), "1年");
+    EXPECT_EQ(offeredClasses().back(), "10組");
 }
 
 // A damaged name (bytes that are no UTF-8) is not taken, and the melody still opens.

@@ -6,7 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { describe, open, sharedSession, wordsAtSynth } from './harness.mjs';
+import { describe, launch, open, sharedSession, wordsAtSynth } from './harness.mjs';
 
 const session = sharedSession();
 
@@ -70,19 +70,56 @@ test('the pupil\'s name: asked for once, kept, in the title and in the saved fil
     const page = await open(session.browser.context, session.server.url);
     await menu(page, 'pupil');
     await page.locator('#pupilDialog').waitFor({ state: 'visible' });
+    // 組 as a grade and a class, a number alone taking its word; the number typed full-width.
     await page.fill('#pupilName', '山田たろう');
-    await page.fill('#pupilGroup', '3年1組');
+    await page.fill('#pupilGrade', '3');
+    await page.fill('#pupilClass', '1組');
     await page.fill('#pupilNumber', '７');
+    assert.deepEqual(await page.$$eval('#pupilGradeChoices option', (o) => o.map((e) => e.value)),
+        ['1年', '2年', '3年', '4年', '5年', '6年']);
     await page.click('#pupilForm button[type=submit]');
-    await page.waitForFunction(() => document.title === '3年1組 ７番 山田たろう — Tonvelo　by Vaskeri');
+    await page.waitForFunction(() => document.title === '3年1組 7番 山田たろう — Tonvelo　by Vaskeri');
     await page.click('#Command4-0');
     const saved = await savedFile(page);
-    assert.equal(saved.name, '７ 山田たろう.mid');
-    assert.ok(saved.bytes.includes(Buffer.from('3年1組 ７番 山田たろう')), 'no track name');
-    assert.ok(saved.bytes.includes(Buffer.from('Tonvelo pupil 山田たろう\t3年1組\t７')));
+    assert.equal(saved.name, '7 山田たろう.mid');
+    assert.ok(saved.bytes.includes(Buffer.from('3年1組 7番 山田たろう')), 'no track name');
+    assert.ok(saved.bytes.includes(Buffer.from('Tonvelo pupil 山田たろう\t3年1組\t7')));
     const next = await open(session.browser.context, session.server.url);
-    assert.equal(await next.title(), '3年1組 ７番 山田たろう — Tonvelo　by Vaskeri');
+    assert.equal(await next.title(), '3年1組 7番 山田たろう — Tonvelo　by Vaskeri');
+    // Asked again, the dialog shows what was given, 組 in its two parts.
+    await menu(next, 'pupil');
+    await next.locator('#pupilDialog').waitFor({ state: 'visible' });
+    assert.deepEqual(await next.$$eval('#pupilForm input', (i) => i.map((e) => e.value)), ['山田たろう', '3年', '1組', '7']);
+    await next.keyboard.press('Escape');
     assert.deepEqual(page.errors, []);
+});
+
+test('a computer the pupils share: the name asked at every visit and kept for that visit only', async () => {
+    const browser = await launch();
+    try {
+        const first = await open(browser.context, session.server.url);
+        await menu(first, 'pupil');
+        await first.fill('#pupilName', 'たろう');
+        await first.click('#pupilForm button[type=submit]');
+        await first.waitForFunction(() => document.title.startsWith('たろう — '));
+        await menu(first, 'sharedComputer');
+        assert.equal(await first.locator('#menu-sharedComputer').getAttribute('aria-checked'), 'true');
+        assert.equal(await first.evaluate(() => localStorage.getItem('tonvelo.pupil')), null);
+        assert.equal(await first.title(), 'たろう — Tonvelo　by Vaskeri', 'the name holds for the visit');
+        for (const pupil of ['はなこ', 'じろう']) {
+            const visit = await open(browser.context, session.server.url);
+            await visit.locator('#pupilDialog').waitFor({ state: 'visible' });
+            assert.deepEqual(await visit.$$eval('#pupilForm input', (i) => i.map((e) => e.value)), ['', '', '', '']);
+            assert.equal(await visit.locator('#menu-sharedComputer').getAttribute('aria-checked'), 'true');
+            await visit.fill('#pupilName', pupil);
+            await visit.click('#pupilForm button[type=submit]');
+            await visit.waitForFunction((p) => document.title === `${p} — Tonvelo　by Vaskeri`, pupil);
+            assert.equal(await visit.evaluate(() => localStorage.getItem('tonvelo.pupil')), null);
+            assert.deepEqual(visit.errors, []);
+        }
+    } finally {
+        await browser.close();
+    }
 });
 
 test('the class from files, a ZIP and pasted links, sorted, with the broken files listed, and played', async () => {
@@ -133,6 +170,23 @@ test('the class from files, a ZIP and pasted links, sorted, with the broken file
     await page.click('#classList .classMelody:nth-child(2) button.play');
     const words = (await wordsAtSynth(page, 4)).map((w) => describe(w.word));
     assert.deepEqual(words.slice(0, 4), ['+69', '-69', '+64', '-64']);
+    assert.deepEqual(page.errors, []);
+});
+
+test('codes pasted into the overview as people write them, a line each', async () => {
+    const written = JSON.parse(await readFile(new URL('../support/written-codes.json', import.meta.url)));
+    const page = await open(session.browser.context, session.server.url);
+    await menu(page, 'classOverview');
+    await page.locator('#classDialog').waitFor({ state: 'visible' });
+    await page.click('#classAddCodes');
+    await page.fill('#classCodes', written.map((w) => w.text).join('\n'));
+    await page.click('#classAddCodes');
+    await page.waitForSelector('#classList .failed');
+    const codes = await page.$$eval('#classList .classMelody .code', (s) => s.map((e) => e.textContent));
+    assert.deepEqual(codes.sort(), written.filter((w) => w.code).map((w) => w.code).sort());
+    const failed = await page.$$eval('#classList .failed', (s) => s.map((e) => e.textContent));
+    assert.deepEqual(failed.map((f) => f.split('　')[0].trim()), written.filter((w) => !w.code).map((w) => w.text.trim()));
+    assert.ok(failed.every((f) => f.includes('旋律コードではありません。')), failed.join(' | '));
     assert.deepEqual(page.errors, []);
 });
 

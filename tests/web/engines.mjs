@@ -23,13 +23,17 @@ const missing = {
         clickAfterRightClick: 'WebKitWebDriver loses the click that follows a right-click (the '
             + 'right-click itself reaches the page)',
         narrowWindow: 'MiniBrowser\'s window is at least 447 pixels wide',
+        launchQueue: 'WebKit has no launch queue: an app on a home screen is not opened with files',
         cdp: 'the browser\'s memory figures come from the Chrome DevTools Protocol',
+        fingerSteps: 'WebKitWebDriver hands a touch to the page as mouse events: a finger put down, '
+            + 'moved and lifted step by step is not to be had',
         soundOnResume: 'once a suspended audio context runs again, WebKitGTK\'s audio output plays for '
             + '50 to 80 ms, then nothing for 0.3 to 1 s (its clock stops, then jumps ahead by as much): '
             + 'a note then is lost, with the sound in an AudioWorklet as well',
     },
     firefox: {
         cdp: 'the browser\'s memory figures come from the Chrome DevTools Protocol',
+        launchQueue: 'Firefox has no launch queue: it installs no apps to open files with',
         scriptsWithoutGesture: 'puppeteer runs every script over WebDriver BiDi as the user\'s activation, '
             + 'and Firefox then starts an audio context its autoplay policy held',
         steadyOutput: 'Firefox\'s audio stream to the audio server stumbles on a busy machine, each stumble '
@@ -588,6 +592,30 @@ async function launchChromium({ autoplay, touch, audible }) {
             await rm(profile, { recursive: true, force: true });
         },
     };
+}
+
+// A finger on the page's touch screen, put down, moved and lifted at points of the viewport one
+// step at a time: Chromium's touch input through the DevTools protocol, Firefox's through
+// WebDriver BiDi (see unsupported('fingerSteps')).
+export async function finger(page) {
+    if (engine === 'chromium') {
+        const session = await page.context().newCDPSession(page);
+        const send = (type, touchPoints) => session.send('Input.dispatchTouchEvent', { type, touchPoints });
+        return {
+            down: (x, y) => send('touchStart', [{ x, y }]),
+            move: (x, y) => send('touchMove', [{ x, y }]),
+            up: () => send('touchEnd', []),
+        };
+    }
+    if (engine === 'firefox') {
+        const screen = page.page.touchscreen;
+        return {
+            down: (x, y) => screen.touchStart(x, y),
+            move: (x, y) => screen.touchMove(x, y),
+            up: () => screen.touchEnd(),
+        };
+    }
+    throw new Error(unsupported('fingerSteps'));
 }
 
 // The engine's browser with a fresh profile. As in a pupil's browser, the audio may only start

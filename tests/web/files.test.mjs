@@ -38,11 +38,11 @@ test('the menu opens under its button, and goes with Escape', async () => {
     await menu.waitFor({ state: 'visible' });
     // Of the arrangements' items, the one that changes the arrangement shown.
     const items = await page.$$eval('#menu button:not([hidden])', (b) => b.map((e) => e.firstChild.textContent));
-    assert.deepEqual(items, ['開く…', '保存…', '音を書き出す（WAV）', '楽譜を画像に書き出す（PNG）',
+    assert.deepEqual(items, ['開く…', '保存', '音を書き出す（WAV）', '楽譜を画像に書き出す（PNG）',
         '楽譜を2倍の画像に書き出す（PNG）', '印刷…', '元に戻す', 'やり直す', '旋律コードをコピー',
         '旋律コードを貼り付け', '旋律コードを入力…', '旋律のリンクをコピー', '前回の旋律を開く', '以前の旋律…',
-        '名前…', '書き出しと印刷に音名を付ける', '書き出しと印刷に運指を付ける', '音色…', 'ゆっくり再生',
-        'クラスの旋律を見る…', '表示：大きいボタン']);
+        '名前…', '共用のコンピューター', '書き出しと印刷に音名を付ける', '書き出しと印刷に運指を付ける', '音色…',
+        'ゆっくり再生', 'クラスの旋律を見る…', '表示：大きいボタン']);
     const button = await page.locator('#Command6').boundingBox();
     const box = await menu.boundingBox();
     assert.ok(Math.abs(box.x - button.x) < 1 && Math.abs(box.y - (button.y + button.height)) < 1, `menu at ${box.x},${box.y}`);
@@ -102,6 +102,58 @@ test('saved, then opened again from the file picker, silently', async () => {
     await page.click('#Command1');
     await page.waitForFunction(() => document.title === 'Tonvelo　by Vaskeri');
     assert.match((await download(page, 'save')).name, /^旋律 \d+年\d+月\d+日 \d+時\d+分\.mid$/);
+    // The reset taken back: the melody, changed, is the file's again, and Ctrl+S downloads it by
+    // the file's name.
+    await shortcut(page, 'z');
+    await page.waitForFunction(() => document.title === '*hanako — Tonvelo　by Vaskeri');
+    const [again] = await Promise.all([page.waitForEvent('download'), shortcut(page, 's')]);
+    assert.equal(again.suggestedFilename(), 'hanako.mid');
+    assert.deepEqual(page.errors, []);
+});
+
+// What a Chromebook's Files app does with a .mid once the page is installed: the manifest says
+// the app opens melody files, and the browser hands the file chosen to the page's launch queue.
+// The launch itself is the system's (the installed app and the Files app), which the driver
+// cannot do: Chromium's own reading of the manifest is checked, and its launch queue given a
+// file as the browser gives it, a handle to a file of the device.
+test('an installed app opened with a melody file opens it', { skip: unsupported('launchQueue') }, async () => {
+    const page = await session.browser.context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.addInitScript(() => {
+        const queue = window.launchQueue;
+        const setConsumer = queue.setConsumer.bind(queue);
+        queue.setConsumer = (consumer) => {
+            window.tonveloLaunch = consumer;
+            setConsumer(consumer);
+        };
+    });
+    await page.goto(session.server.url);
+    await page.waitForSelector('#Command4-83');
+    // Chromium reads the file handler without a word against it (it says why it ignores one: an
+    // action outside the app, an extension without its dot), for .mid within the app.
+    const cdp = await page.context().newCDPSession(page);
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    const [handler] = JSON.parse(manifest.data).file_handlers;
+    assert.equal(new URL(handler.action, session.server.url).href, new URL('./', session.server.url).href);
+    assert.ok(handler.accept['audio/midi'].includes('.mid'));
+
+    const good = Buffer.from('4D546864000000060000000101E04D54726B0000002500FF011D546F6E76656C6F206D656C6F647920333030303030303030303030303600FF2F00', 'hex');
+    await page.waitForFunction(() => typeof window.tonveloLaunch === 'function');
+    await page.evaluate(async (bytes) => {
+        const folder = await navigator.storage.getDirectory();
+        const handle = await folder.getFileHandle('taro.mid', { create: true });
+        const writable = await handle.createWritable();
+        await writable.write(new Uint8Array(bytes));
+        await writable.close();
+        await window.tonveloLaunch({ files: [handle], targetURL: location.href });
+    }, [...good]);
+    await page.waitForFunction(() => location.hash === '#m=30000000000006');
+    assert.equal(await page.title(), 'taro — Tonvelo　by Vaskeri');
+    assert.equal(await pressed(page, 2), 'true');
+    assert.deepEqual(errors, []);
+    await page.close();
 });
 
 test('a dropped file opens; a bad one is told about and changes nothing', async () => {
@@ -117,7 +169,7 @@ test('a dropped file opens; a bad one is told about and changes nothing', async 
     };
     await drop('text.mid', Buffer.from('hello'));
     await page.locator('#message').waitFor({ state: 'visible' });
-    assert.equal(await page.locator('#messageText').textContent(), 'このファイルはMIDIファイルではありません。');
+    assert.equal(await page.locator('#messageText').textContent(), 'text.mid：このファイルはMIDIファイルではありません。');
     await page.click('#message button');
     assert.equal(await pressed(page, 3), 'true');
 
@@ -163,7 +215,7 @@ test('a sound file that cannot be made is told about', async () => {
             await choose(page, melody);
             await menu(page, 'sound');
             await page.locator('#message').waitFor({ state: 'visible' });
-            assert.equal(await page.locator('#messageText').textContent(), 'ファイルを保存できませんでした。');
+            assert.equal(await page.locator('#messageText').textContent(), '旋律.wav：ファイルを保存できませんでした。');
         });
     } finally {
         await changed.stop();
@@ -250,17 +302,31 @@ test('the melodies kept are never worse than before: untouched visits keep nothi
     }
 });
 
-test('a code typed in full-width digits, as a Japanese keyboard types it', async () => {
+test('codes typed in as people write them: in groups, with hyphens, in full-width digits', async () => {
+    const written = JSON.parse(await readFile(new URL('../support/written-codes.json', import.meta.url)));
     const page = await open(session.browser.context, session.server.url);
-    await menu(page, 'typeCode');
-    await page.locator('#codeDialog').waitFor({ state: 'visible' });
-    // Digits as the keyboard's full-width ones, and ideographic spaces around them; then Enter.
-    await page.evaluate((text) => {
-        document.getElementById('codeField').value = text;
-        document.querySelector('#codeDialog form').requestSubmit();
-    }, `\u3000${wide(code)}\u3000`);
-    await page.waitForFunction((c) => location.hash === `#m=${c}`, code);
-    assert.equal(await page.$('#codeDialog'), null);
+    // Each in turn into the dialog, then Enter: a code opens its melody, anything else is told
+    // about and leaves the melody as it was.
+    let shown = '00000000000000';
+    for (const { name, text, code } of written) {
+        await menu(page, 'typeCode');
+        await page.locator('#codeDialog').waitFor({ state: 'visible' });
+        await page.evaluate((t) => {
+            document.getElementById('codeField').value = t;
+            document.querySelector('#codeDialog form').requestSubmit();
+        }, text);
+        if (code) {
+            shown = code;
+            await page.waitForFunction((c) => location.hash === `#m=${c}`, code);
+        } else {
+            await page.locator('#message').waitFor({ state: 'visible' });
+            assert.match(await page.locator('#messageText').textContent(), /^旋律コードではありません。/, name);
+            await page.click('#message button');
+            await page.locator('#message').waitFor({ state: 'hidden' });
+            assert.equal(await page.evaluate(() => location.hash), `#m=${shown}`, name);
+        }
+        assert.equal(await page.$('#codeDialog'), null);
+    }
     assert.deepEqual(page.errors, []);
     await page.close();
 });

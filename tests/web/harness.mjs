@@ -9,7 +9,7 @@ import { join, resolve } from 'node:path';
 import { serve } from '../../scripts/serve.mjs';
 import { engine, launchEngine, pageWithScripts } from './engines.mjs';
 
-export { engine, tooNarrow, unsupported } from './engines.mjs';
+export { engine, finger, tooNarrow, unsupported } from './engines.mjs';
 
 export const siteDir = resolve(process.env.TONVELO_SITE || 'build/web/site');
 

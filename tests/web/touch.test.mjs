@@ -1,12 +1,14 @@
 // The page on touch screens: the arrangement each of the pupils' screens gets, its note
 // buttons' size and nothing outside the screen, in the touch arrangement and as designed; a
-// tap drawing its note over its own column; the arrangement chosen from the menu, kept for the
-// next visit; switching and turning the screen keep the melody and the focus; the keyboard as
-// designed. Only the DOM, viewport sizes and taps: what every engine has.
+// tap drawing its note over its own column; the file menu in a finger's reach on a short
+// screen; a tap pressing once and sounding as the finger lands, a swipe over the grid pressing
+// nothing; the arrangement chosen from the menu, kept for the next visit; switching and turning
+// the screen keep the melody and the focus; the keyboard as designed. The DOM, viewport sizes
+// and taps, what every engine has, and a finger's steps where the driver has them.
 
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { client, launch, open, staffPixel, startServer, tooNarrow } from './harness.mjs';
+import { client, engine, finger, launch, open, staffPixel, startServer, synthLog, tooNarrow, unsupported } from './harness.mjs';
 
 const session = {};
 before(async () => {
@@ -27,7 +29,11 @@ const screens = [
     { width: 1366, height: 768, arrangement: 'landscape', least: 44 },
     { width: 390, height: 844, arrangement: 'phone', least: 32 },
     { width: 360, height: 640, arrangement: 'phone', least: 32 },
+    { width: 844, height: 390, arrangement: 'sideways', least: 44 },
+    { width: 640, height: 360, arrangement: 'sideways', least: 44 },
+    { width: 568, height: 320, arrangement: 'sideways', least: 38 },
 ];
+const scrolling = (arrangement) => arrangement === 'phone' || arrangement === 'sideways';
 
 // The screens (or [screen, ...] rows) the engine's window can take, saying why any is left out.
 const reachable = (t, list) => list.filter((item) => {
@@ -93,8 +99,8 @@ describe('every note button for a fingertip, nothing outside the screen', () => 
             assert.ok(shown.least >= screen.least, `note buttons ${shown.least} px at ${at}`);
             assert.deepEqual(shown.outside, [], `outside the ${at} screen`);
             assert.ok(shown.pageWidth <= shown.room, `the page ${shown.pageWidth} px wide at ${at}`);
-            // Only a phone scrolls, and only down.
-            assert.equal(shown.scrolls, screen.arrangement === 'phone', at);
+            // Only a phone scrolls, upright or on its side, and only down.
+            assert.equal(shown.scrolls, scrolling(screen.arrangement), at);
         }
         assert.deepEqual(page.errors, []);
         await page.close();
@@ -157,23 +163,149 @@ function newInk(page, id) {
 }
 
 test('a tap draws its note over its own column, in its own system', async (t) => {
-    // Column 3's ラ, at the end of the first system; column 4's レ starting the second; on a
-    // phone column 13's low レ, at the foot of the page.
-    for (const [screen, id] of reachable(t, [[screens[3], 'Command4-20'], [screens[3], 'Command4-24'], [screens[6], 'Command4-83']])) {
+    // Upright: column 3's ラ, at the end of the first system; column 4's レ starting the second;
+    // on a phone column 13's low レ, at the foot of the page. On the staff laid out to its grid:
+    // column 0's high レ, column 7's quarter and column 13's low レ in one line, and on a phone on
+    // its side column 1 beside the play buttons and column 9 at the end of bar 3.
+    const cases = [[screens[3], 'Command4-20'], [screens[3], 'Command4-24'], [screens[6], 'Command4-83'],
+        [screens[0], 'Command4-0'], [screens[2], 'Command4-45'], [screens[4], 'Command4-83'],
+        [screens[8], 'Command4-8'], [screens[8], 'Command4-57']];
+    for (const [screen, id] of reachable(t, cases)) {
         const page = await fresh(screen);
         await rememberStaff(page, id);
         await page.tap(`#${id}`);
         await page.waitForFunction((id) => document.getElementById(id).getAttribute('aria-pressed') === 'true', id);
         const drawn = await newInk(page, id);
-        assert.ok(drawn.head, `nothing drawn over ${id}`);
+        const at = `${id} at ${screen.width} x ${screen.height}`;
+        assert.ok(drawn.head, `nothing drawn over ${at}`);
         assert.ok(drawn.head[0] >= drawn.button[0] - 0.5 && drawn.head[1] <= drawn.button[1] + 0.5,
-            `${id}'s head at ${drawn.head}, its button at ${drawn.button}`);
+            `${at}: its head at ${drawn.head}, its button at ${drawn.button}`);
         // A second tap empties the column: the staff as it was.
         await page.tap(`#${id}`);
         await page.waitForFunction((id) => document.getElementById(id).getAttribute('aria-pressed') === 'false', id);
-        assert.deepEqual(await newInk(page, id), { button: drawn.button, changed: false });
+        assert.deepEqual(await newInk(page, id), { button: drawn.button, changed: false }, at);
         await page.close();
     }
+});
+
+describe('the file menu in reach of a finger', () => {
+    // A phone on its side, a zoomed Chromebook, the smallest phones either way round.
+    const short = [{ width: 844, height: 390 }, { width: 640, height: 360 }, { width: 568, height: 320 },
+        { width: 320, height: 568 }, { width: 360, height: 640 }];
+    for (const screen of short) {
+        test(`${screen.width} x ${screen.height}`, { skip: tooNarrow(screen.width) }, async () => {
+            const page = await fresh(screen);
+            await page.tap('#Command6');
+            await page.waitForSelector('#menu', { state: 'visible' });
+            const ids = await page.$$eval('#menu button:not([hidden])', (b) => b.map((e) => e.id));
+            // Each item, scrolled to within the menu as a finger would, wholly on the screen and a
+            // fingertip high.
+            for (const id of ids) {
+                const box = await page.$eval(`#${id}`, (e) => {
+                    e.scrollIntoView({ block: 'nearest' });
+                    const r = e.getBoundingClientRect(), menu = e.parentElement.getBoundingClientRect();
+                    return { top: r.top, bottom: r.bottom, left: r.left, right: r.right, height: r.height,
+                        inMenu: r.top >= menu.top - 0.5 && r.bottom <= menu.bottom + 0.5 };
+                });
+                assert.ok(box.top >= -0.5 && box.bottom <= screen.height + 0.5 && box.left >= -0.5
+                    && box.right <= screen.width + 0.5 && box.inMenu, `${id} off the screen: ${JSON.stringify(box)}`);
+                assert.ok(box.height >= 44, `${id} ${box.height} px high`);
+            }
+            // With no keyboard to press them, no shortcuts.
+            if (engine !== 'webkit') {
+                const keys = await page.$$eval('#menu .keys', (k) => k.filter((e) => e.offsetWidth > 0).map((e) => e.textContent));
+                assert.deepEqual(keys, []);
+            }
+            // The last item, where the menu was cut off before, taken by a tap.
+            const last = ids.at(-1);
+            await page.tap(`#${last}`);
+            await page.waitForFunction(() => document.getElementById('Form1').dataset.arrangement === 'designed');
+            assert.equal(last, 'menu-asDesigned');
+            await page.close();
+        });
+    }
+});
+
+// The sounding words the synthesizer has had, and the buttons chosen.
+async function heard(page) {
+    const log = await synthLog(page);
+    return {
+        on: log.words.filter((w) => (w.word >> 16) & 0x7f).length,
+        chosen: await page.$$eval('[aria-pressed=true]', (b) => b.map((e) => e.id)),
+    };
+}
+
+const centreOf = (page, id) => page.$eval(`#${id}`, (e) => {
+    const r = e.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+});
+
+describe('a press under the finger', () => {
+    test('a tap presses once, on every arrangement', async (t) => {
+        for (const screen of reachable(t, [screens[0], screens[1], screens[6], screens[8]])) {
+            const page = await fresh(screen);
+            for (const [id, chosen] of [['Command4-2', ['Command4-2']], ['Command4-2', []], ['Command4-9', ['Command4-9']]]) {
+                await page.tap(`#${id}`);
+                await page.waitForFunction((n) => document.querySelectorAll('[aria-pressed=true]').length === n, chosen.length);
+                // Long enough for a second press to have come and drawn.
+                await page.waitForTimeout(300);
+                assert.deepEqual((await heard(page)).chosen, chosen, `${id} at ${screen.width} x ${screen.height}`);
+            }
+            // Two notes chosen, each sounded once (emptying a column sounds nothing).
+            await page.waitForFunction(() => window.tonvelo.audio.words.filter((w) => (w.word >> 16) & 0x7f).length >= 2);
+            await page.waitForTimeout(300);
+            assert.equal((await heard(page)).on, 2);
+            await page.close();
+        }
+    });
+
+    test('sounding as the finger lands, where the page does not scroll', { skip: unsupported('fingerSteps') }, async () => {
+        const page = await fresh(screens[0]);
+        // The audio starts from a first tap, as browsers let it.
+        await page.tap('#Command4-2');
+        await page.waitForFunction(() => window.tonvelo.audio.state() === 'running');
+        const hand = await finger(page);
+        const before = await heard(page);
+        await hand.down(...(await centreOf(page, 'Command4-20')));
+        // Its note's frame placed on the audio timeline and the button chosen, the finger still down.
+        await page.waitForFunction((n) => window.tonvelo.audio.words.filter((w) => (w.word >> 16) & 0x7f).length > n, before.on,
+            { timeout: 5000 });
+        await page.waitForFunction(() => document.getElementById('Command4-20').getAttribute('aria-pressed') === 'true',
+            undefined, { timeout: 5000 });
+        await hand.up();
+        await page.waitForTimeout(400);
+        // Lifting it presses nothing more.
+        assert.deepEqual(await heard(page), { on: before.on + 1, chosen: ['Command4-2', 'Command4-20'] });
+        await page.close();
+    });
+
+    test('where the page scrolls, a swipe over the grid presses nothing, a tap presses once', { skip: unsupported('fingerSteps') }, async (t) => {
+        const page = await fresh(screens[8]);
+        const hand = await finger(page);
+        const [x, y] = await centreOf(page, 'Command4-22');
+        await hand.down(x, y);
+        for (let step = 1; step <= 10; ++step) {
+            await hand.move(x, y - 12 * step);
+            await page.waitForTimeout(16);
+        }
+        await hand.up();
+        await page.waitForTimeout(400);
+        assert.deepEqual((await heard(page)).chosen, []);
+        const scrolled = await page.evaluate(() => scrollY);
+        if (engine === 'chromium') assert.ok(scrolled > 0, 'the swipe did not scroll');
+        else t.diagnostic(`${engine}: the driver's finger scrolled the page by ${scrolled} px`);
+        // A finger that stays put presses, as it lifts.
+        const [bx, by] = await centreOf(page, 'Command4-21');
+        await hand.down(bx, by);
+        await page.waitForTimeout(200);
+        assert.deepEqual((await heard(page)).chosen, []);
+        await hand.move(bx + 3, by + 2);
+        await hand.up();
+        await page.waitForFunction(() => document.querySelectorAll('[aria-pressed=true]').length === 1);
+        await page.waitForTimeout(300);
+        assert.deepEqual((await heard(page)).chosen, ['Command4-21']);
+        await page.close();
+    });
 });
 
 test('the arrangement chosen from the menu is kept for the next visit', async () => {
@@ -218,9 +350,8 @@ test('switching and turning the screen keep the melody, the staff and the focus'
         assert.equal(await arrangementOf(page), arrangement);
         assert.deepEqual(await melody(), chosen, arrangement);
         assert.equal(await page.evaluate(() => document.activeElement.id), 'Command4-49', arrangement);
-        // Where the columns stand under their notes, column 8's low レ is drawn over it.
-        if (arrangement !== 'landscape')
-            assert.ok(await inkAt('Command4-48'), `no note over column 8 in the ${arrangement} arrangement`);
+        // Every column stands under its notes: column 8's low レ is drawn over it.
+        assert.ok(await inkAt('Command4-48'), `no note over column 8 in the ${arrangement} arrangement`);
     }
     await choose(page, 'asDesigned', 'designed');
     assert.deepEqual(await melody(), chosen);

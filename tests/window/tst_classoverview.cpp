@@ -9,6 +9,7 @@
 #include "testfiles.h"
 #include "testzip.h"
 #include "words.h"
+#include "writtencodes.h"
 
 #include "design/drawing.h"
 #include "design/fingering.h"
@@ -20,10 +21,19 @@
 #include "window/exports.h"
 #include "window/form1.h"
 #include "window/melodyfiles.h"
+#include "window/program.h"
+#include "window/settings.h"
 #include "window/staffcanvas.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -31,6 +41,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtMath>
 
 #include <memory>
@@ -65,7 +76,9 @@ private slots:
     void init();
     void cleanup();
     void thePupilsNameEverywhere();
+    void aComputerThePupilsShare();
     void theClassFromAFolderAZipAndCodes();
+    void codesAsPeopleWriteThem();
     void thePdfOneAndSixToAPage();
     void noteNamesOnTheExportedPicture();
     void fingeringOnTheExportedPictureAndPages();
@@ -165,6 +178,91 @@ void tst_ClassOverview::thePupilsNameEverywhere()
 
 namespace {
 
+// Answers the name's dialog when it comes, as a pupil fills it in: the name, 組 from its two
+// boxes (a grade and a class, each chosen or typed), the number; with what it showed first.
+struct PupilDialog {
+    QStringList shown;
+    QTimer poll;
+
+    PupilDialog(const QString &pupil, const QString &grade, const QString &schoolClass,
+        const QString &number)
+    {
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [=, this] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            const QList<QComboBox *> group
+                = dialog ? dialog->findChildren<QComboBox *>() : QList<QComboBox *>();
+            if (group.size() != 2)
+                return;
+            poll.stop();
+            const QList<QLineEdit *> edits
+                = dialog->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly);
+            for (QLineEdit *edit : edits)
+                shown << edit->text();
+            shown << group[0]->currentText() << group[1]->currentText();
+            edits[0]->setText(pupil);
+            group[0]->setCurrentText(grade);
+            group[1]->setCurrentText(schoolClass);
+            edits[1]->setText(number);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        poll.start();
+    }
+};
+
+} // namespace
+
+void tst_ClassOverview::aComputerThePupilsShare()
+{
+    // As the program names itself, so that its start-ups find what this session kept.
+    const QString appName = QCoreApplication::applicationName();
+    nameTheProgram();
+    m_form->files().setAsking({});
+    // The grade and the class chosen as numbers: 「3年2組」, the number in ASCII digits.
+    {
+        PupilDialog dialog(QStringLiteral("山田たろう"), QStringLiteral("3"), QStringLiteral("２"),
+            QStringLiteral("７"));
+        m_form->form().Menu(design::MenuAction::Pupil);
+    }
+    QCOMPARE(m_form->form().pupil(), (melody::Pupil { "山田たろう", "3年2組", "7" }));
+    QCOMPARE(QSettings().value("pupil/name").toString(), QStringLiteral("山田たろう"));
+
+    // The menu's choice: checked, remembered, and the name no longer kept.
+    QAction *shared = nullptr;
+    for (QAction *action : m_form->files().menu()->actions())
+        if (action->text() == QStringLiteral("共用のコンピューター"))
+            shared = action;
+    QVERIFY(shared && shared->isCheckable() && !shared->isChecked());
+    shared->trigger();
+    QVERIFY(shared->isChecked());
+    QVERIFY(!QSettings().contains("pupil/name"));
+    QVERIFY(QSettings().value("sharedComputer").toBool());
+    m_form.reset();
+
+    // Each start asks, with nobody's name; the next pupil's goes with the session.
+    for (const char *pupil : { "はなこ", "じろう" }) {
+        PupilDialog dialog(QString::fromUtf8(pupil), QStringLiteral("3年"), QStringLiteral("2組"),
+            QStringLiteral("15"));
+        Program program;
+        QTRY_COMPARE(program.window().windowTitle(),
+            QStringLiteral("3年2組 15番 %1 — Tonvelo\u3000by Vaskeri")
+                .arg(QString::fromUtf8(pupil)));
+        QCOMPARE(dialog.shown, QStringList({ "", "", "", "" }));
+        QVERIFY(!QSettings().contains("pupil/name"));
+        // The menu shows the choice as it is.
+        QMenu *menu = program.window().files().menu();
+        emit menu->aboutToShow();
+        const QList<QAction *> actions = menu->actions();
+        QVERIFY(std::any_of(actions.begin(), actions.end(), [](QAction *a) {
+            return a->text() == QStringLiteral("共用のコンピューター") && a->isChecked();
+        }));
+    }
+    QCoreApplication::setOrganizationName({});
+    QCoreApplication::setApplicationName(appName);
+}
+
+namespace {
+
 QStringList names(ClassOverview &overview)
 {
     QStringList shown;
@@ -227,6 +325,42 @@ void tst_ClassOverview::theClassFromAFolderAZipAndCodes()
     QVERIFY(QTest::qWaitForWindowExposed(overview));
     if (const QString shot = qEnvironmentVariable("TONVELO_SCREENSHOTS"); !shot.isEmpty())
         overview->grab().save(QDir(shot).filePath(QStringLiteral("classoverview.png")));
+}
+
+void tst_ClassOverview::codesAsPeopleWriteThem()
+{
+    // Pasted into the overview's own dialog, a line each: every code is read as its melody,
+    // everything else is listed as no code.
+    m_form->form().Menu(design::MenuAction::ClassOverview);
+    ClassOverview *overview = m_form->classOverview();
+    QStringList lines, codes, refused;
+    for (const table::WrittenCode &written : table::writtenCodes) {
+        lines << QString::fromUtf8(written.text);
+        (written.code ? codes : refused)
+            << QString::fromUtf8(written.code ? written.code : written.text);
+    }
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+            dialog->setTextValue(lines.join(QLatin1Char('\n')));
+            dialog->accept();
+        }
+    });
+    QPushButton *addCodes = nullptr;
+    for (QPushButton *b : overview->findChildren<QPushButton *>())
+        if (b->text() == QString::fromUtf8(design::overview::addCodes.data()))
+            addCodes = b;
+    QVERIFY(addCodes);
+    QTest::mouseClick(addCodes, Qt::LeftButton);
+    const QStringList shown = names(*overview);
+    QCOMPARE(shown.size(), codes.size());
+    for (const QString &code : codes)
+        QVERIFY2(!shown.filter(code).isEmpty(), qPrintable(code));
+    const QStringList failed = overview->failedLines();
+    QCOMPARE(failed.size(), refused.size());
+    for (qsizetype i = 0; i < failed.size(); ++i)
+        QVERIFY2(failed[i].startsWith(refused[i].trimmed())
+                && failed[i].contains(QString::fromUtf8(design::notACodeMessage.data())),
+            qPrintable(failed[i]));
 }
 
 void tst_ClassOverview::thePdfOneAndSixToAPage()

@@ -2,9 +2,11 @@
 // sound device, their exit statuses and messages, --help and --version, and a melody file
 // opened at start-up.
 
+#include "design/texts.h"
 #include "melody/midifile.h"
 #include "testfiles.h"
 #include "testzip.h"
+#include "writtencodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +98,9 @@ private slots:
     void severalToAPage();
     void theWindowsFonts();
     void helpInJapanese();
+    void messagesNameWhatTheyAreAbout_data();
+    void messagesNameWhatTheyAreAbout();
+    void codesAsPeopleWriteThem();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -132,6 +137,8 @@ void tst_CommandLine::usageErrors_data()
     QTest::newRow("an unknown format") << QStringList { "--export", "x.doc", "class/taro.mid" };
     QTest::newRow("several melodies into one picture")
         << QStringList { "--export", "x.png", "class/taro.mid", "class/jiro.mid" };
+    QTest::newRow("a format its extension contradicts")
+        << QStringList { "--export", "x.pdf", "--format", "png", "class/taro.mid" };
 }
 
 void tst_CommandLine::usageErrors()
@@ -448,22 +455,131 @@ void tst_CommandLine::theWindowsFonts()
     QVERIFY2(!fonts.contains(QStringLiteral("IPAGothic ")), qPrintable(fonts));
 }
 
+namespace {
+
+// The columns a terminal gives a line: two for each wide character of Japanese.
+int columnsOf(const QString &line)
+{
+    int columns = 0;
+    for (const char32_t c : line.toUcs4())
+        columns += (c >= 0x1100
+                       && (c <= 0x115F || (c >= 0x2E80 && c <= 0xA4CF)
+                           || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60)))
+            ? 2
+            : 1;
+    return columns;
+}
+
+// The words of English in a text, leaving out the options' and values' names and what the
+// program's own texts name in Latin letters.
+QStringList englishWords(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("--?[a-z][a-z-]*|\\.[a-z]+\\b")));
+    QStringList words;
+    static const QStringList names { "tonvelo", "Tonvelo", "mid", "wav", "png", "pdf" };
+    for (const auto &match :
+        QRegularExpression(QStringLiteral("[A-Za-z]*[a-z][A-Za-z]*")).globalMatch(text))
+        if (!names.contains(match.captured()))
+            words << match.captured();
+    return words;
+}
+
+} // namespace
+
 void tst_CommandLine::helpInJapanese()
 {
     // Qt reads the locale's language from LANG, generated or not on this machine.
-    const Result japanese = tonvelo({ "--help" }, m_dir->path(), QStringLiteral("ja_JP.UTF-8"));
+    const QString ja = QStringLiteral("ja_JP.UTF-8");
+    const Result japanese = tonvelo({ "--help" }, m_dir->path(), ja);
     QCOMPARE(japanese.status, 0);
-    QVERIFY2(japanese.out.startsWith(QStringLiteral("使い方: tonvelo")), qPrintable(japanese.out));
+    QVERIFY2(japanese.out.startsWith(QStringLiteral("使い方: tonvelo [オプション]")),
+        qPrintable(japanese.out));
     QVERIFY2(japanese.out.contains(QStringLiteral("--per-page <N>"))
             && japanese.out.contains(QStringLiteral("1ページに入れる旋律の数")),
         qPrintable(japanese.out));
-    const Result error
-        = tonvelo({ "--export", "x.pdf" }, m_dir->path(), QStringLiteral("ja_JP.UTF-8"));
+    // Qt's own lines in Japanese too, and every line within a terminal's 80 columns.
+    QCOMPARE(englishWords(japanese.out), QStringList());
+    for (const QString &line : japanese.out.split(QLatin1Char('\n')))
+        QVERIFY2(columnsOf(line) <= 80, qPrintable(line));
+    const Result all = tonvelo({ "--help-all" }, m_dir->path(), ja);
+    QCOMPARE(all.status, 0);
+    QCOMPARE(all.out, japanese.out);
+
+    // The parser's messages, and the program's.
+    const Result unknown = tonvelo({ "--bogus" }, m_dir->path(), ja);
+    QCOMPARE(unknown.status, 2);
+    QVERIFY2(unknown.err.startsWith(QStringLiteral("tonvelo: ")) && unknown.err.contains("bogus"),
+        qPrintable(unknown.err));
+    QCOMPARE(englishWords(QString(unknown.err).remove("bogus")), QStringList());
+    const Result error = tonvelo({ "--export", "x.pdf" }, m_dir->path(), ja);
     QCOMPARE(error.status, 2);
     QCOMPARE(error.err, QStringLiteral("tonvelo: --exportには書き出すものが必要です\n"));
+
+    // In English elsewhere, wrapped the same.
     const Result english = tonvelo({ "--help" }, m_dir->path(), QStringLiteral("en_GB.UTF-8"));
     QVERIFY2(english.out.contains(QStringLiteral("Melodies on a page of the PDF")),
         qPrintable(english.out));
+    QVERIFY(english.out.contains(QStringLiteral("Displays help on commandline options.")));
+    for (const QString &line : english.out.split(QLatin1Char('\n')))
+        QVERIFY2(columnsOf(line) <= 80, qPrintable(line));
+}
+
+void tst_CommandLine::messagesNameWhatTheyAreAbout_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    const auto said = [](std::string_view text) {
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    };
+    QTest::newRow("a file that is no MIDI file")
+        << QStringList { "--export", "x.pdf", "notes.mid" } << 1
+        << "tonvelo: notes.mid: " + said(design::messageFor(melody::MidiFileError::NotMidi));
+    QTest::newRow("a file that is not there")
+        << QStringList { "--export", "x.pdf", "class/nobody.mid" } << 1
+        << "tonvelo: class/nobody.mid: " + said(design::unreadableFileMessage);
+    QTest::newRow("a code too short") << QStringList { "--export", "x.pdf", "1234" } << 1
+                                      << "tonvelo: 1234: " + said(design::notACodeMessage);
+    QTest::newRow("a link without a melody")
+        << QStringList { "--export", "x.pdf", "https://school.example/#m=12" } << 1
+        << "tonvelo: https://school.example/#m=12: " + said(design::notACodeMessage);
+    QTest::newRow("a suffix --format contradicts")
+        << QStringList { "--export", "x.pdf", "--format", "png", "class/taro.mid" } << 2
+        << QStringLiteral("tonvelo: x.pdf: the extension says another format than --format png");
+}
+
+void tst_CommandLine::messagesNameWhatTheyAreAbout()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QVERIFY(writeFile(m_dir->filePath("notes.mid"), "not a melody"));
+    const Result result = tonvelo(arguments, m_dir->path());
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.err, message + QLatin1Char('\n'));
+    QVERIFY(!QFile::exists(m_dir->filePath("x.pdf")));
+}
+
+void tst_CommandLine::codesAsPeopleWriteThem()
+{
+    // Each as one argument: a code writes its melody, anything else is told about by its name.
+    for (const table::WrittenCode &written : table::writtenCodes) {
+        const QString text = QString::fromUtf8(written.text);
+        const QString output = m_dir->filePath("out.mid");
+        QFile::remove(output);
+        const Result result = tonvelo({ "--export", output, text }, m_dir->path());
+        if (written.code) {
+            QVERIFY2(
+                result.status == 0, qPrintable(QString("%1: %2").arg(written.name, result.err)));
+            QCOMPARE(readAll(output), midiFile(written.code));
+        } else {
+            QVERIFY2(result.status == 1, written.name);
+            QVERIFY2(result.err.startsWith("tonvelo: " + text + ": "), qPrintable(result.err));
+            if (melody::looksLikeMelodyCode(written.text))
+                QVERIFY2(result.err.contains(QString::fromUtf8(design::notACodeMessage.data())),
+                    qPrintable(result.err));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

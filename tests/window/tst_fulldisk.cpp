@@ -153,7 +153,7 @@ void tst_FullDisk::windowSaveTellsThePupil()
     window.form().OpenMelody(chosen);
     fill();
     window.form().Menu(design::MenuAction::Save);
-    QCOMPARE(told, QStringList { text(design::unwritableFileMessage) });
+    QCOMPARE(told, QStringList { "taro.mid：" + text(design::unwritableFileMessage) });
     QCOMPARE(readAll(path), before);
     // Not saved, the melody does not take the file's name.
     QCOMPARE(window.form().melody().title, std::string("旋律"));

@@ -18,7 +18,9 @@
 #include "window/melodyfiles.h"
 #include "window/picturebutton.h"
 #include "window/program.h"
+#include "window/qttexts.h"
 #include "window/staffcanvas.h"
+#include "writtencodes.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -26,6 +28,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -33,6 +38,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -77,10 +83,13 @@ private slots:
     void lastMelodyKeptOnExitAndClose();
     void keptMelodiesNeverWorseThanBefore();
     void savingAsksBeforeReplacing();
+    void savingAsEditorsSave();
+    void qtsOwnDialogsInJapanese();
     void titleShowsTheFileAndItsChanges();
-    void codeTypedInFullWidthDigits();
+    void codesAsPeopleWriteThem();
     void soundChosenFromTheListAndKept();
     void fileGivenAtStartUp();
+    void settingsOfAnEarlierVersionMoved();
 
 private:
     QString answerWith(const QString &path, const QString &filter = {});
@@ -105,12 +114,14 @@ void tst_MelodyFiles::initTestCase()
 
 void tst_MelodyFiles::init()
 {
+    m_dir = std::make_unique<QTemporaryDir>();
+    // The settings of a test run, not the user's nor another run's: nobody's name kept.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir->filePath("settings"));
     m_outputs = std::make_unique<RecordedOutputs>();
     m_clock = std::make_unique<FakeClock>();
     m_pump = std::make_unique<ScriptedPump>(*m_clock);
     m_form = std::make_unique<Form1>();
     m_form->form().Load();
-    m_dir = std::make_unique<QTemporaryDir>();
     m_messages.clear();
     m_questions.clear();
     m_proposed.clear();
@@ -169,13 +180,15 @@ void tst_MelodyFiles::menuAndShortcuts()
             keys << action->shortcuts();
         }
     QCOMPARE(texts,
-        QStringList({ "開く…", "保存…", "書き出し（音・画像・PDF）…", "印刷…", "元に戻す",
-            "やり直す", "旋律コードをコピー", "旋律コードを貼り付け", "旋律コードを入力…",
-            "前回の旋律を開く", "以前の旋律…", "名前…", "書き出しと印刷に音名を付ける",
-            "書き出しと印刷に運指を付ける", "音色…", "ゆっくり再生", "クラスの旋律を見る…" }));
-    QCOMPARE(keys.mid(0, 8),
+        QStringList({ "開く…", "保存", "名前を付けて保存…", "書き出し（音・画像・PDF）…", "印刷…",
+            "元に戻す", "やり直す", "旋律コードをコピー", "旋律コードを貼り付け",
+            "旋律コードを入力…", "前回の旋律を開く", "以前の旋律…", "名前…", "共用のコンピューター",
+            "書き出しと印刷に音名を付ける", "書き出しと印刷に運指を付ける", "音色…", "ゆっくり再生",
+            "クラスの旋律を見る…" }));
+    QCOMPARE(keys.mid(0, 9),
         QList<QList<QKeySequence>>({ { QKeySequence("Ctrl+O") }, { QKeySequence("Ctrl+S") },
-            { QKeySequence("Ctrl+E") }, { QKeySequence("Ctrl+P") }, { QKeySequence("Ctrl+Z") },
+            { QKeySequence("Ctrl+Shift+S") }, { QKeySequence("Ctrl+E") },
+            { QKeySequence("Ctrl+P") }, { QKeySequence("Ctrl+Z") },
             { QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y") }, { QKeySequence("Ctrl+C") },
             { QKeySequence("Ctrl+V") } }));
 
@@ -187,9 +200,10 @@ void tst_MelodyFiles::menuAndShortcuts()
     QTest::keyClick(m_form->Command4[20], Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(m_form->Picture1, Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(m_form->Picture1, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(m_form->Picture1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(m_questions,
         QList<MelodyFiles::Question>({ MelodyFiles::Question::Save, MelodyFiles::Question::Open,
-            MelodyFiles::Question::Export }));
+            MelodyFiles::Question::Export, MelodyFiles::Question::Save }));
 
     // The button and a right-click on the window's background both open the menu.
     QMenu *menu = m_form->files().menu();
@@ -210,9 +224,7 @@ void tst_MelodyFiles::saveAndOpenAgain()
     const QString path = answerWith(m_dir->filePath("taro"));
     m_form->form().Menu(design::MenuAction::Save);
     QCOMPARE(readAll(path + ".mid"), bytesOf(melody::WriteMidiFile(chosen)));
-    // The next save proposes the name the melody was saved under, each with its extension.
-    m_form->form().Menu(design::MenuAction::Save);
-    QCOMPARE(m_proposed, QStringList({ "旋律.mid", "taro.mid" }));
+    QCOMPARE(m_proposed, QStringList({ "旋律.mid" }));
 
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     checkShows({}, "after reset");
@@ -234,6 +246,7 @@ void tst_MelodyFiles::badFilesChangeNothing_data()
     QTest::addColumn<QByteArray>("content"); // empty: no file at all; "|": a pipe
     QTest::addColumn<QString>("message");
     const QByteArray good = bytesOf(melody::WriteMidiFile({}));
+    // Every message names the file first.
     QTest::newRow("missing file") << QByteArray() << text(design::unreadableFileMessage);
     // Nobody writing to it, opening it would wait for good.
     QTest::newRow("a pipe") << QByteArray("|") << text(design::unreadableFileMessage);
@@ -259,7 +272,7 @@ void tst_MelodyFiles::badFilesChangeNothing()
     else if (!content.isEmpty())
         QVERIFY(writeFile(path, content));
     m_form->files().openPath(path);
-    QCOMPARE(m_messages, QStringList { message });
+    QCOMPARE(m_messages, QStringList { "bad.mid：" + message });
     checkShows(chosen, "after the refused file");
 }
 
@@ -622,6 +635,170 @@ void tst_MelodyFiles::savingAsksBeforeReplacing()
     QCOMPARE(readAll(existing), QByteArray("kept as it was"));
 }
 
+namespace {
+
+// What the pupil meets and answers when a file is saved: the real dialogs, offscreen. The file
+// dialog is given a name and Return; the question before replacing a file is answered Yes.
+struct SaveDialogs {
+    QString proposed;
+    QString folder;
+    QStringList questions;
+    bool asked = false;
+
+    // Before the action: whatever modal dialog comes up next is answered with `name`.
+    void answerWith(const QString &name)
+    {
+        asked = false;
+        QTimer::singleShot(0, [this, name] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            asked = true;
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            proposed = edit->text();
+            folder = dialog->directory().path();
+            // Typed over what is proposed, as the pupil types it.
+            QApplication::setActiveWindow(dialog);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, name);
+            QTimer::singleShot(0, [this] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    questions << box->text();
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+    }
+};
+
+} // namespace
+
+void tst_MelodyFiles::savingAsEditorsSave()
+{
+    m_form->files().setAsking({});
+    m_form->files().setDocumentsFolder(m_dir->path());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    const auto saved
+        = [&](const char *name) { return readAll(m_dir->filePath(QString::fromUtf8(name))); };
+    const auto fileOf
+        = [&] { return bytesOf(melody::WriteMidiFile(m_form->form().model().ColumnChoice)); };
+    // Offscreen, nothing gives the window the keyboard back once a dialog has closed.
+    const auto backToTheWindow = [&] {
+        m_form->activateWindow();
+        return QTest::qWaitForWindowActive(m_form.get());
+    };
+    SaveDialogs dialogs;
+
+    // The first Ctrl+S asks, proposing the melody's name in the documents folder.
+    m_form->form().OpenMelody(chosen);
+    dialogs.answerWith(QStringLiteral("taro"));
+    QTest::keyClick(m_form->Picture1, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(dialogs.asked);
+    QCOMPARE(dialogs.proposed, QStringLiteral("旋律.mid"));
+    QCOMPARE(QDir(dialogs.folder), QDir(m_dir->path()));
+    QCOMPARE(saved("taro.mid"), fileOf());
+    QVERIFY2(m_form->windowTitle().startsWith(QStringLiteral("taro[*]")),
+        qPrintable(m_form->windowTitle()));
+    QVERIFY(backToTheWindow());
+
+    // From then on Ctrl+S writes the melody's file again, without a word.
+    QTest::mouseClick(m_form->Command4[0], Qt::LeftButton);
+    QVERIFY(m_form->isWindowModified());
+    dialogs.answerWith(QStringLiteral("never"));
+    QTest::keyClick(m_form->Picture1, Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QVERIFY2(!dialogs.asked, "a dialog for a melody that has its file");
+    QCOMPARE(saved("taro.mid"), fileOf());
+    QVERIFY(!m_form->isWindowModified());
+
+    // 初期画面 and Ctrl+Z: the melody is back in its file, and is saved there, not in a second.
+    const QByteArray before = fileOf();
+    QTest::mouseClick(m_form->Command1, Qt::LeftButton);
+    QTest::keyClick(m_form->Picture1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(fileOf(), before);
+    QVERIFY2(m_form->windowTitle().startsWith(QStringLiteral("taro[*]")),
+        qPrintable(m_form->windowTitle()));
+    QTest::mouseClick(m_form->Command4[13], Qt::LeftButton);
+    dialogs.answerWith(QStringLiteral("never"));
+    QTest::keyClick(m_form->Picture1, Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QVERIFY(!dialogs.asked);
+    QCOMPARE(saved("taro.mid"), fileOf());
+    QCOMPARE(
+        QDir(m_dir->path()).entryList({ QStringLiteral("*.mid") }), QStringList { "taro.mid" });
+
+    // Ctrl+Shift+S asks, in the file's folder under its name; the melody then is the new file's.
+    dialogs.answerWith(QStringLiteral("hanako"));
+    QTest::keyClick(m_form->Picture1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(dialogs.asked);
+    QCOMPARE(dialogs.proposed, QStringLiteral("taro.mid"));
+    QCOMPARE(saved("hanako.mid"), fileOf());
+    QVERIFY(backToTheWindow());
+    QTest::mouseClick(m_form->Command4[12], Qt::LeftButton);
+    QTest::keyClick(m_form->Picture1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(saved("hanako.mid"), fileOf());
+    QVERIFY(saved("taro.mid") != fileOf());
+
+    // Saved as a file that exists: the file dialog's own question, once, and then it is written.
+    QVERIFY(dialogs.questions.isEmpty());
+    dialogs.answerWith(QStringLiteral("taro.mid"));
+    m_form->form().Menu(design::MenuAction::SaveAs);
+    QCOMPARE(dialogs.questions.size(), 1);
+    QVERIFY2(dialogs.questions.front().contains(QStringLiteral("taro.mid")),
+        qPrintable(dialogs.questions.front()));
+    QCOMPARE(saved("taro.mid"), fileOf());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void tst_MelodyFiles::qtsOwnDialogsInJapanese()
+{
+    // As the program has Qt speak: the save dialog, its list and the question before a file is
+    // replaced show no English, whatever the locale.
+    const JapaneseQtTexts japanese;
+    m_form->files().setAsking({});
+    m_form->files().setDocumentsFolder(m_dir->path());
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("旋律.mid")), "there already"));
+    QStringList shown;
+    const auto textsOf = [&](QWidget *dialog) {
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->isVisible())
+                shown << label->text();
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            if (button->isVisible())
+                shown << button->text();
+        for (QHeaderView *header : dialog->findChildren<QHeaderView *>())
+            for (int i = 0; i < header->count(); ++i)
+                if (!header->isSectionHidden(i))
+                    shown << header->model()->headerData(i, header->orientation()).toString();
+    };
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        textsOf(dialog);
+        QTimer::singleShot(0, [&, dialog] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                textsOf(box);
+                box->button(QMessageBox::No)->click();
+            }
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        });
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    m_form->form().Menu(design::MenuAction::SaveAs);
+    QVERIFY(shown.size() > 5);
+    QStringList english;
+    for (const QString &text : shown)
+        for (const auto &word :
+            QRegularExpression(QStringLiteral("[A-Za-z]{2,}")).globalMatch(text))
+            if (!QStringList { "MIDI", "mid", "Tonvelo" }.contains(word.captured()))
+                english << text;
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(" | ")));
+}
+
 void tst_MelodyFiles::titleShowsTheFileAndItsChanges()
 {
     const QString caption = QStringLiteral("Tonvelo\u3000by Vaskeri");
@@ -653,21 +830,34 @@ void tst_MelodyFiles::titleShowsTheFileAndItsChanges()
         qPrintable(m_proposed.back()));
 }
 
-void tst_MelodyFiles::codeTypedInFullWidthDigits()
+void tst_MelodyFiles::codesAsPeopleWriteThem()
 {
+    QString typed;
     m_form->files().setAsking(
-        [](MelodyFiles::Question question, const QString &, const QStringList &, QString *) {
+        [&](MelodyFiles::Question question, const QString &, const QStringList &, QString *) {
         [&] { QCOMPARE(question, MelodyFiles::Question::TypeCode); }();
-        return QStringLiteral("　１６２５３４１６２５３４１６　");
+        return typed;
     });
-    m_form->form().Menu(design::MenuAction::TypeCode);
-    QVERIFY(m_messages.isEmpty());
-    checkShows(chosen, "after the code typed");
-
-    // The clipboard's full-width digits the same.
-    QGuiApplication::clipboard()->setText(QStringLiteral("００００００００００００００"));
-    m_form->form().Menu(design::MenuAction::PasteCode);
-    checkShows({}, "after pasting full-width zeros");
+    // Typed into the dialog, and from the clipboard: each opens its melody, or is told about and
+    // changes nothing.
+    melody::Choices before {};
+    before[7] = 2;
+    for (const table::WrittenCode &written : table::writtenCodes) {
+        for (const auto item : { design::MenuAction::TypeCode, design::MenuAction::PasteCode }) {
+            const QString where = QStringLiteral("%1, %2").arg(
+                written.name, item == design::MenuAction::TypeCode ? "typed" : "pasted");
+            m_form->form().OpenMelody(before);
+            m_messages.clear();
+            typed = QString::fromUtf8(written.text);
+            QGuiApplication::clipboard()->setText(typed);
+            m_form->form().Menu(item);
+            const auto expected = written.code ? melody::parseMelodyCode(written.code)
+                                               : std::optional<melody::Choices> {};
+            checkShows(expected.value_or(before), qPrintable(where));
+            QCOMPARE(m_messages,
+                written.code ? QStringList() : QStringList { text(design::notACodeMessage) });
+        }
+    }
 }
 
 // 音色…: the seven sounds offered, the current one proposed; the one chosen goes out as its
@@ -719,7 +909,7 @@ void tst_MelodyFiles::fileGivenAtStartUp()
     Program another(m_dir->filePath("missing.mid"));
     QStringList told;
     another.window().setMessageSink([&](const QString &m) { told << m; });
-    QTRY_COMPARE(told, QStringList { text(design::unreadableFileMessage) });
+    QTRY_COMPARE(told, QStringList { "missing.mid：" + text(design::unreadableFileMessage) });
     QCOMPARE(another.window().form().model().ColumnChoice, melody::Choices {});
 
     // A pipe given is told about at once: the window is never left waiting on it.
@@ -728,7 +918,30 @@ void tst_MelodyFiles::fileGivenAtStartUp()
     Program third(pipe);
     QStringList toldOfThePipe;
     third.window().setMessageSink([&](const QString &m) { toldOfThePipe << m; });
-    QTRY_COMPARE(toldOfThePipe, QStringList { text(design::unreadableFileMessage) });
+    QTRY_COMPARE(toldOfThePipe, QStringList { "pipe.mid：" + text(design::unreadableFileMessage) });
+}
+
+void tst_MelodyFiles::settingsOfAnEarlierVersionMoved()
+{
+    // What an earlier version kept, under Qt's stand-in for an organisation's name.
+    const QString root = m_dir->filePath("settings");
+    QVERIFY(QDir().mkpath(root + "/Unknown Organization"));
+    QVERIFY(writeFile(root + "/Unknown Organization/Tonvelo.conf",
+        "[pupil]\nname=山田たろう\ngroup=3年1組\nnumber=7\n"));
+    m_form.reset();
+    const QString appName = QCoreApplication::applicationName();
+    {
+        Program program;
+        QCOMPARE(program.window().form().pupil(), (melody::Pupil { "山田たろう", "3年1組", "7" }));
+    }
+    // In the program's own place now, and once: the old file and its folder are gone.
+    QVERIFY(QFileInfo(root + "/Tonvelo/Tonvelo.conf").isFile());
+    QVERIFY(!QFileInfo::exists(root + "/Unknown Organization"));
+    QCOMPARE(QSettings().value("pupil/name").toString(), QStringLiteral("山田たろう"));
+    Program again;
+    QCOMPARE(again.window().form().pupil().name, std::string("山田たろう"));
+    QCoreApplication::setOrganizationName({});
+    QCoreApplication::setApplicationName(appName);
 }
 
 QTEST_MAIN(tst_MelodyFiles)

@@ -5,19 +5,19 @@
 // of its own. What to do with a melody is the program's (src/form, through pagefiles.cpp);
 // this is only the browser's side of it.
 
+import { display } from './display.js';
 import { unzipSync } from './zip/fflate.js';
 
 // The melodies kept, newest first: [{ code, time }] with the time in seconds since 1970.
 const keptKey = 'tonvelo.keptMelodies';
 // The pupil's name, 組 and 番号: { name, group, number }.
 const pupilKey = 'tonvelo.pupil';
+// 'true' where the device is shared by pupils: the name is then kept for a visit only.
+const sharedKey = 'tonvelo.sharedComputer';
 // What an earlier version kept: one code.
 const formerKey = 'tonvelo.lastMelody';
 // The sound the melody is played in, by its id.
 const soundKey = 'tonvelo.sound';
-
-// As a Japanese keyboard types them: full-width digits and spaces read as the code's own.
-const plain = (text) => text.normalize('NFKC');
 
 export class PageFiles {
     constructor(input, audio) {
@@ -103,16 +103,23 @@ export class PageFiles {
         return this.menu && !this.menu.hidden;
     }
 
-    // Below the button, or at the pointer; in page pixels, kept on the screen.
+    // Below the button, or at the pointer; in page pixels, kept on the screen, and no taller
+    // than it: on a short screen the menu scrolls. On a touch screen its items are as tall as a
+    // fingertip needs; the shortcuts show where there is a keyboard to press them.
     open(x, y) {
         const menu = this.menu;
         this.returnFocus = document.activeElement;
-        menu.hidden = false;
-        const width = menu.offsetWidth, height = menu.offsetHeight;
         const view = document.documentElement;
+        menu.classList.toggle('touch', display.touch());
+        menu.classList.toggle('withKeys', display.keyboard());
+        menu.style.maxWidth = `${view.clientWidth}px`;
+        menu.style.maxHeight = `${view.clientHeight}px`;
+        menu.hidden = false;
+        menu.scrollTop = 0;
+        const width = menu.offsetWidth, height = menu.offsetHeight;
         menu.style.left = `${Math.max(0, Math.min(x, view.clientWidth - width))}px`;
         menu.style.top = `${Math.max(0, Math.min(y, view.clientHeight - height))}px`;
-        this.items[0].button.focus();
+        this.items[0].button.focus({ preventScroll: true });
     }
 
     openUnder(element) {
@@ -191,14 +198,14 @@ export class PageFiles {
         worker.onmessage = (event) => {
             worker.terminate();
             if (event.data.wav) this.download(event.data.wav, name, 'audio/wav');
-            else this.input.push({ type: 'failed', message: event.data.error });
+            else this.input.push({ type: 'failed', name, message: event.data.error });
         };
         // A worker whose script did not come (a network gone, a site copied without it) tells
         // nothing of its own: the pupil is told the file was not written.
         worker.onerror = (event) => {
             event.preventDefault();
             worker.terminate();
-            this.input.push({ type: 'failed', message: event.message });
+            this.input.push({ type: 'failed', name, message: event.message });
         };
         worker.postMessage({ midi, seconds, settings: this.audio.settings, soundfont: this.audio.soundFile(program) });
     }
@@ -210,7 +217,7 @@ export class PageFiles {
     // What the clipboard holds comes back as a 'paste' event.
     readClipboard() {
         navigator.clipboard.readText()
-            .then((text) => this.input.push({ type: 'paste', text: plain(text) }))
+            .then((text) => this.input.push({ type: 'paste', text }))
             .catch(() => this.input.push({ type: 'paste', text: '' }));
     }
 
@@ -240,7 +247,7 @@ export class PageFiles {
         form.append(field, ok);
         const dialog = this.dialog('codeDialog', this.texts.typeCodePrompt, [form]);
         form.addEventListener('submit', () => {
-            const text = plain(field.value);
+            const text = field.value;
             dialog.close();
             if (text.trim()) this.input.push({ type: 'paste', text });
         });
@@ -347,32 +354,70 @@ export class PageFiles {
 
     keepPupil(name, group, number) {
         try {
-            localStorage.setItem(pupilKey, JSON.stringify({ name, group, number }));
+            if (name || group || number) localStorage.setItem(pupilKey, JSON.stringify({ name, group, number }));
+            else localStorage.removeItem(pupilKey);
         } catch (error) {
             // Storage is off: the name holds for this visit.
         }
     }
 
-    // 名前, 組 and 番号 in a small dialog; what is entered comes back as a 'pupil' event.
-    askPupil(name, group, number) {
+    sharedComputer() {
+        try {
+            return localStorage.getItem(sharedKey) === 'true';
+        } catch (error) {
+            return false;
+        }
+    }
+
+    keepSharedComputer(shared) {
+        try {
+            if (shared) localStorage.setItem(sharedKey, 'true');
+            else localStorage.removeItem(sharedKey);
+        } catch (error) {
+            // Storage is off: the choice holds for this visit.
+        }
+    }
+
+    // 名前, 組 (a grade and a class, each offered or written freely) and 番号 in a small dialog;
+    // what is entered comes back as a 'pupil' event.
+    askPupil(name, grade, schoolClass, number, grades, classes) {
         const form = Object.assign(document.createElement('form'), { method: 'dialog', id: 'pupilForm' });
-        const fields = [['pupilName', this.texts.pupilName, name], ['pupilGroup', this.texts.pupilGroup, group],
-            ['pupilNumber', this.texts.pupilNumber, number]].map(([id, label, value]) => {
-            const field = Object.assign(document.createElement('input'), { type: 'text', id, value, maxLength: 40, autocomplete: 'off' });
-            const row = Object.assign(document.createElement('label'), { textContent: label });
-            row.append(field);
-            form.append(row);
-            return field;
-        });
+        const field = (id, value, offered) => {
+            const input = Object.assign(document.createElement('input'), { type: 'text', id, value, maxLength: 40, autocomplete: 'off' });
+            if (offered) {
+                const list = Object.assign(document.createElement('datalist'), { id: `${id}Choices` });
+                list.append(...offered.map((choice) => new Option(choice)));
+                input.setAttribute('list', list.id);
+                form.append(list);
+            }
+            return input;
+        };
+        const row = (label, ...inputs) => {
+            const element = Object.assign(document.createElement(inputs.length > 1 ? 'div' : 'label'), { className: 'row' });
+            element.append(Object.assign(document.createElement('span'), { textContent: label }), ...inputs);
+            if (inputs.length > 1) element.setAttribute('role', 'group');
+            form.append(element);
+        };
+        const fields = {
+            name: field('pupilName', name),
+            grade: field('pupilGrade', grade, grades),
+            schoolClass: field('pupilClass', schoolClass, classes),
+            number: field('pupilNumber', number),
+        };
+        fields.grade.setAttribute('aria-label', this.texts.gradeName);
+        fields.schoolClass.setAttribute('aria-label', this.texts.className);
+        row(this.texts.pupilName, fields.name);
+        row(this.texts.pupilGroup, fields.grade, fields.schoolClass);
+        row(this.texts.pupilNumber, fields.number);
         const ok = Object.assign(document.createElement('button'), { type: 'submit', textContent: 'OK' });
         form.append(ok);
         const dialog = this.dialog('pupilDialog', this.texts.pupilTitle, [form]);
         form.addEventListener('submit', () => {
             dialog.close();
-            const [n, g, k] = fields.map((f) => f.value);
-            this.input.push({ type: 'pupil', name: n, group: g, number: k });
+            const entered = Object.fromEntries(Object.entries(fields).map(([key, f]) => [key, f.value]));
+            this.input.push({ type: 'pupil', ...entered });
         });
-        fields[0].focus();
+        fields.name.focus();
     }
 
     // A ZIP's files, on this device: [{ name, bytes }], or null where it is damaged. Names
@@ -481,7 +526,7 @@ export class PageFiles {
                 codes.focus();
                 return;
             }
-            if (codes.value.trim()) this.input.push({ type: 'classCodes', text: codes.value.normalize('NFKC') });
+            if (codes.value.trim()) this.input.push({ type: 'classCodes', text: codes.value });
             codes.value = '';
             codes.hidden = true;
         });

@@ -167,13 +167,69 @@ const input = {
 
 let files = null;
 
+// A note button touched by a finger or a pen sounds as it is touched, where the page cannot
+// scroll under the finger. Where it can, the press comes as the finger lifts, if it has not
+// moved more than a few pixels: a finger that moves scrolls, and presses nothing. Either way
+// the click the browser sends after the touch is the same press, not a second. A mouse and the
+// keyboard press by the click, as the desktop's buttons do.
+const touchSlop = 10;
+const touches = {
+    // By pointer: { id, x, y, acted, moved }.
+    down: new Map(),
+    // Ended, waiting for their clicks (which may not come), oldest first.
+    ended: [],
+
+    start(event, button) {
+        const touch = { id: button.id, x: event.clientX, y: event.clientY, acted: !pageScrolls(), moved: false };
+        this.down.set(event.pointerId, touch);
+        if (touch.acted) input.push({ type: 'click', id: button.id });
+    },
+    move(event) {
+        const touch = this.down.get(event.pointerId);
+        if (touch && Math.hypot(event.clientX - touch.x, event.clientY - touch.y) > touchSlop) touch.moved = true;
+    },
+    // `taken`: the browser has taken the touch for a scroll or a zoom.
+    end(event, taken) {
+        const touch = this.down.get(event.pointerId);
+        if (!touch) return;
+        this.down.delete(event.pointerId);
+        touch.moved ||= taken;
+        touch.until = performance.now() + 1000;
+        this.ended = this.ended.filter((t) => t.until > performance.now());
+        this.ended.push(touch);
+    },
+    // Whether a click on the button is to press it: not the click of a touch that pressed it
+    // already, moved or was taken, whatever else the click says of itself (engines differ).
+    click(button) {
+        const i = this.ended.findIndex((t) => t.id === button.id && t.until > performance.now());
+        if (i < 0) return true;
+        const [touch] = this.ended.splice(i, 1);
+        return !touch.acted && !touch.moved;
+    },
+};
+
+// Whether the page can move under a finger: longer or wider than the screen, or zoomed in.
+function pageScrolls() {
+    const view = document.documentElement;
+    return view.scrollHeight > view.clientHeight + 1 || view.scrollWidth > view.clientWidth + 1
+        || (window.visualViewport && visualViewport.scale > 1.01);
+}
+
 function listen(audio) {
     // Any of these may be the gesture that lets the audio start; each starts it if it can.
     for (const type of ['pointerdown', 'pointerup', 'keydown', 'click'])
         document.addEventListener(type, () => audio.gesture(), true);
+    document.addEventListener('pointerdown', (event) => {
+        if (event.pointerType === 'mouse' || event.button !== 0) return;
+        const button = event.target.closest('#Form1 button[id^="Command4-"]');
+        if (button) touches.start(event, button);
+    });
+    document.addEventListener('pointermove', (event) => touches.move(event));
+    document.addEventListener('pointerup', (event) => touches.end(event, false));
+    document.addEventListener('pointercancel', (event) => touches.end(event, true));
     document.addEventListener('click', (event) => {
         const button = event.target.closest('#Form1 button');
-        if (button) input.push({ type: 'click', id: button.id });
+        if (button && touches.click(button)) input.push({ type: 'click', id: button.id });
     });
     document.addEventListener('keydown', (event) => {
         const button = event.target.closest('#Form1 button');
@@ -213,6 +269,14 @@ async function start() {
         navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy:', error));
     const audio = new PageAudio(clock);
     files = new PageFiles(input, audio);
+    // The installed app opened with a melody file (a Chromebook's Files app, a desktop's file
+    // manager): the browser hands it over here, and the first of those given opens.
+    if ('launchQueue' in window) {
+        window.launchQueue.setConsumer(async (launch) => {
+            const [handle] = launch.files || [];
+            if (handle && handle.kind === 'file') files.read(await handle.getFile());
+        });
+    }
     listen(audio);
     display.watch(input);
     const staffPicture = await loadImage('artwork/staff.png');
