@@ -5,7 +5,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { rm } from 'node:fs/promises';
+import { readFile, rm } from 'node:fs/promises';
 import { join } from 'node:path';
 import { download, launch, menu, open, ownBrowser, sharedSession, siteCopy, staffPixel, startServer, synthLog, unsupported, wordsAtSynth } from './harness.mjs';
 
