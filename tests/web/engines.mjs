@@ -130,6 +130,12 @@ function decode(text) {
     return value && typeof value === 'object' && value.tonveloUndefined === 1 ? undefined : value;
 }
 
+// Whether a script failed because its page went away under it (WebKitWebDriver: no such
+// frame, its callback not called before the unload; Firefox: the context discarded).
+function navigatedAway(error) {
+    return /NoSuchFrame|before the unload|no such frame|context.*(discarded|destroyed)/i.test(`${error && error.name} ${error && error.message}`);
+}
+
 const keys = {
     Space: '\uE00D', Enter: '\uE007', Tab: '\uE004', Escape: '\uE00C', Home: '\uE011', End: '\uE010',
     ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
@@ -158,19 +164,31 @@ class ScriptedPage {
         return decode(await this.run(`async (arg) => (${encodeInPage})(await (${fn})(arg))`, arg));
     }
 
-    // Polled in the page, so that a wait costs the page's thread no more than its checks.
+    // Polled in the page, so that a wait costs the page's thread no more than its checks. A
+    // page that navigates meanwhile (a reload, 「もう一度始める」) ends the poll with the page
+    // it ran in: the wait goes on in the next, as Playwright's does.
     async waitForFunction(fn, arg, { timeout = 30000 } = {}) {
-        const result = await this.evaluate(`async ({ arg, timeout }) => {
-            const until = performance.now() + timeout;
-            for (;;) {
-                const value = await (${fn})(arg);
-                if (value) return { value };
-                if (performance.now() > until) return { timedOut: true };
-                await new Promise((done) => setTimeout(done, 16));
+        const until = Date.now() + timeout;
+        for (;;) {
+            let result;
+            try {
+                result = await this.evaluate(`async ({ arg, timeout }) => {
+                    const until = performance.now() + timeout;
+                    for (;;) {
+                        const value = await (${fn})(arg);
+                        if (value) return { value };
+                        if (performance.now() > until) return { timedOut: true };
+                        await new Promise((done) => setTimeout(done, 16));
+                    }
+                }`, { arg, timeout: Math.max(0, until - Date.now()) });
+            } catch (error) {
+                if (!navigatedAway(error) || Date.now() > until) throw error;
+                await new Promise((done) => setTimeout(done, 50));
+                continue;
             }
-        }`, { arg, timeout });
-        if (result.timedOut) throw new Error(`waitForFunction timed out after ${timeout} ms: ${fn}`);
-        return result.value;
+            if (result.timedOut) throw new Error(`waitForFunction timed out after ${timeout} ms: ${fn}`);
+            return result.value;
+        }
     }
 
     waitForTimeout(milliseconds) {
