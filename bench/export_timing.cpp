@@ -1,6 +1,6 @@
-// The teacher's command line: `tonvelo --export` of a sound file for one melody and of one PDF
-// for a class of 40 named melody files, one and six to a page, and of the same class from a
-// ZIP, each timed from process start to end, with its peak memory.
+// The teacher's command line: `tonvelo --export` of a sound file for one melody, and of one PDF
+// for a class of 40, 400 and 4,000 named melody files (in a folder, and the same from a ZIP), one
+// and eight to a page, each timed from process start to end, with its peak memory.
 
 #include "melody/midifile.h"
 
@@ -54,43 +54,59 @@ void report(const char *what, const Figures &f)
         "%-40s %8.1f ms   peak %6.1f MB   exit %d\n", what, f.ms, f.peakMegabytes, f.status);
 }
 
+// `count` pupils' files in FOLDER (ten classes of 40 from 400 up), and the same in FOLDER.zip.
+void writeClass(const QTemporaryDir &dir, const QString &folder, int count)
+{
+    QDir(dir.path()).mkdir(folder);
+    std::mt19937 random { unsigned(count) };
+    for (int pupil = 1; pupil <= count; ++pupil) {
+        melody::Choices choices {};
+        for (auto &choice : choices)
+            choice = std::int16_t(random() % 7);
+        const std::string group = std::to_string(3 + (pupil - 1) / 400) + "年"
+            + std::to_string(1 + (pupil - 1) / 40 % 10) + "組";
+        const auto bytes = melody::WriteMidiFile(choices,
+            { "pupil" + std::to_string(pupil), group, std::to_string(1 + (pupil - 1) % 40) });
+        QFile file(dir.filePath(
+            QStringLiteral("%1/pupil%2.mid").arg(folder).arg(pupil, 4, 10, QChar('0'))));
+        file.open(QIODevice::WriteOnly);
+        file.write(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    }
+    run({ "/usr/bin/env", "sh", "-c",
+        "cd '" + dir.path().toStdString() + "' && zip -qr " + folder.toStdString() + ".zip "
+            + folder.toStdString() });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     QTemporaryDir dir;
-    QDir(dir.path()).mkdir(QStringLiteral("class"));
-    std::mt19937 random(40);
-    for (int pupil = 1; pupil <= 40; ++pupil) {
-        melody::Choices choices {};
-        for (auto &choice : choices)
-            choice = std::int16_t(random() % 7);
-        const auto bytes = melody::WriteMidiFile(
-            choices, { "pupil" + std::to_string(pupil), "3年1組", std::to_string(pupil) });
-        QFile file(dir.filePath(QStringLiteral("class/pupil%1.mid").arg(pupil, 2, 10, QChar('0'))));
-        file.open(QIODevice::WriteOnly);
-        file.write(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-    }
     const std::string program = TONVELO_PROGRAM;
     const std::string out = dir.path().toStdString();
-    // The class as a learning platform hands it in.
-    const std::string zip = out + "/class.zip";
-    run({ "/usr/bin/env", "sh", "-c", "cd '" + out + "' && zip -qr class.zip class" });
+    for (const int count : { 40, 400, 4000 })
+        writeClass(dir, QStringLiteral("class%1").arg(count), count);
     for (int i = 0; i < runs; ++i) {
         report("--export melody.wav (one melody)",
-            run({ program, "--export", out + "/melody.wav", out + "/class/pupil01.mid" }));
-        report("--export class.pdf (40 melody files)",
-            run({ program, "--export", out + "/class.pdf", out + "/class" }));
-        report("the same, --per-page 6",
-            run({ program, "--export", out + "/six.pdf", "--per-page", "6", out + "/class" }));
-        if (QFile::exists(QString::fromStdString(zip)))
-            report("the same from a ZIP, --per-page 6",
-                run({ program, "--export", out + "/zip.pdf", "--per-page", "6", zip }));
+            run({ program, "--export", out + "/melody.wav", out + "/class40/pupil0001.mid" }));
+        for (const int count : { 40, 400, 4000 }) {
+            const std::string folder = out + "/class" + std::to_string(count);
+            for (const char *perPage : { "1", "8" }) {
+                for (const bool zip : { false, true }) {
+                    if (zip && !QFile::exists(QString::fromStdString(folder + ".zip")))
+                        continue;
+                    const std::string what = "class of " + std::to_string(count) + ", " + perPage
+                        + " a page, " + (zip ? "ZIP" : "folder");
+                    report(what.c_str(),
+                        run({ program, "--export", out + "/class.pdf", "--per-page", perPage,
+                            zip ? folder + ".zip" : folder }));
+                }
+            }
+        }
     }
-    std::printf("sizes: melody.wav %lld KB, class.pdf %lld KB, six.pdf %lld KB\n",
+    std::printf("sizes: melody.wav %lld KB, the last class.pdf %lld KB\n",
         QFile(dir.filePath("melody.wav")).size() / 1024,
-        QFile(dir.filePath("class.pdf")).size() / 1024,
-        QFile(dir.filePath("six.pdf")).size() / 1024);
+        QFile(dir.filePath("class.pdf")).size() / 1024);
     return 0;
 }

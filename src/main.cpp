@@ -1,6 +1,6 @@
+#include "commandline/commandline.h"
+#include "desktop/filenames.h"
 #include "sound/module1.h"
-#include "window/commandline.h"
-#include "window/filenames.h"
 #include "window/program.h"
 #include "window/settings.h"
 
@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
 {
     nameTheProgram();
     QCoreApplication::setApplicationVersion(QStringLiteral(TONVELO_VERSION));
-    // As the system has them: a file's name need not be valid UTF-8 (window/filenames.h).
+    // As the system has them: a file's name need not be valid UTF-8 (desktop/filenames.h).
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << nameFromBytes(QByteArray(argv[i]));

@@ -116,6 +116,39 @@ inline constexpr std::string_view emptyZipMessage
     = "このZIPファイルには、旋律のファイルがありません。";
 inline constexpr std::string_view emptyFolderMessage
     = "このフォルダーには、旋律のファイルがありません。";
+inline constexpr std::string_view zipTooLargeMessage = "このZIPファイルは大きすぎて読めません。";
+inline constexpr std::string_view encryptedMessage
+    = "パスワードが付いているので、このファイルは読めません。";
+inline constexpr std::string_view damagedEntryMessage
+    = "ZIPファイルの中の、このファイルは壊れています。";
+inline constexpr std::string_view unreadableFolderMessage = "このフォルダーを開けませんでした。";
+inline constexpr std::string_view tooDeepMessage
+    = "フォルダーが深すぎるので、この中は読みませんでした。";
+// Each limit reached, said where it was reached (the numbers are the limits).
+inline constexpr std::string_view tooManyMelodiesMessage
+    = "旋律が多すぎるので、読みませんでした（一度に見られるのは%zuまでです）。";
+inline constexpr std::string_view tooManyEntriesMessage
+    = "ファイルが多すぎるので、初めの%zu個の後は読みませんでした。";
+inline constexpr std::string_view unpackedTooLargeMessage
+    = "ZIPファイルの中身が大きすぎるので、このファイルは読みませんでした。";
+inline constexpr std::string_view tooManyLinesMessage
+    = "行が多すぎるので、読みませんでした（一度に貼り付けられるのは%zu行までです）。";
+inline constexpr std::string_view linesFromFormat = "%zu行目から後";
+inline constexpr std::string_view lineTooLongMessage
+    = "この行は長すぎます。旋律のリンクや旋律コードではありません。";
+// A row's controls: its melody played or stopped, the row taken out; the removal taken back.
+inline constexpr std::string_view stop = "停止";
+inline constexpr std::string_view remove = "取り除く";
+inline constexpr std::string_view undo = "元に戻す";
+// A pupil who handed in more than once: each file marked, with when it was saved.
+inline constexpr std::string_view samePupil = "同じ人の旋律がほかにもあります";
+inline constexpr std::string_view savedFormat = "%Y年%m月%d日 %H時%M分に保存";
+// The class list, and who on it has handed nothing in.
+inline constexpr std::string_view classList = "名簿…";
+inline constexpr std::string_view classListPrompt
+    = "名簿を、1行に1人ずつ（番号と名前）貼り付けてください。人数だけでもかまいません：";
+inline constexpr std::string_view missingHeading = "未提出";
+inline constexpr std::string_view allHandedIn = "名簿の全員の旋律があります。";
 // A printed page's date, and its number among the pages: 「2 / 7」.
 inline constexpr std::string_view dateFormat = "%Y年%m月%d日";
 inline constexpr std::string_view pageNumberFormat = "%d / %d";

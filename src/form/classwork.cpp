@@ -1,10 +1,11 @@
 #include "classwork.h"
 
-#include "form.h"
-
 #include "design/texts.h"
+#include "melody/melodycode.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
 namespace form {
 
@@ -14,11 +15,8 @@ namespace {
 // lower case.
 char32_t folded(char32_t c)
 {
-    if (c >= 0xFF01 && c <= 0xFF5E)
-        c -= 0xFF01 - 0x21;
-    else if (c == 0x3000)
-        c = ' ';
-    else if (c >= 0x30A1 && c <= 0x30F6)
+    c = melody::narrowed(c);
+    if (c >= 0x30A1 && c <= 0x30F6)
         c -= 0x30A1 - 0x3041;
     if (c >= 'A' && c <= 'Z')
         c += 'a' - 'A';
@@ -28,6 +26,11 @@ char32_t folded(char32_t c)
 bool isDigit(char32_t c)
 {
     return c >= '0' && c <= '9';
+}
+
+bool isSpace(char32_t c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
 // The text as folded characters.
@@ -58,34 +61,70 @@ bool isBlank(std::string_view line)
     return characters.find_first_not_of(U" \t\r") == std::u32string::npos;
 }
 
-bool isZip(std::span<const std::uint8_t> bytes)
+// Text and the characters it is made of, the ASCII ones as themselves.
+std::string asciiDigits(std::u32string_view text)
 {
-    // A local file header, or the end record of an empty ZIP.
-    return bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K'
-        && ((bytes[2] == 3 && bytes[3] == 4) || (bytes[2] == 5 && bytes[3] == 6));
-}
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+    std::string out;
+    for (const char32_t c : text)
+        out += char(c);
     return out;
 }
 
-// A melody file in a ZIP, by its name: not a folder, not the system's own files beside them
-// (a Mac's __MACOSX folder and "._" files).
-bool isMelodyEntry(std::string_view name)
+// The lines of `text`, at most `most` of them; whether there were more.
+std::vector<std::string_view> linesOf(std::string_view text, std::size_t most, bool &cut)
 {
-    if (name.empty() || name.ends_with('/') || name.starts_with("__MACOSX/"))
-        return false;
-    const auto slash = name.find_last_of('/');
-    const std::string_view file = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    if (file.starts_with("._"))
-        return false;
-    const std::string ending = lower(file.substr(file.find_last_of('.') + 1));
-    return file.find('.') != std::string_view::npos && (ending == "mid" || ending == "midi");
+    std::vector<std::string_view> lines;
+    cut = false;
+    while (!text.empty()) {
+        if (lines.size() == most) {
+            cut = true;
+            break;
+        }
+        const auto end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    return lines;
+}
+
+// A leading number and the rest after the spaces and marks that part them from it (「21 中村」,
+// 「３番　佐藤」, 「4、伊藤」), both trimmed; no number where the text starts otherwise.
+std::pair<std::string, std::string> numberAndName(std::string_view text)
+{
+    std::u32string digits;
+    std::size_t at = 0;
+    for (std::size_t next = 0;
+         at < text.size() && isSpace(folded(melody::codePointAt(text, next)));)
+        at = next;
+    while (at < text.size()) {
+        std::size_t next = at;
+        const char32_t c = folded(melody::codePointAt(text, next));
+        if (!isDigit(c))
+            break;
+        digits.push_back(c);
+        at = next;
+    }
+    const std::size_t afterDigits = at;
+    while (at < text.size()) {
+        std::size_t next = at;
+        const char32_t c = folded(melody::codePointAt(text, next));
+        // 番 (U+756A), 、 (U+3001), ， (as a comma), . and -
+        if (!isSpace(c) && c != 0x756A && c != 0x3001 && c != ',' && c != '.' && c != '-'
+            && c != '_')
+            break;
+        at = next;
+    }
+    // A number run into the name (「10ban」) is part of the name.
+    if (digits.empty() || (at == afterDigits && at < text.size()))
+        return { {}, melody::cleaned({ std::string(text), {}, {} }).name };
+    return { asciiDigits(digits), melody::cleaned({ std::string(text.substr(at)), {}, {} }).name };
+}
+
+bool samePupil(const ClassMelody &a, const ClassMelody &b)
+{
+    return !a.pupil.name.empty() && compareNaturally(a.pupil.name, b.pupil.name) == 0
+        && compareNaturally(a.pupil.group, b.pupil.group) == 0
+        && compareNaturally(a.pupil.number, b.pupil.number) == 0;
 }
 
 } // namespace
@@ -126,6 +165,18 @@ int compareNaturally(std::string_view a, std::string_view b)
     return 0;
 }
 
+std::string limitMessage(std::string_view format, std::size_t limit)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, std::string(format).c_str(), limit);
+    return text;
+}
+
+std::string shownText(std::string_view text)
+{
+    return melody::plainText(text, maxShownBytes);
+}
+
 std::string ClassMelody::shownName() const
 {
     return pupil.name.empty() ? title : pupil.name;
@@ -133,6 +184,10 @@ std::string ClassMelody::shownName() const
 
 bool inClassOrder(const ClassMelody &a, const ClassMelody &b)
 {
+    if (a.pupil.group.empty() != b.pupil.group.empty())
+        return !a.pupil.group.empty();
+    if (const int n = compareNaturally(a.pupil.group, b.pupil.group); n != 0)
+        return n < 0;
     const auto na = numberOf(a.pupil.number), nb = numberOf(b.pupil.number);
     if (na.has_value() != nb.has_value())
         return na.has_value();
@@ -142,78 +197,137 @@ bool inClassOrder(const ClassMelody &a, const ClassMelody &b)
         return n < 0;
     if (const int n = compareNaturally(a.shownName(), b.shownName()); n != 0)
         return n < 0;
+    if (a.saved != b.saved)
+        return a.saved > b.saved;
     return compareNaturally(a.source, b.source) < 0;
 }
 
-std::size_t readLimit(std::string_view name)
+melody::Pupil pupilFromTitle(std::string_view title)
 {
-    return lower(name).ends_with(".zip") ? maxZipBytes : melody::maxMidiFileBytes;
+    auto [number, name] = numberAndName(title);
+    return { name, {}, number };
 }
 
 void ClassWork::addMelody(ClassMelody melody)
 {
-    m_melodies.insert(std::upper_bound(m_melodies.begin(), m_melodies.end(), melody, inClassOrder),
-        std::move(melody));
+    if (melody.pupil.empty() && !melody.identity.empty()) {
+        melody.pupil = pupilFromTitle(melody.title);
+        melody.pupilFromName = true;
+    }
+    melody.id = m_nextId++;
+    if (!melody.identity.empty())
+        m_identities.insert(melody.identity);
+    m_melodies.push_back(std::move(melody));
 }
 
 void ClassWork::addFailure(std::string name, std::string reason, std::size_t input)
 {
-    m_failed.push_back({ std::move(name), std::move(reason), input });
+    m_failed.push_back({ shownText(name), std::move(reason), input });
 }
 
-void ClassWork::add(const FileRead &file, const Unzip &unzip, std::size_t input)
+bool ClassWork::has(const std::string &identity) const
 {
-    if (!file.bytes || !isZip(*file.bytes)) {
-        const auto opened = openMelodyFile(file);
-        if (const auto *message = std::get_if<std::string>(&opened)) {
-            addFailure(file.name, *message, input);
-            return;
-        }
-        const Opened &melody = std::get<Opened>(opened);
-        addMelody({ melody.choices, melody.pupil, melody.title, file.name, input });
+    return m_identities.contains(identity);
+}
+
+void ClassWork::order()
+{
+    std::stable_sort(m_melodies.begin(), m_melodies.end(), inClassOrder);
+    for (std::size_t i = 0; i < m_melodies.size(); ++i)
+        m_melodies[i].samePupil = (i > 0 && samePupil(m_melodies[i - 1], m_melodies[i]))
+            || (i + 1 < m_melodies.size() && samePupil(m_melodies[i], m_melodies[i + 1]));
+}
+
+void ClassWork::remove(std::size_t index)
+{
+    if (index >= m_melodies.size())
         return;
-    }
-    const auto entries = unzip ? unzip(*file.bytes) : std::nullopt;
-    if (!entries) {
-        addFailure(file.name, std::string(design::overview::brokenZipMessage), input);
-        return;
-    }
-    std::size_t taken = 0;
-    for (const FileRead &entry : *entries) {
-        if (!isMelodyEntry(entry.name) || taken == maxZipMelodies)
-            continue;
-        ++taken;
-        // A ZIP inside the ZIP is not opened: a melody file is what is looked for.
-        const FileRead named { file.name + "/" + entry.name, entry.bytes };
-        if (named.bytes && isZip(*named.bytes))
-            addFailure(
-                named.name, std::string(design::messageFor(melody::MidiFileError::NotMidi)), input);
-        else
-            add(named, unzip, input);
-    }
-    if (taken == 0)
-        addFailure(file.name, std::string(design::overview::emptyZipMessage), input);
+    if (const auto at = m_identities.find(m_melodies[index].identity); at != m_identities.end())
+        m_identities.erase(at);
+    m_melodies.erase(m_melodies.begin() + std::ptrdiff_t(index));
+    order();
 }
 
 void ClassWork::addCodes(std::string_view text, std::size_t input)
 {
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (const auto choices = melody::parseMelodyCode(line)) {
-            const std::string code = melody::melodyCode(*choices);
-            addMelody({ *choices, {}, code, std::string(line), input });
-        } else if (!isBlank(line)) {
+    bool cut = false;
+    for (const std::string_view line : linesOf(text, maxPastedLines, cut)) {
+        if (line.size() > maxPastedLineBytes) {
+            addFailure(std::string(line.substr(0, maxShownBytes)),
+                std::string(design::overview::lineTooLongMessage), input);
+            continue;
+        }
+        if (isBlank(line))
+            continue;
+        if (full()) {
+            addFailure(std::string(line),
+                limitMessage(design::overview::tooManyMelodiesMessage, maxClassMelodies), input);
+        } else if (const auto choices = melody::parseMelodyCode(line)) {
+            ClassMelody melody;
+            melody.choices = *choices;
+            melody.title = melody::melodyCode(*choices);
+            melody.source = shownText(line);
+            melody.input = input;
+            addMelody(std::move(melody));
+        } else {
             addFailure(std::string(line), std::string(design::notACodeMessage), input);
         }
     }
+    if (cut)
+        addFailure(limitMessage(design::overview::linesFromFormat, maxPastedLines + 1),
+            limitMessage(design::overview::tooManyLinesMessage, maxPastedLines), input);
+    order();
 }
 
 void ClassWork::clear()
 {
     m_melodies.clear();
     m_failed.clear();
+    m_identities.clear();
+}
+
+std::vector<ListedPupil> ClassWork::missing() const
+{
+    std::vector<ListedPupil> missing;
+    for (const ListedPupil &listed : m_listed) {
+        const auto number = numberOf(listed.number);
+        const bool there = std::any_of(m_melodies.begin(), m_melodies.end(), [&](const auto &m) {
+            if (number)
+                return numberOf(m.pupil.number) == number;
+            return compareNaturally(m.shownName(), listed.name) == 0;
+        });
+        if (!there)
+            missing.push_back(listed);
+    }
+    return missing;
+}
+
+std::vector<ListedPupil> parseClassList(std::string_view text)
+{
+    bool cut = false;
+    std::vector<ListedPupil> pupils;
+    std::vector<std::string_view> lines;
+    for (const std::string_view line : linesOf(text, maxPastedLines, cut))
+        if (melody::cleaned({ std::string(line), {}, {} }).name.size() > 0)
+            lines.push_back(line);
+    // Just the number of pupils.
+    if (lines.size() == 1) {
+        const auto [number, name] = numberAndName(lines.front());
+        if (name.empty() && !number.empty()) {
+            const auto count
+                = std::min<unsigned long long>(numberOf(number).value_or(0), maxListedPupils);
+            for (unsigned long long n = 1; n <= count; ++n)
+                pupils.push_back({ std::to_string(n), {} });
+            return pupils;
+        }
+    }
+    for (const std::string_view line : lines) {
+        if (pupils.size() == maxListedPupils)
+            break;
+        auto [number, name] = numberAndName(line);
+        pupils.push_back({ number, name });
+    }
+    return pupils;
 }
 
 } // namespace form

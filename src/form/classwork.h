@@ -1,18 +1,17 @@
 #pragma once
 
-// A class's melodies together, for the teacher: what arrives from the pupils (melody files, a
-// folder of them, a ZIP as a learning platform downloads it, page links or codes pasted one to
-// a line) read into one list in the class's order, 番号 first and then the name, as people
-// count (「1ばん, 2ばん, 10ばん」), with every input that could not be read kept by its name and
-// the reason. Both front ends and the command line read a class this way; what they only do is
-// read the files' bytes and unpack a ZIP with their own library.
+// A class's melodies together, for the teacher: one list in the class's order (組, then 番号,
+// then the name, as people count: 「3年1組」 before 「3年2組」, 「2」 before 「10」), a pupil
+// who handed in twice shown twice and marked, the newer first; every input that gave no melody
+// kept by its name with the reason; and, where the teacher gave the class list, who is missing.
+// How the inputs are read into it (files, folders, ZIPs) is classreader.h's.
 
 #include "formview.h"
 
-#include "melody/midifile.h"
+#include "melody/pupil.h"
 
-#include <functional>
-#include <optional>
+#include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,16 +23,37 @@ namespace form {
 // hiragana, ASCII letters without case. Below 0 when `a` goes first, 0 when the two are alike.
 int compareNaturally(std::string_view a, std::string_view b);
 
+// Text from outside (a file's name, a line pasted) as the lists show it: plain text only (no
+// control characters, no marks that turn the text's direction), at most this long.
+inline constexpr std::size_t maxShownBytes = 300;
+std::string shownText(std::string_view text);
+// A message that says the limit reached: its format with the limit for its %zu.
+std::string limitMessage(std::string_view format, std::size_t limit);
+
 struct ClassMelody {
     melody::Choices choices {};
+    // Whose it is: the file's own, or where the file names nobody, its name's (「21 中村」).
     melody::Pupil pupil;
     // The file's name without folders and extension, or the code pasted: what stands for the
-    // pupil's name in a file without one.
+    // pupil's name where neither gives one.
     std::string title;
-    // The input as it was given (the file's name, a ZIP's name and its entry's), and the
-    // caller's own mark of the input it came from.
+    // The input as it was given (a folder's name and the path within it, a ZIP's name and its
+    // entry's), when it was saved (seconds since 1970; 0 where nobody knows), and the caller's
+    // own mark of the input it came from.
     std::string source;
+    std::int64_t saved = 0;
     std::size_t input = 0;
+    // The same for every way to one file (see ClassFiles::Item): a file is read once. Empty
+    // for a code.
+    std::string identity;
+    // The front end's path to the file it was read from; empty for a ZIP's entry or a code.
+    std::string path;
+    // Whether the pupil is the file name's: the file itself names nobody.
+    bool pupilFromName = false;
+    // Another row is the same pupil's: 組, 番号 and name alike.
+    bool samePupil = false;
+    // Stays with the melody while rows come and go.
+    std::uint64_t id = 0;
 
     // The pupil's name, or the title in its place.
     std::string shownName() const;
@@ -45,44 +65,68 @@ struct FailedInput {
     std::size_t input = 0;
 };
 
-// Unpacks a ZIP's bytes into its files (each named by its path inside the ZIP, as text), or
-// says it cannot (nothing where the ZIP is damaged). A file far too large to be a melody may
-// be handed on with bytes that only stand for its size, as a front end reads a file.
-using Unzip = std::function<std::optional<std::vector<FileRead>>(std::span<const std::uint8_t>)>;
+// A pupil on the class list the teacher gave: 番号, name, or both.
+struct ListedPupil {
+    std::string number;
+    std::string name;
+    bool operator==(const ListedPupil &) const = default;
+};
 
-// The most a front end reads of an input of that name: a ZIP of a whole class is read whole,
-// any other file only as far as a melody file can go.
-std::size_t readLimit(std::string_view name);
-inline constexpr std::size_t maxZipBytes = 64 * 1024 * 1024;
-// A ZIP holds at most this many files the class's list takes.
-inline constexpr std::size_t maxZipMelodies = 2000;
+// Lines pasted at once: more are not read, and a line far longer than a link is no code.
+inline constexpr std::size_t maxPastedLines = 10000;
+inline constexpr std::size_t maxPastedLineBytes = 2000;
+// The most melodies the list holds: a whole school year's.
+inline constexpr std::size_t maxClassMelodies = 10000;
+// The largest class list the teacher can give.
+inline constexpr std::size_t maxListedPupils = 1000;
 
 class ClassWork {
 public:
-    // A file as read: a melody file, or a ZIP of them (known by its bytes), unpacked by `unzip`.
-    void add(const FileRead &file, const Unzip &unzip, std::size_t input = 0);
-    // Page links or codes, one to a line (empty lines are passed over); full-width digits as a
-    // Japanese keyboard types them are read as digits.
-    void addCodes(std::string_view text, std::size_t input = 0);
-    // An input that gave nothing to read, with the reason (an empty folder, for example).
+    // A melody read, at the end of the list until order() puts it in its place.
+    void addMelody(ClassMelody melody);
+    // An input that gave nothing to read, with the reason.
     void addFailure(std::string name, std::string reason, std::size_t input = 0);
+    // Page links or codes, one to a line (empty lines are passed over); full-width digits as a
+    // Japanese keyboard types them are read as digits. In the class's order at once.
+    void addCodes(std::string_view text, std::size_t input = 0);
+    // Puts the list in the class's order, and marks the pupils who are there more than once.
+    void order();
+    // Whether a file of this identity is in the list already, and whether the list is full.
+    bool has(const std::string &identity) const;
+    bool full() const { return m_melodies.size() >= maxClassMelodies; }
+    void remove(std::size_t index);
     void clear();
 
-    // In the class's order.
+    // The class list: the pupils who should have handed in (empty where none was given).
+    void setClassList(std::vector<ListedPupil> pupils) { m_listed = std::move(pupils); }
+    const std::vector<ListedPupil> &classList() const { return m_listed; }
+    // Those on the class list without a melody in the list, in its order.
+    std::vector<ListedPupil> missing() const;
+
+    // In the class's order (after order()).
     const std::vector<ClassMelody> &melodies() const { return m_melodies; }
     // In the order they were given.
     const std::vector<FailedInput> &failed() const { return m_failed; }
-    bool empty() const { return m_melodies.empty() && m_failed.empty(); }
+    bool empty() const { return m_melodies.empty() && m_failed.empty() && m_listed.empty(); }
 
 private:
-    void addMelody(ClassMelody melody);
-
     std::vector<ClassMelody> m_melodies;
     std::vector<FailedInput> m_failed;
+    std::vector<ListedPupil> m_listed;
+    std::multiset<std::string> m_identities;
+    std::uint64_t m_nextId = 1;
 };
 
-// Whether `a` goes before `b` in the class's order: by 番号 (those without one last), then by
-// the name shown, then by where they came from.
+// Whether `a` goes before `b` in the class's order: by 組, then by 番号 (those without either
+// after those with), then by the name shown, then the newer first, then by where they came from.
 bool inClassOrder(const ClassMelody &a, const ClassMelody &b);
+
+// The 番号 and name a file's name gives: 「21 中村」 and 「２２　西村」 are 21番 中村 and 22番
+// 西村; a name without a number at its start gives only the name.
+melody::Pupil pupilFromTitle(std::string_view title);
+
+// The class list as the teacher pastes it, a pupil a line (「1 青木」, 「2　伊藤」, 「3」,
+// 「佐藤」), or just the number of pupils (「35」: numbers 1 to 35); at most maxListedPupils.
+std::vector<ListedPupil> parseClassList(std::string_view text);
 
 } // namespace form

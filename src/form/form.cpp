@@ -181,7 +181,7 @@ void Form::Menu(design::MenuAction item)
         melody::SetSlow(!melody::IsSlow());
         break;
     case design::MenuAction::ClassOverview:
-        m_view.showClassWork(m_class);
+        m_view.showClassOverview(m_noteNames, fingering());
         break;
     }
 }
@@ -222,62 +222,6 @@ void Form::SetPupil(const melody::Pupil &pupil)
     if (!m_shared)
         m_files.keepPupil(m_pupil);
     showFileName();
-}
-
-void Form::AddClassFiles(const std::vector<FileRead> &files)
-{
-    const Unzip unzip
-        = [this](std::span<const std::uint8_t> bytes) { return m_files.unzip(bytes); };
-    for (const FileRead &file : files)
-        m_class.add(file, unzip);
-    m_view.showClassWork(m_class);
-}
-
-void Form::AddClassCodes(std::string_view text)
-{
-    m_class.addCodes(text);
-    m_view.showClassWork(m_class);
-}
-
-void Form::AddClassFailure(std::string_view name, std::string_view reason)
-{
-    m_class.addFailure(std::string(name), std::string(reason));
-    m_view.showClassWork(m_class);
-}
-
-void Form::ClearClass()
-{
-    m_class.clear();
-    m_view.showClassWork(m_class);
-}
-
-void Form::PlayClassMelody(std::size_t index)
-{
-    if (index >= m_class.melodies().size())
-        return;
-    // A model of its own: a click during the playback may change the list or the pupil's
-    // melody, and neither changes what this playback plays.
-    melody::MelodyModel played;
-    played.ColumnChoice = m_class.melodies()[index].choices;
-    played.PitchTable = melody::scalePitches;
-    melody::PlayFourBars(played);
-}
-
-std::vector<PrintedPage> Form::classPages(int perPage) const
-{
-    return form::classPages(m_class, perPage, printedDate(m_now()), m_noteNames, fingering());
-}
-
-void Form::PrintClass(int perPage)
-{
-    if (!m_class.empty())
-        m_files.printPages(classPages(perPage), std::string(design::overview::title));
-}
-
-void Form::WriteClass(int perPage)
-{
-    if (!m_class.empty())
-        m_files.writePages(classPages(perPage), std::string(design::overview::title));
 }
 
 void Form::RedrawScore()
@@ -425,6 +369,8 @@ void Form::Closing()
 
 std::variant<Opened, std::string> openMelodyFile(const FileRead &file)
 {
+    if (file.tooLarge)
+        return std::string(design::messageFor(melody::MidiFileError::TooLarge));
     if (!file.bytes)
         return std::string(design::unreadableFileMessage);
     const auto read = melody::ReadMidiFile(*file.bytes);

@@ -26,11 +26,9 @@
 // A pupil gives a name once (名前, 組, 番号), which the device keeps: every melody file saved
 // carries it, the title shows it, and every printed page and export names the pupil. On a
 // computer the pupils share, the name is asked at every start and kept for that session only. The
-// teacher reads a class's melodies together into the class's overview (classwork.h), plays any
-// of them as a pupil's own four-bar playback sounds, and prints them one or several to a page
-// (printout.h).
+// file menu also opens the teacher's overview of a class's melodies, which is a form of its own
+// (classform.h).
 
-#include "classwork.h"
 #include "formview.h"
 #include "printout.h"
 
@@ -93,20 +91,6 @@ public:
     void ChooseSound(std::size_t sound);
     std::size_t sound() const { return m_sound; }
 
-    // The class's overview: files read (melody files or ZIPs), page links or codes pasted,
-    // emptied; any of its melodies played as a pupil's four-bar playback, leaving the pupil's
-    // own melody as it is; its pages printed or written, `perPage` melodies to a page.
-    void AddClassFiles(const std::vector<FileRead> &files);
-    void AddClassCodes(std::string_view text);
-    // An input that gave nothing to read: a folder without melody files, say.
-    void AddClassFailure(std::string_view name, std::string_view reason);
-    void ClearClass();
-    void PlayClassMelody(std::size_t index);
-    void PrintClass(int perPage);
-    void WriteClass(int perPage);
-    const ClassWork &classWork() const { return m_class; }
-    std::vector<PrintedPage> classPages(int perPage) const;
-
     // One step back or forward through the changes of the melody; nothing where there is none.
     void Undo();
     void Redo();
@@ -167,7 +151,6 @@ private:
     bool m_fingering = false;
     std::size_t m_sound = design::pianoSound;
     bool m_shared = false;
-    ClassWork m_class;
     // The melody as the last step left it, and the steps to go back and forward to.
     Step m_shown;
     std::vector<Step> m_undo;

@@ -23,7 +23,6 @@
 
 namespace form {
 
-class ClassWork;
 struct PrintedPage;
 
 // The note buttons' looks come from melody::NoteButtons; the rest is the window around them.
@@ -47,8 +46,9 @@ public:
     // melody was changed since that file was opened or saved, and whose it is (the pupil's
     // line, empty for nobody): for the window's title.
     virtual void showFileName(const std::string &name, bool changed, const std::string &pupil) = 0;
-    // The teacher's overview of a class's melodies, shown or brought up to date.
-    virtual void showClassWork(const ClassWork &work) = 0;
+    // The teacher's overview of a class's melodies (classform.h), shown; the note names and
+    // how to play the notes under them on its printout as on the pupil's.
+    virtual void showClassOverview(bool noteNames, design::Fingering fingering) = 0;
     // The arrangement the pupil asks for (design/arrangement.h), to show from now on and in
     // the sessions after; nothing else changes. A front end with only the design keeps it.
     virtual void chooseArrangement(design::ArrangementChoice choice) = 0;
@@ -86,12 +86,14 @@ struct Melody {
 };
 
 // A file as a front end read it: its name, and its bytes or nothing where it could not be read;
-// and where a front end can write it again, the place it knows it by (the window's path, as the
+// a file far too large to be what was looked for is not read, only said to be too large; and
+// where a front end can write it again, the place it knows it by (the window's path, as the
 // system has it), empty where it cannot (the page).
 struct FileRead {
     std::string name;
     std::optional<std::vector<std::uint8_t>> bytes;
-    std::string path;
+    std::string path {};
+    bool tooLarge = false;
 };
 
 // A melody kept when a session ended, and when that was (seconds since 1970).
@@ -147,8 +149,6 @@ public:
     // Offers the sounds to choose from, `current` marked; the front end hands the one chosen
     // to Form::ChooseSound.
     virtual void askSound(std::size_t current) = 0;
-    // A ZIP's files, with the front end's library (see classwork.h's Unzip).
-    virtual std::optional<std::vector<FileRead>> unzip(std::span<const std::uint8_t> bytes) = 0;
     // A class's pages, printed or written as a PDF (under a name the front end asks for,
     // `proposed` proposed).
     virtual void printPages(const std::vector<PrintedPage> &pages, const std::string &title) = 0;

@@ -81,20 +81,26 @@ PrintedPage singlePage(
     return page;
 }
 
+// What a row says of a pupil who handed in more than once: which of them it is.
+std::string samePupilLine(const ClassMelody &m)
+{
+    std::string line(design::overview::samePupil);
+    if (const std::string saved = savedText(m.saved); !saved.empty())
+        line += "　" + saved;
+    return line;
+}
+
 // Several to a page: a row each, the name and code at the left, the staff, the comment box
-// at the right; the class's heading and the date across the top.
-PrintedPage severalPage(const std::vector<ClassMelody> &melodies, std::size_t from, int perPage,
-    std::string_view date, bool noteNames, design::Fingering fingering)
+// at the right; the class's heading with its 組 and the date across the top.
+PrintedPage severalPage(const std::vector<ClassMelody> &melodies, std::size_t from,
+    std::size_t count, int perPage, std::string_view date, bool noteNames,
+    design::Fingering fingering)
 {
     const double staffAspect = aspectOf(noteNames, fingering);
     PrintedPage page;
     const double headerHeight = 10;
-    // The class's 組 beside the heading, where its pupils gave one and the same.
     std::string heading(design::overview::title);
-    const std::string &group = melodies[from].pupil.group;
-    if (!group.empty() && std::all_of(melodies.begin(), melodies.end(), [&](const ClassMelody &m) {
-            return m.pupil.group == group;
-        }))
+    if (const std::string &group = melodies[from].pupil.group; !group.empty())
         heading += "　" + group;
     page.texts.push_back({ { 0, 0, printedWidth / 2, headerHeight }, heading, 5 });
     page.texts.push_back({ { printedWidth / 2, 0, printedWidth / 2, headerHeight },
@@ -107,9 +113,9 @@ PrintedPage severalPage(const std::vector<ClassMelody> &melodies, std::size_t fr
         = std::min(rowHeight - 2, (printedWidth * 0.8 - nameWidth - 2 * gap) * staffAspect);
     const double staffWidth = staffHeight / staffAspect;
     const double textSize = std::min(4.5, rowHeight / 5);
-    for (int r = 0; r < perPage && from + std::size_t(r) < melodies.size(); ++r) {
-        const ClassMelody &m = melodies[from + std::size_t(r)];
-        const double top = rowsTop + r * rowHeight;
+    for (std::size_t r = 0; r < count; ++r) {
+        const ClassMelody &m = melodies[from + r];
+        const double top = rowsTop + double(r) * rowHeight;
         const double line = rowHeight / 4;
         page.texts.push_back(
             { { 0, top, nameWidth, line }, groupAndNumber(m.pupil), textSize * 0.8 });
@@ -124,26 +130,31 @@ PrintedPage severalPage(const std::vector<ClassMelody> &melodies, std::size_t fr
         page.frames.push_back(box);
         page.texts.push_back({ { box.left + 1.5, box.top + 0.5, box.width - 3, textSize * 1.4 },
             std::string(design::overview::comment), textSize * 0.6 });
+        if (m.samePupil)
+            page.texts.push_back({ { box.left + 1.5, box.top + box.height - textSize * 1.4,
+                                       box.width - 3, textSize * 1.3 },
+                samePupilLine(m), textSize * 0.55 });
     }
     return page;
 }
 
-// The inputs that could not be read, a line each, on as many pages as they need.
-std::vector<PrintedPage> failedPages(const std::vector<FailedInput> &failed)
+// Lines under a heading (the inputs that could not be read, the pupils missing), two columns
+// of a name and what is said of it, on as many pages as they need.
+std::vector<PrintedPage> listPages(
+    std::string_view heading, const std::vector<std::pair<std::string, std::string>> &lines)
 {
     std::vector<PrintedPage> pages;
     const double headerHeight = 12, lineHeight = 7;
     const auto perPage = std::size_t((printedHeight - footerHeight - headerHeight) / lineHeight);
-    for (std::size_t from = 0; from < failed.size(); from += perPage) {
+    for (std::size_t from = 0; from < lines.size(); from += perPage) {
         PrintedPage page;
-        page.texts.push_back({ { 0, 0, printedWidth, headerHeight },
-            std::string(design::overview::failedHeading), 6 });
-        for (std::size_t i = from; i < std::min(failed.size(), from + perPage); ++i) {
+        page.texts.push_back({ { 0, 0, printedWidth, headerHeight }, std::string(heading), 6 });
+        for (std::size_t i = from; i < std::min(lines.size(), from + perPage); ++i) {
             const double top = headerHeight + double(i - from) * lineHeight;
             page.texts.push_back(
-                { { 0, top, printedWidth * 0.45, lineHeight }, failed[i].name, 4 });
+                { { 0, top, printedWidth * 0.45, lineHeight }, lines[i].first, 4 });
             page.texts.push_back({ { printedWidth * 0.47, top, printedWidth * 0.53, lineHeight },
-                failed[i].reason, 4 });
+                lines[i].second, 4 });
         }
         pages.push_back(std::move(page));
     }
@@ -158,20 +169,55 @@ std::vector<PrintedPage> classPages(const ClassWork &work, int perPage, std::str
     perPage = std::clamp(perPage, 1, maxPerPage);
     const std::vector<ClassMelody> &melodies = work.melodies();
     std::vector<PrintedPage> pages;
-    for (std::size_t from = 0; from < melodies.size(); from += std::size_t(perPage)) {
-        if (perPage == 1) {
-            const ClassMelody &m = melodies[from];
-            pages.push_back(
-                singlePage({ m.choices, m.pupil, m.title }, date, noteNames, fingering));
-        } else {
-            pages.push_back(severalPage(melodies, from, perPage, date, noteNames, fingering));
+    // Each 組 from a page of its own.
+    for (std::size_t from = 0; from < melodies.size();) {
+        std::size_t end = from + 1;
+        while (end < melodies.size()
+            && compareNaturally(melodies[end].pupil.group, melodies[from].pupil.group) == 0)
+            ++end;
+        for (std::size_t at = from; at < end; at += std::size_t(perPage)) {
+            const ClassMelody &m = melodies[at];
+            if (perPage == 1) {
+                pages.push_back(
+                    singlePage({ m.choices, m.pupil, m.title }, date, noteNames, fingering));
+                if (m.samePupil)
+                    pages.back().texts.push_back(
+                        { { 0, 16, printedWidth * 0.6, 6 }, samePupilLine(m), 3.5 });
+            } else {
+                pages.push_back(severalPage(melodies, at, std::min(std::size_t(perPage), end - at),
+                    perPage, date, noteNames, fingering));
+            }
         }
+        from = end;
     }
-    for (PrintedPage &page : failedPages(work.failed()))
+    std::vector<std::pair<std::string, std::string>> missing;
+    for (const ListedPupil &pupil : work.missing())
+        missing.push_back({ listedLine(pupil), {} });
+    for (PrintedPage &page : listPages(design::overview::missingHeading, missing))
+        pages.push_back(std::move(page));
+    std::vector<std::pair<std::string, std::string>> failed;
+    for (const FailedInput &f : work.failed())
+        failed.push_back({ f.name, f.reason });
+    for (PrintedPage &page : listPages(design::overview::failedHeading, failed))
         pages.push_back(std::move(page));
     for (std::size_t i = 0; i < pages.size(); ++i)
         addFooter(pages[i], int(i + 1), int(pages.size()));
     return pages;
+}
+
+std::string listedLine(const ListedPupil &pupil)
+{
+    std::string line = numbered({ {}, {}, pupil.number });
+    if (!pupil.name.empty())
+        line += (line.empty() ? "" : "　") + pupil.name;
+    return line;
+}
+
+std::string savedText(std::int64_t time)
+{
+    if (time <= 0)
+        return {};
+    return localTimeText(time, design::overview::savedFormat);
 }
 
 std::string printedDate(std::int64_t time)

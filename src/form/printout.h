@@ -67,12 +67,19 @@ struct PrintedMelody {
 PrintedPage pageOf(const Melody &melody);
 
 // The class's melodies, `perPage` to a page (one: a page each, as a pupil's own), in the
-// class's order, then the failed inputs' pages, if any; every page numbered of them all.
+// class's order, each 組 from a new page named in its heading; then the pages of the pupils on
+// the class list who are missing and of the failed inputs, if any; every page numbered of
+// them all.
 std::vector<PrintedPage> classPages(const ClassWork &work, int perPage, std::string_view date,
     bool noteNames, design::Fingering fingering = design::Fingering::None);
 inline constexpr int maxPerPage = 8;
 
 // The local date of `time` (seconds since 1970), as the pages give it: 「2026年12月24日」.
 std::string printedDate(std::int64_t time);
+// When a file was saved, as the overview and the pages tell a pupil's two files apart; empty
+// where that is not known.
+std::string savedText(std::int64_t time);
+// A pupil on the class list as the lists give it: 「3番　佐藤」.
+std::string listedLine(const ListedPupil &pupil);
 
 } // namespace form

@@ -8,14 +8,6 @@ namespace {
 
 constexpr std::string_view fragment = "#m=";
 
-// Full-width letters, digits and signs, as a Japanese keyboard types them, as ASCII.
-char32_t narrowed(char32_t c)
-{
-    if (c >= 0xFF01 && c <= 0xFF5E)
-        return c - (0xFF01 - 0x21);
-    return c == 0x3000 ? U' ' : c;
-}
-
 // What people write between the groups of a code: spaces, hyphens and dashes, and the long
 // vowel mark and middle dot a Japanese keyboard gives in their place.
 bool isSeparator(char32_t c)

@@ -4,6 +4,7 @@
 #include "midifile.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace melody {
 
@@ -29,8 +30,9 @@ constexpr std::int16_t slowMilliseconds(std::int16_t milliseconds)
 Sounding PlayedSounding();
 
 // Plays the first `eventCount` events of the rhythm, each through PlayNote or PlayRest. A column
-// is read when its event starts, so a choice changed during the playback is heard.
-void PlayEvents(const MelodyModel &model, int eventCount);
+// is read when its event starts, so a choice changed during the playback is heard. Where
+// `goOn` is given, the playback ends before an event once it says no.
+void PlayEvents(const MelodyModel &model, int eventCount, const std::function<bool()> &goOn = {});
 void PlayTwoBars(const MelodyModel &model);
 void PlayFourBars(const MelodyModel &model);
 

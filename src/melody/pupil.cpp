@@ -40,25 +40,26 @@ char32_t codePointAt(std::string_view text, std::size_t &at)
     return c;
 }
 
+char32_t narrowed(char32_t c)
+{
+    if (c >= 0xFF01 && c <= 0xFF5E)
+        return c - (0xFF01 - 0x21);
+    return c == 0x3000 ? U' ' : c;
+}
+
 namespace {
+
+// Marks that turn or embed the direction of the text around them: an unclosed one in a name
+// would reverse what is shown after it.
+bool isDirectionMark(char32_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+        || (c >= 0x2066 && c <= 0x2069);
+}
 
 std::string cleanedField(std::string_view text)
 {
-    std::string kept;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = utf8CharacterAt(text, at);
-        if (length == 0) {
-            ++at;
-            continue;
-        }
-        const bool control = length == 1 && (text[at] < 0x20 || text[at] == 0x7F);
-        if (!control) {
-            if (kept.size() + length > maxPupilFieldBytes)
-                break;
-            kept.append(text.substr(at, length));
-        }
-        at += length;
-    }
+    std::string kept = plainText(text, maxPupilFieldBytes);
     // Spaces, and the ideographic space a Japanese keyboard types, around the text.
     constexpr std::string_view ideographicSpace = "\u3000";
     for (;;) {
@@ -76,6 +77,28 @@ std::string cleanedField(std::string_view text)
 }
 
 } // namespace
+
+std::string plainText(std::string_view text, std::size_t maxBytes)
+{
+    std::string kept;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8CharacterAt(text, at);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        std::size_t next = at;
+        const char32_t c = codePointAt(text, next);
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || isDirectionMark(c);
+        if (!control) {
+            if (kept.size() + length > maxBytes)
+                break;
+            kept.append(text.substr(at, length));
+        }
+        at += length;
+    }
+    return kept;
+}
 
 bool isUtf8(std::string_view text)
 {
@@ -100,9 +123,9 @@ std::string narrowDigits(std::string_view text)
     std::string narrow;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t from = at;
-        const char32_t c = codePointAt(text, at);
-        if (c >= U'０' && c <= U'９')
-            narrow += char('0' + (c - U'０'));
+        const char32_t c = narrowed(codePointAt(text, at));
+        if (c >= '0' && c <= '9')
+            narrow += char(c);
         else
             narrow.append(text.substr(from, at - from));
     }

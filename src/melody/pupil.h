@@ -22,15 +22,19 @@ struct Pupil {
     bool operator==(const Pupil &) const = default;
 };
 
-// Each field as a file keeps it: valid UTF-8 only, no control characters, spaces around it
-// trimmed, at most maxPupilFieldBytes (cut between characters); the number's full-width digits
-// as ASCII ones, without a 「番」 after them.
+// Each field as a file keeps it: plain text (see plainText), spaces around it trimmed, at most
+// maxPupilFieldBytes; the number's full-width digits as ASCII ones, without a 「番」 after them.
 Pupil cleaned(const Pupil &pupil);
 inline constexpr std::size_t maxPupilFieldBytes = 120;
 
 // The pupil as one line, as other programs show a file's track name: 「3年1組 7番 山田たろう」;
 // empty for nobody.
 std::string pupilLine(const Pupil &pupil);
+
+// Text from outside as it can be shown: valid UTF-8 only, without control characters (C0, DEL
+// and C1) or the marks that turn the direction of the text, at most `maxBytes` (cut between
+// characters).
+std::string plainText(std::string_view text, std::size_t maxBytes);
 
 // 組 as the dialogs offer it, a grade and a class: 「3年」 and 「2組」 make 「3年2組」. A number
 // alone takes its word (「3」 as the grade is 「3年」, 「２」 as the class 「2組」); anything else
@@ -50,5 +54,8 @@ std::size_t utf8CharacterAt(std::string_view text, std::size_t at);
 // The code point of the UTF-8 character at `at`, `at` moved past it; a byte that starts none is
 // taken as itself.
 char32_t codePointAt(std::string_view text, std::size_t &at);
+// Full-width letters, digits and signs, as a Japanese keyboard types them, as ASCII, and the
+// ideographic space as a space; any other character as it is.
+char32_t narrowed(char32_t c);
 
 } // namespace melody

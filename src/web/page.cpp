@@ -61,12 +61,16 @@ Page::Page()
                   const std::string &caption, design::Fingering fingering) {
         return scoreCanvas(choices, scale, noteNames, caption, fingering);
     })
+    , m_class(m_files,
+          [this](const melody::Choices &choices,
+              double scale) { return scoreCanvas(choices, scale, false, {}); })
     , m_form(*this, m_files)
 {
     m_document.set("title", std::string(design::window().caption));
     setupControls();
     setupMessage();
     m_files.setup();
+    m_class.setup();
     fitToViewport();
 }
 
@@ -237,8 +241,11 @@ void Page::handle(const val &event)
                 m_files.showChecked(std::string(item->id), m_form.isChecked(item->action));
         }
     } else if (type == "file") {
-        m_form.OpenFile({ event["name"].as<std::string>(),
-            emscripten::convertJSArrayToNumberVector<std::uint8_t>(event["bytes"]) });
+        form::FileRead file { event["name"].as<std::string>() };
+        file.tooLarge = event["tooLarge"].as<bool>();
+        if (!file.tooLarge)
+            file.bytes = emscripten::convertJSArrayToNumberVector<std::uint8_t>(event["bytes"]);
+        m_form.OpenFile(file);
     } else if (type == "paste") {
         m_form.PasteCode(event["text"].as<std::string>());
     } else if (type == "kept") {
@@ -256,23 +263,8 @@ void Page::handle(const val &event)
             melody::groupOf(
                 event["grade"].as<std::string>(), event["schoolClass"].as<std::string>()),
             event["number"].as<std::string>() });
-    } else if (type == "classFiles") {
-        std::vector<form::FileRead> files;
-        const val list = event["files"];
-        for (int i = 0; i < list["length"].as<int>(); ++i)
-            files.push_back({ list[i]["name"].as<std::string>(),
-                emscripten::convertJSArrayToNumberVector<std::uint8_t>(list[i]["bytes"]) });
-        m_form.AddClassFiles(files);
-    } else if (type == "classFailure") {
-        m_form.AddClassFailure(event["name"].as<std::string>(), event["reason"].as<std::string>());
-    } else if (type == "classCodes") {
-        m_form.AddClassCodes(event["text"].as<std::string>());
-    } else if (type == "classClear") {
-        m_form.ClearClass();
-    } else if (type == "classPlay") {
-        m_form.PlayClassMelody(std::size_t(event["index"].as<int>()));
-    } else if (type == "classPrint") {
-        m_form.PrintClass(event["perPage"].as<int>());
+    } else if (type.starts_with("class")) {
+        m_class.handle(type, event);
     } else if (type == "click") {
         // Each click's handler, from its start to its end, in the browser's performance tools.
         const std::string id = event["id"].as<std::string>();
@@ -357,9 +349,9 @@ void Page::showFileName(const std::string &name, bool changed, const std::string
     m_document.set("title", title);
 }
 
-void Page::showClassWork(const form::ClassWork &work)
+void Page::showClassOverview(bool noteNames, design::Fingering fingering)
 {
-    m_files.showClass(work);
+    m_class.open(noteNames, fingering);
 }
 
 void Page::setPicture(int button, melody::Look look)

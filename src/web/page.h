@@ -13,6 +13,7 @@
 // (pagefiles.h). The melody is kept in the address's fragment.
 
 #include "canvaspainter.h"
+#include "pageclass.h"
 #include "pagefiles.h"
 
 #include "design/arrangement.h"
@@ -54,7 +55,7 @@ private:
     // A canvas of its own, off the page, with `choices` on the staff at `scale`, the note names
     // and how to play them under the notes where asked, and the caption at its top-left.
     emscripten::val scoreCanvas(const melody::Choices &choices, double scale, bool noteNames,
-        const std::string &caption, design::Fingering fingering) const;
+        const std::string &caption, design::Fingering fingering = design::Fingering::None) const;
 
     // What the Form shows.
     void setPicture(int button, melody::Look look) override;
@@ -67,7 +68,7 @@ private:
     void endProgram() override;
     void melodyChanged() override;
     void showFileName(const std::string &name, bool changed, const std::string &pupil) override;
-    void showClassWork(const form::ClassWork &work) override;
+    void showClassOverview(bool noteNames, design::Fingering fingering) override;
     // The address changed by the pupil (a link pasted into the tab, the back button).
     void addressChanged(const std::string &fragment);
     void chooseArrangement(design::ArrangementChoice choice) override;
@@ -89,5 +90,6 @@ private:
     design::ArrangementChoice m_choice = design::ArrangementChoice::Fitting;
     const design::Arrangement *m_arrangement = nullptr;
     PageFiles m_files;
+    PageClass m_class;
     form::Form m_form;
 };

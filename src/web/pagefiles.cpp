@@ -3,10 +3,11 @@
 #include "design/menu.h"
 #include "design/sounds.h"
 #include "design/texts.h"
-#include "form/classwork.h"
 #include "form/printout.h"
 #include "melody/midifile.h"
 
+#include <map>
+#include <tuple>
 #include <vector>
 
 using emscripten::val;
@@ -56,7 +57,6 @@ void PageFiles::setup()
         entry.set("checkable", items[i].checkable);
         list.call<void>("push", entry);
     }
-    // A file far too large to be a melody is refused unread, as the program would refuse it.
     val texts = val::object();
     texts.set("typeCodePrompt", std::string(design::typeCodePrompt));
     texts.set("earlierTitle", std::string(design::earlierMelodiesTitle));
@@ -68,24 +68,10 @@ void PageFiles::setup()
     texts.set("numberSuffix", std::string(design::pupil::numberSuffix));
     texts.set("gradeName", std::string(design::pupil::gradeName));
     texts.set("className", std::string(design::pupil::className));
-    texts.set("classTitle", std::string(design::overview::title));
-    texts.set("addFiles", std::string(design::overview::addFiles));
-    texts.set("addFolder", std::string(design::overview::addFolder));
-    texts.set("addCodes", std::string(design::overview::addCodes));
-    texts.set("codesPrompt", std::string(design::overview::codesPrompt));
-    texts.set("clear", std::string(design::overview::clear));
-    texts.set("play", std::string(design::overview::play));
-    texts.set("print", std::string(design::overview::print));
-    texts.set("onePerPage", std::string(design::overview::onePerPage));
-    texts.set("sixPerPage", std::string(design::overview::sixPerPage));
-    texts.set("close", std::string(design::overview::close));
-    texts.set("empty", std::string(design::overview::empty));
-    texts.set("failedHeading", std::string(design::overview::failedHeading));
-    texts.set("emptyFolder", std::string(design::overview::emptyFolderMessage));
     texts.set("unreadable", std::string(design::unreadableFileMessage));
     texts.set("soundTitle", std::string(design::soundTitle));
-    m_files.call<void>("setup", list, double(melody::maxMidiFileBytes), texts,
-        double(form::keptMelodyCount), double(form::maxZipBytes));
+    m_files.call<void>(
+        "setup", list, double(melody::maxMidiFileBytes), texts, double(form::keptMelodyCount));
 }
 
 void PageFiles::showMenuUnder(const val &element)
@@ -161,6 +147,8 @@ val areaOf(const form::Area &a)
 void PageFiles::printPages(const std::vector<form::PrintedPage> &pages, const std::string &title)
 {
     val list = val::array();
+    // One picture for each melody drawn, however many times it is printed.
+    std::map<std::tuple<std::string, bool, design::Fingering>, std::string> pictures;
     for (const form::PrintedPage &page : pages) {
         val texts = val::array(), frames = val::array(), scores = val::array();
         for (const form::PrintedText &t : page.texts) {
@@ -177,8 +165,11 @@ void PageFiles::printPages(const std::vector<form::PrintedPage> &pages, const st
             frames.call<void>("push", areaOf(a));
         for (const form::PrintedScore &s : page.scores) {
             val score = areaOf(s.area);
-            score.set("picture",
-                m_score(s.choices, 2, s.noteNames, {}, s.fingering).call<val>("toDataURL"));
+            auto &picture = pictures[{ melody::melodyCode(s.choices), s.noteNames, s.fingering }];
+            if (picture.empty())
+                picture = m_score(s.choices, 2, s.noteNames, {}, s.fingering)
+                              .call<std::string>("toDataURL");
+            score.set("picture", picture);
             scores.call<void>("push", score);
         }
         val entry = val::object();
@@ -249,42 +240,6 @@ void PageFiles::askPupil(const melody::Pupil &current)
     };
     m_files.call<void>("askPupil", current.name, grade, schoolClass, current.number,
         list(melody::offeredGrades()), list(melody::offeredClasses()));
-}
-
-std::optional<std::vector<form::FileRead>> PageFiles::unzip(std::span<const std::uint8_t> bytes)
-{
-    const val entries
-        = m_files.call<val>("unzip", bytesOf(bytes), double(melody::maxMidiFileBytes));
-    if (entries.isNull())
-        return std::nullopt;
-    std::vector<form::FileRead> files;
-    const int count = entries["length"].as<int>();
-    for (int i = 0; i < count; ++i)
-        files.push_back({ entries[i]["name"].as<std::string>(),
-            emscripten::convertJSArrayToNumberVector<std::uint8_t>(entries[i]["bytes"]) });
-    return files;
-}
-
-void PageFiles::showClass(const form::ClassWork &work)
-{
-    val melodies = val::array();
-    for (const form::ClassMelody &m : work.melodies()) {
-        val entry = val::object();
-        entry.set("name", m.shownName());
-        entry.set("group", m.pupil.group);
-        entry.set("number", m.pupil.number);
-        entry.set("code", melody::melodyCode(m.choices));
-        entry.set("score", m_score(m.choices, 0.5, false, {}, design::Fingering::None));
-        melodies.call<void>("push", entry);
-    }
-    val failed = val::array();
-    for (const form::FailedInput &f : work.failed()) {
-        val entry = val::object();
-        entry.set("name", f.name);
-        entry.set("reason", f.reason);
-        failed.call<void>("push", entry);
-    }
-    m_files.call<void>("showClass", melodies, failed);
 }
 
 void PageFiles::copyText(const std::string &text)

@@ -52,14 +52,10 @@ public:
     std::string keptSound() override;
     void keepSound(std::string_view id) override;
     void askSound(std::size_t current) override;
-    // With fflate, in the page: nothing leaves the device.
-    std::optional<std::vector<form::FileRead>> unzip(std::span<const std::uint8_t> bytes) override;
     // The browser's print dialog, which also saves a PDF.
     void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override;
     void writePages(
         const std::vector<form::PrintedPage> &pages, const std::string &proposed) override;
-    // The class's overview as a dialog of the page's.
-    void showClass(const form::ClassWork &work);
     // A check item's mark.
     void showChecked(const std::string &id, bool checked);
 

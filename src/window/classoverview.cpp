@@ -1,29 +1,39 @@
 #include "classoverview.h"
 
-#include "designfonts.h"
-#include "designlook.h"
-#include "exports.h"
+#include "desktop/classfiles.h"
+#include "desktop/designfonts.h"
+#include "desktop/designlook.h"
+#include "desktop/scorepainter.h"
 
 #include "design/texts.h"
 
 #include <QComboBox>
-#include <QDirIterator>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QUrl>
 
 namespace {
 
-// The staff in the list: a quarter of the design's size, as sharp as the screen allows.
+// The staff in the list: under a third of the design's size.
 constexpr double listScale = 0.3;
+// Every row as tall: the list knows where each is without making it.
+constexpr int rowHeight = 124;
+// Rows made beyond those in view, above and below.
+constexpr int spareRows = 4;
 
 QPushButton *button(std::string_view text, QWidget *parent)
 {
@@ -32,57 +42,124 @@ QPushButton *button(std::string_view text, QWidget *parent)
     return b;
 }
 
-bool isInput(const QFileInfo &file)
+// The names' column of a row.
+constexpr int whoWidth = 260;
+
+// A label that shows its text as it is, never as markup, cut with an ellipsis where too long.
+QLabel *plainLabel(const QString &text, QWidget *parent, double size = 0)
 {
-    const QString suffix = file.suffix().toLower();
-    return file.isFile()
-        && (suffix == QLatin1String("mid") || suffix == QLatin1String("midi")
-            || suffix == QLatin1String("zip"));
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    if (size > 0) {
+        QFont font = label->font();
+        font.setPixelSize(int(size));
+        label->setFont(font);
+    }
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, whoWidth);
+    label->setText(shown);
+    label->setToolTip(shown != text ? text : QString());
+    return label;
 }
+
+// A row's staff, drawn only when it is seen and at the screen's resolution: a long list costs
+// no pictures of the rows nobody scrolls to.
+class StaffPreview : public QWidget {
+public:
+    StaffPreview(const melody::Choices &choices, QWidget *parent)
+        : QWidget(parent)
+        , m_choices(choices)
+    {
+        setFixedSize(int(design::staffWidth * listScale), int(design::staffHeight * listScale));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.scale(double(width()) / design::staffWidth, double(height()) / design::staffHeight);
+        ScorePainter score(painter);
+        design::RedrawScore(m_choices, score);
+    }
+
+private:
+    melody::Choices m_choices;
+};
 
 } // namespace
 
-ClassOverview::ClassOverview(QWidget *parent, form::Form &form)
+ClassOverview::ClassOverview(QWidget *parent, form::FileService &files)
     : QDialog(parent)
-    , m_form(form)
+    , m_class(*this, files)
 {
     setObjectName(QStringLiteral("ClassOverview"));
     setWindowTitle(toText(design::overview::title));
     setAcceptDrops(true);
     setFont(designFont(design::Face::Gothic, 11));
-    resize(1200, 800);
 
     auto *layout = new QVBoxLayout(this);
+    // Two rows of controls, so that the dialog fits a small screen.
+    auto *adding = new QHBoxLayout;
     auto *tools = new QHBoxLayout;
     QPushButton *addFiles = button(design::overview::addFiles, this);
     QPushButton *addFolder = button(design::overview::addFolder, this);
     QPushButton *addCodes = button(design::overview::addCodes, this);
+    QPushButton *classList = button(design::overview::classList, this);
     QPushButton *clear = button(design::overview::clear, this);
+    clear->setObjectName(QStringLiteral("clear"));
+    m_undo = button(design::overview::undo, this);
+    m_undo->setObjectName(QStringLiteral("undo"));
+    m_undo->setEnabled(false);
     m_perPage = new QComboBox(this);
     m_perPage->addItem(toText(design::overview::onePerPage), 1);
     m_perPage->addItem(toText(design::overview::sixPerPage), 6);
     QPushButton *print = button(design::overview::print, this);
     QPushButton *pdf = button(design::overview::pdf, this);
     QPushButton *close = button(design::overview::close, this);
-    for (QWidget *w : { static_cast<QWidget *>(addFiles), static_cast<QWidget *>(addFolder),
-             static_cast<QWidget *>(addCodes), static_cast<QWidget *>(clear) })
+    for (QWidget *w : std::initializer_list<QWidget *> { addFiles, addFolder, addCodes, classList })
+        adding->addWidget(w);
+    adding->addStretch();
+    for (QWidget *w : std::initializer_list<QWidget *> { clear, m_undo })
         tools->addWidget(w);
     tools->addStretch();
-    for (QWidget *w : { static_cast<QWidget *>(m_perPage), static_cast<QWidget *>(print),
-             static_cast<QWidget *>(pdf), static_cast<QWidget *>(close) })
+    for (QWidget *w : std::initializer_list<QWidget *> { m_perPage, print, pdf, close })
         tools->addWidget(w);
+    layout->addLayout(adding);
     layout->addLayout(tools);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    auto *inside = new QWidget(scroll);
-    m_list = new QVBoxLayout(inside);
-    m_list->setAlignment(Qt::AlignTop);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *inside = new QWidget(m_scroll);
+    auto *list = new QVBoxLayout(inside);
+    list->setAlignment(Qt::AlignTop);
     m_empty = new QLabel(toText(design::overview::empty), inside);
     m_empty->setWordWrap(true);
-    m_list->addWidget(m_empty);
-    scroll->setWidget(inside);
-    layout->addWidget(scroll);
+    m_rowsArea = new QWidget(inside);
+    m_rowsArea->installEventFilter(this);
+    // The missing pupils and the failed files as plain text, however many lines.
+    const auto section
+        = [&](std::string_view heading, QLabel *&label, QPlainTextEdit *&lines, const char *name) {
+        label = new QLabel(toText(heading), inside);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        lines = new QPlainTextEdit(inside);
+        lines->setObjectName(QString::fromLatin1(name));
+        lines->setReadOnly(true);
+        lines->setFrameShape(QFrame::NoFrame);
+        lines->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        list->addWidget(label);
+        list->addWidget(lines);
+    };
+    list->addWidget(m_empty);
+    list->addWidget(m_rowsArea);
+    section(design::overview::missingHeading, m_missingHeading, m_missing, "missing");
+    section(design::overview::failedHeading, m_failedHeading, m_failed, "failed");
+    m_scroll->setWidget(inside);
+    layout->addWidget(m_scroll);
+    connect(
+        m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeRows(); });
 
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     connect(addFiles, &QPushButton::clicked, this, [this, documents] {
@@ -99,12 +176,44 @@ ClassOverview::ClassOverview(QWidget *parent, form::Form &form)
         const QString text = QInputDialog::getMultiLineText(
             this, toText(design::overview::title), toText(design::overview::codesPrompt), {}, &ok);
         if (ok)
-            m_form.AddClassCodes(text.toStdString());
+            m_class.AddCodes(text.toStdString());
     });
-    connect(clear, &QPushButton::clicked, this, [this] { m_form.ClearClass(); });
-    connect(print, &QPushButton::clicked, this, [this] { m_form.PrintClass(perPage()); });
-    connect(pdf, &QPushButton::clicked, this, [this] { m_form.WriteClass(perPage()); });
+    connect(classList, &QPushButton::clicked, this, [this] {
+        QStringList lines;
+        for (const form::ListedPupil &pupil : m_class.work().classList())
+            lines << toText(form::listedLine(pupil));
+        bool ok = false;
+        const QString text = QInputDialog::getMultiLineText(this, toText(design::overview::title),
+            toText(design::overview::classListPrompt), lines.join(QLatin1Char('\n')), &ok);
+        if (ok)
+            m_class.SetClassList(text.toStdString());
+    });
+    connect(clear, &QPushButton::clicked, this, [this] { m_class.Clear(); });
+    connect(m_undo, &QPushButton::clicked, this, [this] { m_class.Undo(); });
+    auto *undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, this, [this] { m_class.Undo(); });
+    connect(print, &QPushButton::clicked, this, [this] { m_class.Print(perPage()); });
+    connect(pdf, &QPushButton::clicked, this, [this] { m_class.Write(perPage()); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void ClassOverview::open(bool noteNames, design::Fingering fingering)
+{
+    m_class.setNoteNames(noteNames);
+    m_class.setFingering(fingering);
+    if (!isVisible()) {
+        // As large as suits a class, never larger than the screen it opens on.
+        const QScreen *on = parentWidget() ? parentWidget()->screen() : screen();
+        const QRect room = on->availableGeometry();
+        const QSize size(
+            std::min(1200, room.width() * 9 / 10), std::min(800, room.height() * 9 / 10));
+        resize(size);
+        move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+        showClass(m_class.work());
+    }
+    QDialog::show();
+    raise();
+    activateWindow();
 }
 
 int ClassOverview::perPage() const
@@ -117,112 +226,198 @@ void ClassOverview::setPerPage(int perPage)
     m_perPage->setCurrentIndex(std::max(0, m_perPage->findData(perPage)));
 }
 
-QList<QWidget *> ClassOverview::rows() const
-{
-    return m_rows;
-}
-
-QStringList ClassOverview::failedLines() const
-{
-    return m_failedLines;
-}
-
 QWidget *ClassOverview::makeRow(const form::ClassMelody &melody, std::size_t index)
 {
-    auto *row = new QWidget;
+    auto *row = new QFrame(m_rowsArea);
     row->setObjectName(QStringLiteral("classMelody"));
+    row->setProperty("index", int(index));
+    row->setAutoFillBackground(true);
     auto *layout = new QHBoxLayout(row);
-    auto *who = new QLabel;
-    const QString group = toText(melody.pupil.group);
+    auto *who = new QWidget(row);
+    who->setObjectName(QStringLiteral("who"));
+    who->setFixedWidth(whoWidth);
+    auto *lines = new QVBoxLayout(who);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
     const QString number = melody.pupil.number.empty()
         ? QString()
         : toText(melody.pupil.number) + toText(design::pupil::numberSuffix);
-    who->setText(QStringLiteral("<small>%1　%2</small><br><big>%3</big><br><small>%4</small>")
-                     .arg(group.toHtmlEscaped(), number.toHtmlEscaped(),
-                         toText(melody.shownName()).toHtmlEscaped(),
-                         QString::fromStdString(melody::melodyCode(melody.choices))));
-    who->setObjectName(QStringLiteral("who"));
-    who->setMinimumWidth(220);
+    QStringList first { toText(melody.pupil.group), number };
+    first.removeAll(QString());
+    lines->addWidget(plainLabel(first.join(QStringLiteral("　")), who, 12));
+    QLabel *name = plainLabel(toText(melody.shownName()), who, 18);
+    name->setObjectName(QStringLiteral("name"));
+    lines->addWidget(name);
+    lines->addWidget(
+        plainLabel(QString::fromStdString(melody::melodyCode(melody.choices)), who, 12));
+    QLabel *source = plainLabel(toText(melody.source), who, 11);
+    source->setObjectName(QStringLiteral("source"));
+    lines->addWidget(source);
+    if (melody.samePupil) {
+        QLabel *same = plainLabel(toText(design::overview::samePupil) + QStringLiteral("　")
+                + toText(form::savedText(melody.saved)),
+            who, 11);
+        same->setObjectName(QStringLiteral("samePupil"));
+        same->setStyleSheet(QStringLiteral("color: #b00000"));
+        lines->addWidget(same);
+    }
     layout->addWidget(who);
-    auto *staff = new QLabel;
-    const double ratio = devicePixelRatioF();
-    QPixmap picture = QPixmap::fromImage(exports::scoreImage(melody.choices)
-                                             .scaled(int(design::staffWidth * listScale * ratio),
-                                                 int(design::staffHeight * listScale * ratio),
-                                                 Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    picture.setDevicePixelRatio(ratio);
-    staff->setPixmap(picture);
-    layout->addWidget(staff);
+    layout->addWidget(new StaffPreview(melody.choices, row));
     QPushButton *play = button(design::overview::play, row);
     play->setObjectName(QStringLiteral("play"));
     play->setAccessibleName(
         toText(design::overview::play) + QStringLiteral(" ") + toText(melody.shownName()));
-    connect(play, &QPushButton::clicked, this, [this, index] { m_form.PlayClassMelody(index); });
+    connect(play, &QPushButton::clicked, this, [this, index] { m_class.Play(index); });
     layout->addWidget(play);
+    QPushButton *remove = button(design::overview::remove, row);
+    remove->setObjectName(QStringLiteral("remove"));
+    remove->setAccessibleName(
+        toText(design::overview::remove) + QStringLiteral(" ") + toText(melody.shownName()));
+    connect(remove, &QPushButton::clicked, this, [this, index] { m_class.Remove(index); });
+    layout->addWidget(remove);
     layout->addStretch();
     return row;
 }
 
-void ClassOverview::show(const form::ClassWork &work)
+int ClassOverview::indexOf(const QWidget *widget) const
 {
-    // Drawn afresh: a row's index is its place in the class's order.
-    m_rows.clear();
-    m_failedLines.clear();
-    while (m_list->count() > 1) {
-        // The layout's item and its widget both go.
-        QLayoutItem *item = m_list->takeAt(1);
-        delete item->widget();
-        delete item;
-    }
-    m_empty->setVisible(work.empty());
-    for (std::size_t i = 0; i < work.melodies().size(); ++i) {
-        QWidget *row = makeRow(work.melodies()[i], i);
-        m_rows << row;
-        m_list->addWidget(row);
-    }
-    if (!work.failed().empty()) {
-        auto *heading
-            = new QLabel(QStringLiteral("<b>%1</b>").arg(toText(design::overview::failedHeading)));
-        m_list->addWidget(heading);
-        for (const form::FailedInput &failed : work.failed()) {
-            const QString line = toText(failed.name) + QStringLiteral("　") + toText(failed.reason);
-            m_failedLines << line;
-            auto *label = new QLabel(line);
-            label->setObjectName(QStringLiteral("failed"));
-            m_list->addWidget(label);
+    for (const auto &[index, row] : m_made)
+        if (row == widget || row->isAncestorOf(widget))
+            return index;
+    return -1;
+}
+
+void ClassOverview::placeRows()
+{
+    const int count = int(m_melodies.size());
+    const int top = m_scroll->verticalScrollBar()->value() - m_rowsArea->y();
+    const int first = std::max(0, top / rowHeight - spareRows);
+    const int last
+        = std::min(count, (top + m_scroll->viewport()->height()) / rowHeight + spareRows + 1);
+    for (auto at = m_made.begin(); at != m_made.end();) {
+        // The row with the keyboard stays, so that the keyboard is not lost.
+        if ((at->first < first || at->first >= last) && !at->second->isAncestorOf(focusWidget())) {
+            at->second->hide();
+            at->second->deleteLater();
+            at = m_made.erase(at);
+        } else {
+            ++at;
         }
     }
-    QDialog::show();
-    raise();
+    for (int i = first; i < last; ++i) {
+        QWidget *&row = m_made[i];
+        if (!row) {
+            row = makeRow(m_melodies[std::size_t(i)], std::size_t(i));
+            markPlaying(i, row);
+            row->show();
+        }
+        row->setGeometry(0, i * rowHeight, m_rowsArea->width(), rowHeight);
+    }
+}
+
+QWidget *ClassOverview::row(int index)
+{
+    if (index < 0 || index >= rowCount())
+        return nullptr;
+    // The rows' room is as tall as the list only once the layouts have run: a list just grown
+    // would not scroll that far yet.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_scroll->ensureVisible(0, m_rowsArea->y() + index * rowHeight + rowHeight / 2, 0, rowHeight);
+    placeRows();
+    const auto made = m_made.find(index);
+    return made == m_made.end() ? nullptr : made->second;
+}
+
+bool ClassOverview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_rowsArea && event->type() == QEvent::Resize)
+        placeRows();
+    return QDialog::eventFilter(watched, event);
+}
+
+void ClassOverview::showClass(const form::ClassWork &work)
+{
+    // Made afresh: a row's index is its place in the class's order. Later: the row's own
+    // button may be the one whose click is being handled.
+    for (const auto &[index, row] : m_made) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_made.clear();
+    m_melodies = work.melodies();
+    m_empty->setVisible(work.empty());
+    m_rowsArea->setFixedHeight(int(m_melodies.size()) * rowHeight);
+    const auto fill = [](QPlainTextEdit *lines, QLabel *heading, const QStringList &text) {
+        lines->setPlainText(text.join(QLatin1Char('\n')));
+        const int shown = std::min<int>(int(text.size()), 15);
+        lines->setFixedHeight(lines->fontMetrics().lineSpacing() * shown + 12);
+        lines->setVisible(!text.isEmpty());
+        heading->setVisible(!text.isEmpty());
+    };
+    m_missingLines.clear();
+    for (const form::ListedPupil &pupil : work.missing())
+        m_missingLines << toText(form::listedLine(pupil));
+    fill(m_missing, m_missingHeading,
+        m_missingLines.isEmpty() && !work.classList().empty()
+            ? QStringList { toText(design::overview::allHandedIn) }
+            : m_missingLines);
+    m_failedLines.clear();
+    for (const form::FailedInput &failed : work.failed())
+        m_failedLines << toText(failed.name) + QStringLiteral("　") + toText(failed.reason);
+    fill(m_failed, m_failedHeading, m_failedLines);
+    placeRows();
+}
+
+void ClassOverview::markPlaying(int index, QWidget *row)
+{
+    const bool playing = m_playing && int(*m_playing) == index;
+    auto *play = row->findChild<QPushButton *>(QStringLiteral("play"));
+    play->setText(toText(playing ? design::overview::stop : design::overview::play));
+    QPalette palette = row->palette();
+    palette.setColor(QPalette::Window,
+        playing ? toColor(design::noteBackground(melody::Look::Chosen))
+                : this->palette().color(QPalette::Window));
+    row->setPalette(palette);
+}
+
+void ClassOverview::showPlaying(std::optional<std::size_t> row)
+{
+    m_playing = row;
+    for (const auto &[index, made] : m_made)
+        markPlaying(index, made);
+}
+
+void ClassOverview::showUndoable(bool undoable)
+{
+    m_undo->setEnabled(undoable);
 }
 
 void ClassOverview::addPaths(const QStringList &paths)
 {
-    // A path at a time, so that the failed ones are listed in the order given.
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (!info.isDir()) {
-            m_form.AddClassFiles({ exports::readFile(path) });
-            continue;
-        }
-        std::vector<form::FileRead> files;
-        QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (!isInput(QFileInfo(file)))
-                continue;
-            form::FileRead read = exports::readFile(file);
-            // Named within the folder given, as the teacher knows it.
-            read.name = (info.fileName() + QLatin1Char('/') + QDir(path).relativeFilePath(file))
-                            .toStdString();
-            files.push_back(std::move(read));
-        }
-        if (files.empty())
-            m_form.AddClassFailure(
-                info.fileName().toStdString(), std::string(design::overview::emptyFolderMessage));
-        else
-            m_form.AddClassFiles(files);
+    DiskFiles files;
+    std::vector<form::ClassFiles::Item> items;
+    for (const QString &path : paths)
+        items.push_back(files.itemOf(path));
+    m_class.Add(files, items);
+}
+
+void ClassOverview::keyPressEvent(QKeyEvent *event)
+{
+    // Delete on a row (its play or remove button has the keyboard) takes it out; the keyboard
+    // goes on to the row that takes its place.
+    if (const int index = indexOf(focusWidget()); event->key() == Qt::Key_Delete && index >= 0) {
+        m_class.Remove(std::size_t(index));
+        if (QWidget *next = row(std::min(index, rowCount() - 1)))
+            next->findChild<QPushButton *>(QStringLiteral("play"))->setFocus();
+        return;
     }
+    QDialog::keyPressEvent(event);
+}
+
+void ClassOverview::closeEvent(QCloseEvent *event)
+{
+    m_class.Stop();
+    QDialog::closeEvent(event);
 }
 
 void ClassOverview::dragEnterEvent(QDragEnterEvent *event)

@@ -2,48 +2,85 @@
 
 // The teacher's overview of a class's melodies in the window (the file menu's
 // 「クラスの旋律を見る…」): the melodies in the class's order, each with its 組 and 番号, name,
-// code, staff and a play button, then the files that could not be read with the reason; files,
-// folders and ZIPs added by the buttons or dropped on it, links and codes pasted; the class
-// printed or written as a PDF, one or six to a page. What it shows and does is the Form's
-// (form/classwork.h); this only draws the list and reads the files.
+// code, file, staff, a play button (停止 while it plays) and a button that takes the row out
+// (or the Delete key on the row), then who on the class list is missing and the files that
+// could not be read with the reason; files, folders and ZIPs added by the buttons or dropped
+// on it, links and codes pasted, the class list given; the list emptied, and a removal taken
+// back (元に戻す, Ctrl+Z); the class printed or written as a PDF, one or six to a page. What it
+// does is form::ClassForm's; this only draws it and reaches the files.
 
-#include "form/form.h"
+#include "form/classform.h"
 
 #include <QDialog>
 
+#include <map>
+#include <optional>
+#include <vector>
+
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
-class ClassOverview : public QDialog {
+class ClassOverview : public QDialog, private form::ClassView {
     Q_OBJECT
 
 public:
-    ClassOverview(QWidget *parent, form::Form &form);
+    ClassOverview(QWidget *parent, form::FileService &files);
 
-    void show(const form::ClassWork &work);
+    form::ClassForm &classForm() { return m_class; }
+    // Shown, fitted to the screen it opens on, the note names and the fingering on its
+    // printout as asked.
+    void open(bool noteNames, design::Fingering fingering);
     // Files, folders (with what is in them, folders inside included) and ZIPs, as dropped.
     void addPaths(const QStringList &paths);
     // How many melodies a printed page holds, as chosen.
     int perPage() const;
     void setPerPage(int perPage);
 
-    // The rows as shown, for the tests: each melody's play button, and the failed files' lines.
-    QList<QWidget *> rows() const;
-    QStringList failedLines() const;
+    // The rows as shown, for the tests: how many, and one melody's row (with its play and
+    // remove buttons), scrolled into view; the lines of who is missing and of the files failed.
+    int rowCount() const { return int(m_melodies.size()); }
+    QWidget *row(int index);
+    QStringList missingLines() const { return m_missingLines; }
+    QStringList failedLines() const { return m_failedLines; }
+    // The rows that exist now: those in view, and a few around them.
+    int rowsMade() const { return int(m_made.size()); }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void showClass(const form::ClassWork &work) override;
+    void showPlaying(std::optional<std::size_t> row) override;
+    void showUndoable(bool undoable) override;
     QWidget *makeRow(const form::ClassMelody &melody, std::size_t index);
+    // Makes the rows in view (and a few around them), and lets the others go.
+    void placeRows();
+    void markPlaying(int index, QWidget *row);
+    int indexOf(const QWidget *widget) const;
 
-    form::Form &m_form;
-    QVBoxLayout *m_list = nullptr;
+    form::ClassForm m_class;
+    QScrollArea *m_scroll = nullptr;
     QLabel *m_empty = nullptr;
+    // The rows' room, as tall as all of them; only the rows in view are made.
+    QWidget *m_rowsArea = nullptr;
+    std::vector<form::ClassMelody> m_melodies;
+    std::map<int, QWidget *> m_made;
+    std::optional<std::size_t> m_playing;
+    QLabel *m_missingHeading = nullptr;
+    QPlainTextEdit *m_missing = nullptr;
+    QLabel *m_failedHeading = nullptr;
+    QPlainTextEdit *m_failed = nullptr;
     QComboBox *m_perPage = nullptr;
-    QList<QWidget *> m_rows;
+    QPushButton *m_undo = nullptr;
+    QStringList m_missingLines;
     QStringList m_failedLines;
 };

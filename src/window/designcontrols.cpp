@@ -1,7 +1,7 @@
 #include "designcontrols.h"
 
-#include "designfonts.h"
-#include "designlook.h"
+#include "desktop/designfonts.h"
+#include "desktop/designlook.h"
 #include "picturebutton.h"
 #include "staffcanvas.h"
 

@@ -3,8 +3,8 @@
 #include "accessibility.h"
 #include "classoverview.h"
 #include "designcontrols.h"
-#include "designfonts.h"
-#include "designlook.h"
+#include "desktop/designfonts.h"
+#include "desktop/designlook.h"
 #include "picturebutton.h"
 #include "staffcanvas.h"
 
@@ -322,11 +322,11 @@ void Form1::showFileName(const std::string &name, bool changed, const std::strin
     setWindowModified(changed);
 }
 
-void Form1::showClassWork(const form::ClassWork &work)
+void Form1::showClassOverview(bool noteNames, design::Fingering fingering)
 {
     if (!m_overview)
-        m_overview = new ClassOverview(this, m_form);
-    m_overview->show(work);
+        m_overview = new ClassOverview(this, m_files);
+    m_overview->open(noteNames, fingering);
 }
 
 QString Form1::picturePath(int row, melody::Look look) const

@@ -1,9 +1,8 @@
 #include "melodyfiles.h"
 
-#include "designlook.h"
-#include "filenames.h"
+#include "desktop/designlook.h"
+#include "desktop/filenames.h"
 #include "settings.h"
-#include "zipfiles.h"
 
 #include "form/form.h"
 
@@ -455,11 +454,6 @@ QString MelodyFiles::askForPupil(const QString &current)
         group[0]->currentText().toStdString(), group[1]->currentText().toStdString());
     return name->text() + QLatin1Char('\t') + toText(chosenGroup) + QLatin1Char('\t')
         + number->text();
-}
-
-std::optional<std::vector<form::FileRead>> MelodyFiles::unzip(std::span<const std::uint8_t> bytes)
-{
-    return unzipFiles(bytes);
 }
 
 void MelodyFiles::copyText(const std::string &text)

@@ -5,7 +5,7 @@
 // built from the design's table; the file dialogs; writing the melody and its exports; the
 // printer; the clipboard; and the melody kept in the user's data folder between sessions.
 
-#include "exports.h"
+#include "desktop/exports.h"
 
 #include "form/formview.h"
 
@@ -76,7 +76,6 @@ public:
     std::string keptSound() override;
     void keepSound(std::string_view id) override;
     void askSound(std::size_t current) override;
-    std::optional<std::vector<form::FileRead>> unzip(std::span<const std::uint8_t> bytes) override;
     void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override;
     void writePages(
         const std::vector<form::PrintedPage> &pages, const std::string &proposed) override;

@@ -1,6 +1,6 @@
 #include "picturebutton.h"
 
-#include "designlook.h"
+#include "desktop/designlook.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

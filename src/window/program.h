@@ -2,7 +2,8 @@
 
 #include "form1.h"
 #include "qteventpump.h"
-#include "qttexts.h"
+
+#include "desktop/qttexts.h"
 
 // The running program: the waits pump Qt's event loop, and the window is started up and
 // shown, with a melody file opened in it if one is given. A QApplication must exist first.

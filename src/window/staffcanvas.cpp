@@ -1,7 +1,7 @@
 #include "staffcanvas.h"
 
-#include "designlook.h"
-#include "scorepainter.h"
+#include "desktop/designlook.h"
+#include "desktop/scorepainter.h"
 
 #include <QAccessible>
 #include <QPainter>

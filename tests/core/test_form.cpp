@@ -68,12 +68,9 @@ public:
         fileChanged = changed;
         pupilLine = pupil;
     }
-    void showClassWork(const form::ClassWork &work) override
+    void showClassOverview(bool noteNames, design::Fingering fingering) override
     {
-        ++classShown;
-        classNames.clear();
-        for (const form::ClassMelody &m : work.melodies())
-            classNames.push_back(m.shownName());
+        classShown.push_back({ noteNames, fingering });
     }
     void chooseArrangement(design::ArrangementChoice choice) override
     {
@@ -102,8 +99,8 @@ public:
     bool fileChanged = false;
     std::vector<design::ArrangementChoice> arrangements;
     std::string pupilLine;
-    int classShown = 0;
-    std::vector<std::string> classNames;
+    // Each time the class's overview was shown: whether with the note names.
+    std::vector<std::pair<bool, design::Fingering>> classShown;
 
 private:
     const FakeClock &m_clock;
@@ -159,23 +156,6 @@ public:
     void askSound(std::size_t current) override
     {
         calls.push_back("ask for the sound " + std::to_string(current));
-    }
-    // A ZIP of this test is its entries' names and codes, a line each: "name code".
-    std::optional<std::vector<FileRead>> unzip(std::span<const std::uint8_t> bytes) override
-    {
-        const std::string text(bytes.begin() + 4, bytes.end());
-        if (text.starts_with("damaged"))
-            return std::nullopt;
-        std::vector<FileRead> entries;
-        for (std::size_t at = 0; at < text.size();) {
-            const auto end = text.find('\n', at);
-            const std::string line = text.substr(at, end - at);
-            at = end == std::string::npos ? text.size() : end + 1;
-            const auto space = line.find(' ');
-            entries.push_back(
-                { line.substr(0, space), WriteMidiFile(*parseMelodyCode(line.substr(space + 1))) });
-        }
-        return entries;
     }
     void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override
     {
@@ -841,72 +821,25 @@ TEST_F(FormTest, FingeringIsAnOptionOfThePrintedPageForTheSoundsInstrument)
         EXPECT_EQ(form.melody().fingering, fingering) << id;
         EXPECT_EQ(form::pageOf(form.melody()).scores.front().fingering, fingering) << id;
     }
+    // The class's overview is opened with it, for its printout.
     form.ChooseSound(*design::soundWithId("recorder"));
-    form.OpenMelody(chosen);
-    form.AddClassCodes("16253416253416");
-    EXPECT_EQ(form.classPages(6).front().scores.front().fingering, design::Fingering::Recorder);
+    form.Menu(design::MenuAction::ClassOverview);
+    EXPECT_EQ(view.classShown.back().second, design::Fingering::Recorder);
     form.Menu(design::MenuAction::Fingering);
     EXPECT_EQ(form.melody().fingering, design::Fingering::None);
 }
 
-// A ZIP of the recording file service: "PK\3\4", then a line for each entry.
-FileRead zipOf(const std::string &name, const std::string &lines)
+// The pupil's window only opens the class's overview, its printout with the note names as the
+// pupil's own has them.
+TEST_F(FormTest, TheMenuOpensTheClassOverview)
 {
-    std::vector<std::uint8_t> bytes { 'P', 'K', 3, 4 };
-    bytes.insert(bytes.end(), lines.begin(), lines.end());
-    return { name, bytes };
-}
-
-TEST_F(FormTest, TheClassOverviewReadsPlaysAndPrints)
-{
-    Choices mine {};
-    mine[0] = 1;
-    form.OpenMelody(mine);
     form.Menu(design::MenuAction::ClassOverview);
-    EXPECT_EQ(view.classShown, 1);
-    EXPECT_TRUE(view.classNames.empty());
-
-    form.AddClassFiles({ fileOf("10ばん.mid", chosen), fileOf("2ばん.mid", {}),
-        zipOf("class.zip", "1ばん.mid 30000000000004\n__MACOSX/._1ばん.mid 00000000000000"),
-        zipOf("broken.zip", "damaged"), { "lost.mid", std::nullopt } });
-    form.AddClassCodes("https://school.example/#m=16253416253416\nhello\n");
-    EXPECT_EQ(view.classNames,
-        (std::vector<std::string> { "1ばん", "2ばん", "10ばん", "16253416253416" }));
-    ASSERT_EQ(form.classWork().failed().size(), 3u);
-    EXPECT_EQ(form.classWork().failed()[0].name, "broken.zip");
-    EXPECT_EQ(form.classWork().failed()[0].reason, design::overview::brokenZipMessage);
-    EXPECT_EQ(form.classWork().failed()[1].reason, design::unreadableFileMessage);
-    EXPECT_EQ(form.classWork().failed()[2].name, "hello");
-    EXPECT_EQ(form.classWork().melodies()[0].source, "class.zip/1ばん.mid");
-
-    // 「1ばん」 plays as a pupil's four-bar playback; a press meanwhile changes the pupil's
-    // melody, not the one playing.
-    outputs->words.clear();
-    pump.at(clock.elapsedMs() + 200, [&] { form.Command4_Click(6); });
-    const auto start = clock.elapsedMs();
-    form.PlayClassMelody(0);
-    EXPECT_EQ(clock.elapsedMs() - start, 6400u);
-    const std::vector<int> keys = soundedKeys(outputs->words);
-    ASSERT_GE(keys.size(), 4u);
-    EXPECT_EQ(keys[0], 69);
-    EXPECT_EQ(keys[1], 74) << "the press during the playback";
-    EXPECT_EQ(keys[2], 69) << "column 0 of 1ばん, A4";
-    EXPECT_EQ(keys[3], 60) << "column 1 of 1ばん, empty";
-    mine[1] = 1;
-    expectShows(mine);
-
-    // Printed or written: one to a page and then the failed files' page, or six to a page.
-    files.calls.clear();
-    form.PrintClass(1);
-    form.WriteClass(6);
-    EXPECT_EQ(files.calls,
-        (std::vector<std::string> {
-            "print 5 pages of クラスの旋律", "write 2 pages as クラスの旋律" }));
-    form.ClearClass();
-    EXPECT_TRUE(form.classWork().empty());
-    files.calls.clear();
-    form.PrintClass(1);
-    EXPECT_TRUE(files.calls.empty()) << "nothing to print";
+    form.Menu(design::MenuAction::NoteNames);
+    form.Menu(design::MenuAction::ClassOverview);
+    ASSERT_EQ(view.classShown.size(), 2u);
+    EXPECT_FALSE(view.classShown[0].first);
+    EXPECT_TRUE(view.classShown[1].first);
+    EXPECT_EQ(view.classShown[1].second, design::Fingering::None);
 }
 
 TEST_F(FormTest, PressesNestedInAPreviewKeepTheMelodyWhole)

@@ -28,3 +28,82 @@ inline bool writeZip(const QString &path, const QList<QPair<QByteArray, QByteArr
     }
     return zip_close(zip) == 0;
 }
+
+// A ZIP written byte by byte, as a broken or hostile program could write it: entries deflated
+// or stored, their sizes, checksums and flags as given, names twice.
+struct RawEntry {
+    QByteArray name;
+    QByteArray data;
+    bool deflated = false;
+    bool badChecksum = false;
+    bool encrypted = false;
+    bool utf8 = false;
+};
+
+inline quint32 zipChecksum(const QByteArray &data)
+{
+    quint32 c = 0xffffffff;
+    for (const char byte : data) {
+        c ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320 & (0 - (c & 1)));
+    }
+    return ~c;
+}
+
+inline QByteArray rawZip(const QList<RawEntry> &entries)
+{
+    const auto le = [](QByteArray &out, quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xff);
+    };
+    QByteArray body, directory;
+    // Many entries alike are packed once.
+    QByteArray last, lastStored;
+    quint32 lastChecksum = 0;
+    for (const RawEntry &e : entries) {
+        if (e.data != last || lastStored.isEmpty()) {
+            last = e.data;
+            // qCompress's zlib stream without its length, header and checksum is raw deflate.
+            lastStored = qCompress(e.data, 9).mid(6).chopped(4);
+            lastChecksum = zipChecksum(e.data);
+        }
+        const QByteArray stored = e.deflated ? lastStored : e.data;
+        const quint32 crc = lastChecksum ^ (e.badChecksum ? 1u : 0u);
+        const quint32 flags = (e.encrypted ? 1u : 0u) | (e.utf8 ? 0x800u : 0u);
+        const auto header = [&](QByteArray &out, bool central) {
+            le(out, central ? 0x02014b50 : 0x04034b50, 4);
+            if (central)
+                le(out, 20, 2);
+            le(out, 20, 2);
+            le(out, flags, 2);
+            le(out, e.deflated ? 8 : 0, 2);
+            le(out, 0x5a210000, 4); // 2025-01-01 00:00
+            le(out, crc, 4);
+            le(out, quint32(stored.size()), 4);
+            le(out, quint32(e.data.size()), 4);
+            le(out, quint32(e.name.size()), 2);
+            le(out, 0, 2);
+            if (central) {
+                le(out, 0, 2);
+                le(out, 0, 2);
+                le(out, 0, 2);
+                le(out, 0, 4);
+                le(out, quint32(body.size()), 4);
+            }
+            out += e.name;
+        };
+        header(directory, true);
+        header(body, false);
+        body += stored;
+    }
+    QByteArray end;
+    le(end, 0x06054b50, 4);
+    le(end, 0, 4);
+    le(end, quint32(entries.size()), 2);
+    le(end, quint32(entries.size()), 2);
+    le(end, quint32(directory.size()), 4);
+    le(end, quint32(body.size()), 4);
+    le(end, 0, 2);
+    return body + directory + end;
+}

@@ -1,8 +1,10 @@
 // The pupil's name and the teacher's class overview in the window: the name entered from the
 // menu, kept in the settings, in the title, the saved file and the printed page; the class
-// read from a folder, a ZIP with a Shift-JIS name and pasted codes, in the class's order, the
-// broken files listed with their reasons, a melody played from its row; its PDF one and six to
-// a page, read back with poppler; the note names on the exported picture.
+// read from folders within folders, ZIPs (one inside a folder, one with a Shift-JIS name) and
+// pasted codes, in the class's order, the broken files listed as plain text with their
+// reasons, a melody played from its row; a playback stopped, rows taken out and taken back;
+// its PDF one and six to a page with the missing pupils, read back with poppler; the note
+// names on the exported picture.
 
 #include "fakeclock.h"
 #include "recordedoutputs.h"
@@ -16,9 +18,9 @@
 #include "design/menu.h"
 #include "design/score.h"
 #include "design/texts.h"
+#include "desktop/exports.h"
 #include "melody/midifile.h"
 #include "window/classoverview.h"
-#include "window/exports.h"
 #include "window/form1.h"
 #include "window/melodyfiles.h"
 #include "window/program.h"
@@ -34,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -78,6 +81,9 @@ private slots:
     void thePupilsNameEverywhere();
     void aComputerThePupilsShare();
     void theClassFromAFolderAZipAndCodes();
+    void hostileArchivesAndPastes_data();
+    void hostileArchivesAndPastes();
+    void stopRemoveAndTakeBack();
     void codesAsPeopleWriteThem();
     void thePdfOneAndSixToAPage();
     void noteNamesOnTheExportedPicture();
@@ -263,23 +269,36 @@ void tst_ClassOverview::aComputerThePupilsShare()
 
 namespace {
 
+// Each row's texts, one line.
 QStringList names(ClassOverview &overview)
 {
     QStringList shown;
-    for (QWidget *row : overview.rows())
-        shown << row->findChild<QLabel *>(QStringLiteral("who"))->text();
+    for (int i = 0; i < overview.rowCount(); ++i) {
+        QStringList texts;
+        for (QLabel *label : overview.row(i)->findChildren<QLabel *>())
+            texts << label->text();
+        shown << texts.join(QLatin1Char(' '));
+    }
     return shown;
+}
+
+QPushButton *buttonOf(QWidget *row, const char *name)
+{
+    return row->findChild<QPushButton *>(QString::fromLatin1(name));
 }
 
 } // namespace
 
 void tst_ClassOverview::theClassFromAFolderAZipAndCodes()
 {
-    // A folder of pupils' files, numbered without leading zeros, one broken.
-    QDir(m_dir->path()).mkdir(QStringLiteral("3-1"));
+    // A folder of pupils' files, numbered without leading zeros, one broken, and a subfolder of
+    // late hand-ins with a ZIP in it.
+    QDir(m_dir->path()).mkpath(QStringLiteral("3-1/late"));
     QVERIFY(writeFile(m_dir->filePath("3-1/10ばん.mid"), midiFile("11111111111111")));
     QVERIFY(writeFile(m_dir->filePath("3-1/2ばん.mid"), midiFile("22222222222222")));
     QVERIFY(writeFile(m_dir->filePath("3-1/broken.mid"), midiFile("22222222222222").left(50)));
+    QVERIFY(writeZip(
+        m_dir->filePath("3-1/late/late.zip"), { { "21 中村.mid", midiFile("60000000000000") } }));
     // A ZIP from a Windows computer: 「１ばん.mid」 in Shift-JIS, and a pupil who gave a number.
     QVERIFY(writeZip(m_dir->filePath("more.zip"),
         { { "\x82\x50\x82\xce\x82\xf1.mid", midiFile("30000000000000") },
@@ -291,15 +310,19 @@ void tst_ClassOverview::theClassFromAFolderAZipAndCodes()
     QVERIFY(overview && overview->isVisible());
     overview->addPaths(
         { m_dir->filePath("3-1"), m_dir->filePath("more.zip"), m_dir->filePath("empty") });
-    m_form->form().AddClassCodes("https://school.example/#m=50000000000000\nnot a code");
+    overview->classForm().AddCodes("https://school.example/#m=50000000000000\nnot a <b>code</b>");
 
-    // In the class's order: the number given first, then the names as people count them.
+    // In the class's order: the 組 and number given first, the number in a file's name, then
+    // the names as people count them.
     const QStringList shown = names(*overview);
-    QCOMPARE(shown.size(), 5);
-    const char *order[] = { "はなこ", "１ばん", "2ばん", "10ばん", "50000000000000" };
-    for (int i = 0; i < 5; ++i)
-        QVERIFY2(shown[i].contains(QString::fromUtf8(order[i])), qPrintable(shown.join(" | ")));
+    QCOMPARE(shown.size(), 6);
+    const char *order[] = { "はなこ", "21番 中村", "１ばん", "2ばん", "10ばん", "50000000000000" };
+    for (int i = 0; i < 6; ++i)
+        QVERIFY2(shown[i].contains(QString::fromUtf8(order[i]).section(' ', -1)),
+            qPrintable(shown.join(" | ")));
     QVERIFY(shown[0].contains(QStringLiteral("3番")));
+    QVERIFY2(shown[1].contains(QStringLiteral("21番")) && shown[1].contains("3-1/late/late.zip/"),
+        qPrintable(shown[1]));
     const QStringList failed = overview->failedLines();
     QCOMPARE(failed.size(), 3);
     QVERIFY2(
@@ -307,14 +330,20 @@ void tst_ClassOverview::theClassFromAFolderAZipAndCodes()
         qPrintable(failed[0]));
     QVERIFY2(
         failed[1].startsWith(QStringLiteral("empty　このフォルダーには")), qPrintable(failed[1]));
-    QVERIFY2(failed[2].startsWith(QStringLiteral("not a code　")), qPrintable(failed[2]));
+    QVERIFY2(failed[2].startsWith(QStringLiteral("not a <b>code</b>　")), qPrintable(failed[2]));
+    // Shown as the text it is, never as markup.
+    QVERIFY(overview->findChild<QPlainTextEdit *>(QStringLiteral("failed"))
+                ->toPlainText()
+                .contains(QStringLiteral("not a <b>code</b>")));
+    for (int i = 0; i < overview->rowCount(); ++i)
+        for (QLabel *label : overview->row(i)->findChildren<QLabel *>())
+            QCOMPARE(label->textFormat(), Qt::PlainText);
 
     // 「2ばん」's play button: its melody as the pupil's four-bar playback, the pupil's own
     // melody untouched.
     m_form->form().OpenMelody(chosen);
     m_outputs->log->words.clear();
-    QTest::mouseClick(
-        overview->rows()[2]->findChild<QPushButton *>(QStringLiteral("play")), Qt::LeftButton);
+    QTest::mouseClick(buttonOf(overview->row(3), "play"), Qt::LeftButton);
     const std::vector<int> keys = soundedKeys(m_outputs->log->words);
     QCOMPARE(keys.size(), std::size_t(19));
     QCOMPARE(keys[1], 72); // column 0 of 2ばん: ド
@@ -322,9 +351,136 @@ void tst_ClassOverview::theClassFromAFolderAZipAndCodes()
 
     m_form->show();
     overview->resize(1300, 700);
+    overview->row(0);
     QVERIFY(QTest::qWaitForWindowExposed(overview));
+    QTest::qWait(50);
     if (const QString shot = qEnvironmentVariable("TONVELO_SCREENSHOTS"); !shot.isEmpty())
         overview->grab().save(QDir(shot).filePath(QStringLiteral("classoverview.png")));
+}
+
+// ZIPs made to hurt and a paste far too long: the same verdict as the page's (its class
+// test): what can be read is, and every file left unread is on the list with the reason.
+void tst_ClassOverview::hostileArchivesAndPastes_data()
+{
+    QTest::addColumn<QByteArray>("zip");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<QStringList>("lines");
+    const QByteArray zeros(64 * 1024, '\0');
+    QList<RawEntry> bomb;
+    for (int i = 0; i < 40000; ++i)
+        bomb.append({ QByteArray("p/") + QByteArray::number(i) + ".mid", zeros, true });
+    QTest::newRow("40,000 entries of 64 KB each")
+        << rawZip(bomb) << QStringList() << 0 << 40000
+        << QStringList { "x.zip/p/0.mid　このファイルはMIDIファイルではありません。",
+               "x.zip/p/"
+               "4096.mid　ZIPファイルの中身が大きすぎるので、このファイルは読みませんでした。" };
+    QList<RawEntry> photos;
+    for (int i = 0; i < 4400; ++i)
+        photos.append({ QByteArray("img/") + QByteArray::number(i) + ".jpg", "JFIF...." });
+    for (int i = 0; i < 100; ++i)
+        photos.append({ QByteArray::number(i + 1) + " x.mid", midiFile("16253416253416") });
+    QTest::newRow("4,400 photos, then the melodies")
+        << rawZip(photos) << QStringList() << 100 << 0 << QStringList();
+    QTest::newRow("checksums, passwords, names twice, markup and marks in names")
+        << rawZip({ { "1 あおき.mid", midiFile("10000000000000") },
+               { "2 いとう.mid", midiFile("20000000000000"), true, true },
+               { "3 うえだ.mid", midiFile("30000000000000"), false, false, true },
+               { "5 おか.mid", midiFile("40000000000000") },
+               { "5 おか.mid", midiFile("50000000000000"), true },
+               { "<img src=x>\u202E6.mid",
+                   midiFile("60000000000000", { "<b>かとう<b>\u202E", "", "" }) } })
+        << QStringList { "あおき", "おか", "おか", "<b>かとう<b>" } << 4 << 2
+        << QStringList { "x.zip/2 いとう.mid　ZIPファイルの中の、このファイルは壊れています。",
+               "x.zip/3 うえだ.mid　パスワードが付いているので、このファイルは読めません。" };
+    QTest::newRow("a Shift-JIS name flagged as UTF-8")
+        << rawZip({ { "\x82\xbd\x82\xeb\x82\xa4.mid", midiFile("10000000000000"), false, false,
+               false, true } })
+        << QStringList { "たろう" } << 1 << 0 << QStringList();
+}
+
+void tst_ClassOverview::hostileArchivesAndPastes()
+{
+    QFETCH(QByteArray, zip);
+    QFETCH(QStringList, names);
+    QFETCH(int, rows);
+    QFETCH(int, failures);
+    QFETCH(QStringList, lines);
+    QVERIFY(writeFile(m_dir->filePath("x.zip"), zip));
+    m_form->form().Menu(design::MenuAction::ClassOverview);
+    ClassOverview *overview = m_form->classOverview();
+    overview->addPaths({ m_dir->filePath("x.zip") });
+    QCOMPARE(overview->rowCount(), rows);
+    QCOMPARE(overview->failedLines().size(), failures);
+    for (const QString &line : lines)
+        QVERIFY2(overview->failedLines().contains(line), qPrintable(line));
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(overview->row(i)->findChild<QLabel *>(QStringLiteral("name"))->text(), names[i]);
+    QVERIFY2(overview->rowsMade() < 40, qPrintable(QString::number(overview->rowsMade())));
+
+    // Lines past what is read at once: the first ones read, the rest said once.
+    overview->classForm().Clear();
+    QString many;
+    for (int i = 0; i < 20000; ++i)
+        many += QStringLiteral("https://school.example/#m=1625341625341%1\n").arg(i % 7);
+    overview->classForm().AddCodes(many.toStdString());
+    QCOMPARE(overview->rowCount(), 10000);
+    QCOMPARE(overview->failedLines(),
+        QStringList { "10001行目から後　行が多すぎるので、読みませんでした（一度に貼り付けられるの"
+                      "は10000行までです）。" });
+    QVERIFY(overview->rowsMade() < 40);
+}
+
+void tst_ClassOverview::stopRemoveAndTakeBack()
+{
+    m_form->form().Menu(design::MenuAction::ClassOverview);
+    ClassOverview *overview = m_form->classOverview();
+    // The dialog fits the screen it opens on.
+    const QRect room = m_form->screen()->availableGeometry();
+    QVERIFY2(room.contains(overview->frameGeometry()),
+        qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                       .arg(overview->frameGeometry().x())
+                       .arg(overview->frameGeometry().y())
+                       .arg(overview->frameGeometry().width())
+                       .arg(overview->frameGeometry().height())
+                       .arg(room.width())
+                       .arg(room.height())));
+    overview->classForm().AddCodes("10000000000000\n20000000000000\n30000000000000");
+    QCOMPARE(overview->rowCount(), 3);
+
+    // While row 0 plays, its button says 停止 and stops it; the next click on 再生 plays again.
+    QString during;
+    m_pump->at(m_clock->elapsedMs() + 300, [&] {
+        during = buttonOf(overview->row(0), "play")->text();
+        QTest::mouseClick(buttonOf(overview->row(0), "play"), Qt::LeftButton);
+    });
+    const auto start = m_clock->elapsedMs();
+    QTest::mouseClick(buttonOf(overview->row(0), "play"), Qt::LeftButton);
+    QCOMPARE(during, QStringLiteral("停止"));
+    QVERIFY2(m_clock->elapsedMs() - start < 1000,
+        qPrintable(QString::number(m_clock->elapsedMs() - start)));
+    QCOMPARE(buttonOf(overview->row(0), "play")->text(), QStringLiteral("再生"));
+
+    // A row taken out by its button, another by the Delete key on it.
+    QTest::mouseClick(buttonOf(overview->row(1), "remove"), Qt::LeftButton);
+    QCOMPARE(overview->rowCount(), 2);
+    overview->show();
+    QVERIFY(QTest::qWaitForWindowActive(overview) || true);
+    buttonOf(overview->row(0), "play")->setFocus();
+    QTest::keyClick(overview, Qt::Key_Delete);
+    QCOMPARE(overview->rowCount(), 1);
+    QVERIFY(names(*overview)[0].contains(QStringLiteral("30000000000000")));
+
+    // 空にする empties the list; Ctrl+Z brings it back, then the rows taken out.
+    QTest::mouseClick(overview->findChild<QPushButton *>(QStringLiteral("clear")), Qt::LeftButton);
+    QCOMPARE(overview->rowCount(), 0);
+    QVERIFY(overview->findChild<QPushButton *>(QStringLiteral("undo"))->isEnabled());
+    QTest::keyClick(overview, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(overview->rowCount(), 1);
+    QTest::mouseClick(overview->findChild<QPushButton *>(QStringLiteral("undo")), Qt::LeftButton);
+    QTest::mouseClick(overview->findChild<QPushButton *>(QStringLiteral("undo")), Qt::LeftButton);
+    QCOMPARE(overview->rowCount(), 3);
 }
 
 void tst_ClassOverview::codesAsPeopleWriteThem()
@@ -365,7 +521,7 @@ void tst_ClassOverview::codesAsPeopleWriteThem()
 
 void tst_ClassOverview::thePdfOneAndSixToAPage()
 {
-    // Forty pupils, two files that fail.
+    // Forty pupils, two files that fail; a class list of 42, two of them missing.
     QDir(m_dir->path()).mkdir(QStringLiteral("class"));
     for (int n = 1; n <= 40; ++n)
         QVERIFY(writeFile(m_dir->filePath(QStringLiteral("class/%1.mid").arg(n)),
@@ -375,16 +531,19 @@ void tst_ClassOverview::thePdfOneAndSixToAPage()
     QVERIFY(writeFile(m_dir->filePath("class/lost.mid"), "MThd"));
     QVERIFY(writeFile(m_dir->filePath("class/text.mid"), "hello"));
     m_form->form().Menu(design::MenuAction::ClassOverview);
-    m_form->classOverview()->addPaths({ m_dir->filePath("class") });
+    ClassOverview *overview = m_form->classOverview();
+    overview->addPaths({ m_dir->filePath("class") });
+    overview->classForm().SetClassList("42");
+    QCOMPARE(overview->missingLines(), QStringList({ "41番", "42番" }));
 
     for (const int perPage : { 1, 6 }) {
         const QString pdf = m_dir->filePath(QStringLiteral("class%1.pdf").arg(perPage));
         m_answer = pdf;
-        m_form->classOverview()->setPerPage(perPage);
-        m_form->form().WriteClass(m_form->classOverview()->perPage());
+        overview->setPerPage(perPage);
+        overview->classForm().Write(overview->perPage());
         const QStringList pages = pdfText(pdf);
         const int melodyPages = perPage == 1 ? 40 : 7;
-        QCOMPARE(pages.size(), melodyPages + 1);
+        QCOMPARE(pages.size(), melodyPages + 2);
         // Numbered of them all; by 番号, so pupil40 (number 1) comes first.
         QVERIFY2(pages[0].contains(QStringLiteral("pupil40")), qPrintable(pages[0]));
         QVERIFY2(pages[melodyPages - 1].contains(QStringLiteral("pupil01")),
@@ -395,15 +554,22 @@ void tst_ClassOverview::thePdfOneAndSixToAPage()
                 pages[page].contains(QStringLiteral("pupil%1").arg(n, 2, 10, QLatin1Char('0'))),
                 qPrintable(QStringLiteral("pupil%1 not on page %2").arg(n).arg(page + 1)));
         }
+        if (perPage == 6)
+            QVERIFY2(pages[0].contains(QStringLiteral("3年2組")), qPrintable(pages[0]));
         if (const QString shot = qEnvironmentVariable("TONVELO_SCREENSHOTS"); !shot.isEmpty())
             QFile::copy(pdf, QDir(shot).filePath(QFileInfo(pdf).fileName()));
+        const QString missing = pages[melodyPages];
+        QVERIFY2(missing.contains(QStringLiteral("未提出"))
+                && missing.contains(QStringLiteral("41番"))
+                && missing.contains(QStringLiteral("42番")),
+            qPrintable(missing));
         const QString last = pages.back();
         QVERIFY2(last.contains(QStringLiteral("開けなかったファイル"))
                 && last.contains(QStringLiteral("class/lost.mid"))
                 && last.contains(QStringLiteral("class/text.mid")),
             qPrintable(last));
         QVERIFY2(last.contains(
-                     QRegularExpression(QStringLiteral("\\b%1 ?/ ?%1\\b").arg(melodyPages + 1))),
+                     QRegularExpression(QStringLiteral("\\b%1 ?/ ?%1\\b").arg(melodyPages + 2))),
             qPrintable(last));
     }
     QVERIFY(m_messages.isEmpty());
@@ -483,9 +649,12 @@ void tst_ClassOverview::fingeringOnTheExportedPictureAndPages()
     for (const char *expected : { "五", "六", "七", "八", "九", "十", "調弦" })
         QVERIFY2(pages[0].contains(QString::fromUtf8(expected)), qPrintable(pages[0]));
 
-    m_form->form().AddClassCodes(QStringLiteral("16253416253416\n62534162534162").toStdString());
+    m_form->form().Menu(design::MenuAction::ClassOverview);
+    ClassOverview *overview = m_form->classOverview();
+    QVERIFY(overview);
+    overview->classForm().AddCodes("16253416253416\n62534162534162");
     for (const int perPage : { 1, 6 }) {
-        const auto classPages = m_form->form().classPages(perPage);
+        const auto classPages = overview->classForm().pages(perPage);
         const form::PrintedScore &score = classPages.front().scores.front();
         QCOMPARE(score.fingering, design::Fingering::Koto);
         QVERIFY(

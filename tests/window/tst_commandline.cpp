@@ -86,6 +86,7 @@ private slots:
     void oneMelodyEachFormat_data();
     void oneMelodyEachFormat();
     void classIntoOnePdf();
+    void foldersWithinFoldersAndZipsInThem();
     void classIntoAFolder();
     void soundWithAnotherSoundfont();
     void soundWithADamagedSoundfont();
@@ -190,7 +191,40 @@ void tst_CommandLine::classIntoOnePdf()
     QCOMPARE(result.status, 1);
     QCOMPARE(result.err,
         QStringLiteral("tonvelo: class/broken.mid: このMIDIファイルは壊れています。\n"));
+    QCOMPARE(result.out, QStringLiteral("4 melodies, 1 files failed\n"));
     QCOMPARE(pdfPages(readAll(m_dir->filePath("class.pdf"))), 4 + 1);
+    const Result japanese = tonvelo(
+        { "--export", "class.pdf", "class" }, m_dir->path(), QStringLiteral("ja_JP.UTF-8"));
+    QCOMPARE(japanese.out, QStringLiteral("旋律 3、読めなかったファイル 1\n"));
+}
+
+void tst_CommandLine::foldersWithinFoldersAndZipsInThem()
+{
+    // As a learning platform's download: a folder for each pupil, late hand-ins in a ZIP inside
+    // a folder, a loop of links, the same file reached twice: every pupil once, status 0.
+    QDir(m_dir->path()).mkpath(QStringLiteral("dl/山田たろう"));
+    QDir(m_dir->path()).mkpath(QStringLiteral("dl/青木はな/late"));
+    QVERIFY(writeFile(m_dir->filePath("dl/山田たろう/melody.mid"),
+        midiFile("11111111111111", { "山田たろう", "3年1組", "7" })));
+    QVERIFY(writeFile(m_dir->filePath("dl/青木はな/melody.mid"),
+        midiFile("22222222222222", { "青木はな", "3年1組", "1" })));
+    QVERIFY(writeZip(m_dir->filePath("dl/青木はな/late/late.zip"),
+        { { "3 上田.mid", midiFile("33333333333333") } }));
+    QVERIFY(QFile::link(m_dir->filePath("dl"), m_dir->filePath("dl/青木はな/back")));
+    QVERIFY(
+        QFile::link(m_dir->filePath("dl/山田たろう/melody.mid"), m_dir->filePath("dl/again.mid")));
+    const Result result = tonvelo({ "--export", "dl.pdf", "--per-page", "6", "dl" }, m_dir->path());
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, QStringLiteral("3 melodies, 0 files failed\n"));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return;
+    // 組 first: the pupil named only by a file name, without a 組, on a page after the class's.
+    const QStringList pages = poppler(QStringLiteral("pdftotext"), m_dir->filePath("dl.pdf"))
+                                  .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), 2);
+    QVERIFY2(pages[0].indexOf("青木はな") < pages[0].indexOf("山田たろう"), qPrintable(pages[0]));
+    QVERIFY2(pages[1].contains("3番") && pages[1].contains("上田"), qPrintable(pages[1]));
 }
 
 void tst_CommandLine::classIntoAFolder()

@@ -9,7 +9,7 @@
 #include "design/fit.h"
 #include "design/layout.h"
 #include "design/texts.h"
-#include "window/designfonts.h"
+#include "desktop/designfonts.h"
 #include "window/form1.h"
 
 #include <QAbstractButton>

@@ -9,8 +9,8 @@
 
 #include "design/menu.h"
 #include "design/texts.h"
+#include "desktop/exports.h"
 #include "melody/midifile.h"
-#include "window/exports.h"
 #include "window/form1.h"
 #include "window/melodyfiles.h"
 

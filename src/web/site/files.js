@@ -6,7 +6,6 @@
 // this is only the browser's side of it.
 
 import { display } from './display.js';
-import { unzipSync } from './zip/fflate.js';
 
 // The melodies kept, newest first: [{ code, time }] with the time in seconds since 1970.
 const keptKey = 'tonvelo.keptMelodies';
@@ -53,10 +52,9 @@ export class PageFiles {
 
     // The menu's items, [{ id, text, keys, shortcuts: [{ key, shift }] }], in order, null
     // standing for a separator; the size above which a file is no melody; the texts of the
-    // dialogs; how many melodies are kept; and the size above which a ZIP is no class's.
-    setup(items, limit, texts, keptCount, zipLimit) {
+    // dialogs; and how many melodies are kept.
+    setup(items, limit, texts, keptCount) {
         this.limit = limit;
-        this.zipLimit = zipLimit;
         this.texts = texts;
         this.keptCount = keptCount;
         const menu = document.createElement('div');
@@ -166,9 +164,10 @@ export class PageFiles {
     }
 
     async read(file) {
-        // A file far too large to be a melody is not read: its bytes only stand for its size.
-        const bytes = file.size > this.limit ? new Uint8Array(this.limit + 1) : new Uint8Array(await file.arrayBuffer());
-        this.input.push({ type: 'file', name: file.name, bytes });
+        // A file far too large to be a melody is not read, only said to be too large.
+        const tooLarge = file.size > this.limit;
+        const bytes = tooLarge ? null : new Uint8Array(await file.arrayBuffer());
+        this.input.push({ type: 'file', name: file.name, bytes, tooLarge });
     }
 
     download(bytes, name, type) {
@@ -418,134 +417,6 @@ export class PageFiles {
             this.input.push({ type: 'pupil', ...entered });
         });
         fields.name.focus();
-    }
-
-    // A ZIP's files, on this device: [{ name, bytes }], or null where it is damaged. Names
-    // without the UTF-8 flag are a Windows computer's Shift-JIS; a file too large to be a
-    // melody is not unpacked, its bytes only standing for its size.
-    unzip(bytes, limit) {
-        const utf8 = new TextDecoder('utf-8', { fatal: true });
-        const shiftJis = new TextDecoder('shift_jis');
-        const large = [];
-        try {
-            const files = unzipSync(bytes, {
-                filenameDecoder: (raw) => {
-                    try {
-                        return utf8.decode(raw);
-                    } catch (error) {
-                        return shiftJis.decode(raw);
-                    }
-                },
-                filter: (file) => {
-                    if (file.originalSize <= limit) return true;
-                    large.push(file.name);
-                    return false;
-                },
-            });
-            return [...Object.entries(files).map(([name, data]) => ({ name, bytes: data })),
-                ...large.map((name) => ({ name, bytes: new Uint8Array(limit + 1) }))];
-        } catch (error) {
-            return null;
-        }
-    }
-
-    // Files, a folder's files (by the path inside it) or ZIPs, read and handed on together.
-    async readClassFiles(list) {
-        const files = [...list].filter((f) => /\.(midi?|zip)$/i.test(f.name));
-        if (!files.length && list.length) {
-            const folder = (list[0].webkitRelativePath || '').split('/')[0] || list[0].name;
-            this.input.push({ type: 'classFailure', name: folder, reason: this.texts.emptyFolder });
-            return;
-        }
-        const read = await Promise.all(files.map(async (f) => ({
-            name: f.webkitRelativePath || f.name,
-            bytes: f.size > (/\.zip$/i.test(f.name) ? this.zipLimit : this.limit)
-                ? new Uint8Array(this.limit + 1) : new Uint8Array(await f.arrayBuffer()),
-        })));
-        if (read.length) this.input.push({ type: 'classFiles', files: read });
-    }
-
-    // The class's overview: [{ name, group, number, code, score }] in the class's order, then
-    // [{ name, reason }] of what failed. Files are added by its buttons or dropped on it.
-    showClass(melodies, failed) {
-        let dialog = document.getElementById('classDialog');
-        if (!dialog) dialog = this.makeClassDialog();
-        const list = dialog.querySelector('#classList');
-        const rows = melodies.map((m, index) => {
-            const row = Object.assign(document.createElement('div'), { className: 'classMelody' });
-            const who = Object.assign(document.createElement('div'), { className: 'who' });
-            const number = m.number ? `${m.number}${this.texts.numberSuffix}` : '';
-            who.append(Object.assign(document.createElement('small'), { textContent: [m.group, number].filter(Boolean).join('　') }),
-                Object.assign(document.createElement('strong'), { textContent: m.name }),
-                Object.assign(document.createElement('small'), { className: 'code', textContent: m.code }));
-            m.score.className = 'score';
-            const play = Object.assign(document.createElement('button'), { type: 'button', className: 'play', textContent: this.texts.play });
-            play.setAttribute('aria-label', `${this.texts.play} ${m.name}`);
-            play.addEventListener('click', () => this.input.push({ type: 'classPlay', index }));
-            row.append(who, m.score, play);
-            return row;
-        });
-        const parts = rows.length || failed.length ? rows : [Object.assign(document.createElement('p'), { textContent: this.texts.empty })];
-        if (failed.length) {
-            parts.push(Object.assign(document.createElement('h2'), { textContent: this.texts.failedHeading }));
-            for (const f of failed)
-                parts.push(Object.assign(document.createElement('p'), { className: 'failed', textContent: `${f.name}　${f.reason}` }));
-        }
-        list.replaceChildren(...parts);
-        if (!dialog.open) dialog.showModal();
-    }
-
-    makeClassDialog() {
-        const t = this.texts;
-        const dialog = Object.assign(document.createElement('dialog'), { id: 'classDialog' });
-        const button = (text, action) => {
-            const b = Object.assign(document.createElement('button'), { type: 'button', textContent: text });
-            b.addEventListener('click', action);
-            return b;
-        };
-        const picker = (folder) => {
-            const input = Object.assign(document.createElement('input'), { type: 'file', multiple: true, hidden: true });
-            if (folder) input.webkitdirectory = true;
-            else input.accept = '.mid,.midi,.zip,audio/midi,application/zip';
-            input.addEventListener('change', () => {
-                this.readClassFiles(input.files);
-                input.value = '';
-            });
-            return input;
-        };
-        const files = picker(false), folder = picker(true);
-        files.id = 'classFilePicker';
-        folder.id = 'classFolderPicker';
-        const perPage = Object.assign(document.createElement('select'), { id: 'classPerPage' });
-        perPage.append(new Option(t.onePerPage, '1'), new Option(t.sixPerPage, '6'));
-        const codes = Object.assign(document.createElement('textarea'), { id: 'classCodes', rows: 3, hidden: true });
-        codes.setAttribute('aria-label', t.codesPrompt);
-        const addCodes = button(t.addCodes, () => {
-            if (codes.hidden) {
-                codes.hidden = false;
-                codes.focus();
-                return;
-            }
-            if (codes.value.trim()) this.input.push({ type: 'classCodes', text: codes.value });
-            codes.value = '';
-            codes.hidden = true;
-        });
-        addCodes.id = 'classAddCodes';
-        const tools = Object.assign(document.createElement('div'), { className: 'tools' });
-        tools.append(button(t.addFiles, () => files.click()), button(t.addFolder, () => folder.click()), addCodes,
-            button(t.clear, () => this.input.push({ type: 'classClear' })), perPage,
-            Object.assign(button(t.print, () => this.input.push({ type: 'classPrint', perPage: Number(perPage.value) })), { id: 'classPrint' }),
-            button(t.close, () => dialog.close()), files, folder);
-        const list = Object.assign(document.createElement('div'), { id: 'classList' });
-        dialog.append(Object.assign(document.createElement('h1'), { textContent: t.classTitle }), tools, codes, list);
-        dialog.addEventListener('dragover', (event) => event.preventDefault());
-        dialog.addEventListener('drop', (event) => {
-            event.preventDefault();
-            event.stopPropagation();
-            if (event.dataTransfer) this.readClassFiles(event.dataTransfer.files);
-        });
-        document.body.append(dialog);
-        return dialog;
     }
 
     // Printed pages as the program lays them out, in millimetres: texts, frames and staves.

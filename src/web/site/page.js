@@ -4,6 +4,7 @@
 
 import { PageAudio } from './audio.js';
 import { display } from './display.js';
+import { ClassDialog } from './class.js';
 import { PageFiles } from './files.js';
 
 // The keys that move the focus within the note grid (the program says where to).
@@ -269,6 +270,7 @@ async function start() {
         navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy:', error));
     const audio = new PageAudio(clock);
     files = new PageFiles(input, audio);
+    const classes = new ClassDialog(input);
     // The installed app opened with a melody file (a Chromebook's Files app, a desktop's file
     // manager): the browser hands it over here, and the first of those given opens.
     if ('launchQueue' in window) {
@@ -281,9 +283,9 @@ async function start() {
     display.watch(input);
     const staffPicture = await loadImage('artwork/staff.png');
     // For a look from the browser's console, and for the tests: the synthesizer's own log.
-    window.tonvelo = { audio, input, files };
+    window.tonvelo = { audio, input, files, classes };
     await createTonvelo({
-        input, audio, files, display, staffPicture, clock,
+        input, audio, files, classes, display, staffPicture, clock,
         // The program's memory, for the count of queued events; from the start, as the
         // program's main runs before the module's promise resolves.
         preRun: [(module) => { input.module = module; }],

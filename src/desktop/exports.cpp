@@ -74,7 +74,7 @@ bool renderSound(QIODevice &file, const Melody &melody)
 
 } // namespace
 
-form::FileRead readFile(const QString &path)
+form::FileRead readFile(const QString &path, std::size_t limit)
 {
     const std::filesystem::path file = nativePath(path);
     form::FileRead read { readableName(QFileInfo(path).fileName()).toStdString(), std::nullopt };
@@ -84,9 +84,8 @@ form::FileRead readFile(const QString &path)
     const auto size = std::filesystem::file_size(file, error);
     if (error)
         return read;
-    const std::size_t limit = form::readLimit(path.toStdString());
     if (size > limit) {
-        read.bytes.emplace(limit + 1);
+        read.tooLarge = true;
         return read;
     }
     std::ifstream in(file, std::ios::binary);

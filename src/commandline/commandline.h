@@ -41,10 +41,12 @@ struct CommandLine {
 // Prints what --help and --version ask for, and usage errors, on the way.
 CommandLine parseCommandLine(const QStringList &arguments);
 
-// Writes OUTPUT from INPUTs: a melody file, a folder of them, a ZIP of them, or a melody code
-// or page link. One melody makes one file; several make a PDF in the class's order (番号,
-// then name), a page each or --per-page to a page, ending with a page of the inputs that
-// failed, or a file each in an OUTPUT folder, named after the inputs. An input that fails is
-// reported on stderr with its name, and the others are still written; the status is then 1.
-// Needs a QGuiApplication, not a display; the PDF is in the window's fonts.
+// Writes OUTPUT from INPUTs: a melody file, a folder of them (with the folders and ZIPs in it),
+// a ZIP of them, or a melody code or page link, read as the class's overview reads them
+// (form/classreader.h). One melody makes one file; several make a PDF in the class's order
+// (組, 番号, then name), a page each or --per-page to a page, ending with a page of the inputs
+// that failed, or a file each in an OUTPUT folder, named after the inputs. An input that fails
+// is reported on stderr with its name, and the others are still written; the status is then 1.
+// A class ends with one line on stdout of the melodies read and the files failed. Needs a
+// QGuiApplication, not a display; the PDF is in the window's fonts.
 int runExport(const CommandLine &line);

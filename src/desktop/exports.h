@@ -8,6 +8,7 @@
 #include "form/formview.h"
 #include "form/printout.h"
 #include "melody/melodycode.h"
+#include "melody/midifile.h"
 
 #include <QImage>
 #include <QList>
@@ -34,11 +35,11 @@ QString extensionOf(Format format);
 // A page's heading is the melody's title: the pupil's file name, for example.
 using form::Melody;
 
-// The file at `path` as the program's behaviour opens it (form::openMelodyFile): a file far too
-// large to be a melody is not read, and its bytes stand for its size only. Only a regular file
-// is opened at all: a pipe or a device, which could keep the program waiting for good, counts
-// as unreadable.
-form::FileRead readFile(const QString &path);
+// The file at `path` as the program's behaviour opens it (form::openMelodyFile): a file larger
+// than `limit` (far too large to be a melody, by default) is not read, only said to be too
+// large. Only a regular file is opened at all: a pipe or a device, which could keep the program
+// waiting for good, counts as unreadable.
+form::FileRead readFile(const QString &path, std::size_t limit = melody::maxMidiFileBytes);
 
 // Writes `melodies` (one, unless the format is PDF) to `path`. Empty when it worked, else what
 // to tell the user.

@@ -1,14 +1,16 @@
 #include "commandline.h"
 
-#include "designfonts.h"
-#include "designlook.h"
-#include "exports.h"
-#include "filenames.h"
-#include "qttexts.h"
-#include "zipfiles.h"
+#include "desktop/classfiles.h"
+#include "desktop/designfonts.h"
+#include "desktop/designlook.h"
+#include "desktop/exports.h"
+#include "desktop/filenames.h"
+#include "desktop/qttexts.h"
 
 #include "design/texts.h"
+#include "form/classreader.h"
 #include "form/form.h"
+#include "form/printout.h"
 #include "melody/midifile.h"
 
 #include <QCommandLineParser>
@@ -63,12 +65,13 @@ constexpr Said exportTo {
     "Write OUTPUT from the melody files, folders or ZIPs of them, melody codes or "
     "page links given, without a window. OUTPUT's extension gives the format: "
     ".mid, .wav, .png or .pdf. Several melodies go into one PDF in the class's "
-    "order (number, then name), ending with a page of the inputs that could not "
-    "be read, or into an OUTPUT folder, a file each.",
-    "ウィンドウを開かずに、指定した旋律のファイル、そのフォルダーやZIPファイル、旋律コードやリンク"
-    "から"
-    "OUTPUTを書き出します。形式はOUTPUTの拡張子で決まります（.mid、.wav、.png、.pdf）。"
-    "複数の旋律は、番号と名前の順に1つのPDFにまとめ、最後に読めなかったファイルの一覧を付けます。"
+    "order (class, number, then name), ending with a page of the inputs that "
+    "could not be read, or into an OUTPUT folder, a file each.",
+    "ウィンドウを開かずに、指定した旋律のファイル、そのフォルダーやZIPファイル、"
+    "旋律コードやリンクからOUTPUTを書き出します。"
+    "形式はOUTPUTの拡張子で決まります（.mid、.wav、.png、.pdf）。"
+    "複数の旋律は、組・番号・名前の順に1つのPDFにまとめ、"
+    "最後に読めなかったファイルの一覧を付けます。"
     "OUTPUTがフォルダーなら、旋律ごとに1つのファイルにします。"
 };
 constexpr Said format {
@@ -110,18 +113,10 @@ constexpr Said otherFormat { "the extension says another format than --format %1
     "拡張子が--format %1の形式と違います" };
 constexpr Said several { "several melodies go into a PDF or a folder",
     "複数の旋律はPDFかフォルダーに書き出してください" };
+constexpr Said summary { "%1 melodies, %2 files failed", "旋律 %1、読めなかったファイル %2" };
 constexpr Said writtenAs { "written as %1, another input has its name",
     "ほかのファイルと同じ名前なので、%1として書き出しました" };
 } // namespace words
-
-// One input as given, for its messages and the files named after it: its name as given (a
-// file's bytes kept, see filenames.h), the name it was read under, and the name a file written
-// from it in a folder takes, before its extension.
-struct Input {
-    QString name;
-    std::string readName;
-    QString outputName;
-};
 
 // A file's name without its folder and extension, as a visible name: a name that is nothing
 // but an extension loses its leading dot, rather than making a hidden file.
@@ -134,60 +129,24 @@ QString outputNameOf(const QString &file)
     return name.isEmpty() ? toText(design::files::untitled) : name;
 }
 
-bool isMelodyFile(const std::filesystem::directory_entry &entry)
+// Reads each argument into the class: a file (a ZIP too), a folder with the folders inside it,
+// or a melody code or page link as people write them, each marked with its place among the
+// arguments. What is no file but is written as a code is one, even a code too short: it is told
+// about as a code.
+void readInputs(const QStringList &arguments, form::ClassWork &work)
 {
-    std::error_code error;
-    if (!entry.is_regular_file(error))
-        return false;
-    const QString extension
-        = nameFromBytes(QByteArray::fromStdString(entry.path().extension().string())).toLower();
-    return extension == QLatin1String(".mid") || extension == QLatin1String(".midi");
-}
-
-// Reads one argument into the class: a file (a ZIP too), a melody code or page link, each
-// marked with its place in `inputs`. What is no file but is written as a code is one, even a
-// code too short: it is told about as a code.
-void readArgument(const QString &argument, form::ClassWork &work, QList<Input> &inputs)
-{
-    const std::size_t at = std::size_t(inputs.size());
-    std::error_code error;
-    const std::string text = argument.toStdString();
-    if (!std::filesystem::exists(nativePath(argument), error)
-        && melody::looksLikeMelodyCode(text)) {
-        const auto choices = melody::parseMelodyCode(text);
-        inputs << Input { argument, {},
-            choices ? QString::fromStdString(melody::melodyCode(*choices)) : argument };
-        work.addCodes(text, at);
-        return;
-    }
-    const form::FileRead read = exports::readFile(argument);
-    inputs << Input { argument, read.name, outputNameOf(argument) };
-    work.add(read, unzipFiles, at);
-}
-
-// A folder stands for the melody files in it, by name; one without any is reported.
-void readInputs(const QStringList &arguments, form::ClassWork &work, QList<Input> &inputs)
-{
-    for (const QString &argument : arguments) {
+    DiskFiles files(DiskFiles::Names::Exact);
+    for (qsizetype at = 0; at < arguments.size(); ++at) {
+        const QString &argument = arguments[at];
+        const std::string text = argument.toStdString();
         std::error_code error;
-        const std::filesystem::path path = nativePath(argument);
-        if (!std::filesystem::is_directory(path, error)) {
-            readArgument(argument, work, inputs);
+        if (!std::filesystem::exists(nativePath(argument), error)
+            && melody::looksLikeMelodyCode(text)) {
+            work.addCodes(text, std::size_t(at));
             continue;
         }
-        QStringList names;
-        for (const auto &entry : std::filesystem::directory_iterator(path, error))
-            if (isMelodyFile(entry))
-                names << nameFromBytes(QByteArray::fromStdString(entry.path().filename().string()));
-        if (names.isEmpty()) {
-            const std::string name = readableName(argument).toStdString();
-            work.addFailure(name, std::string(design::overview::emptyFolderMessage),
-                std::size_t(inputs.size()));
-            inputs << Input { argument, name, {} };
-        }
-        names.sort();
-        for (const QString &name : names)
-            readArgument(QDir(argument).filePath(name), work, inputs);
+        // Named as given, folders and all.
+        form::readClass(work, files, { files.itemOf(argument, argument) }, std::size_t(at));
     }
 }
 
@@ -209,19 +168,12 @@ QString distinctName(const QString &name, QSet<QString> &taken)
     return candidate;
 }
 
-// A file inside a ZIP by the ZIP's name as given and its own within.
-QString shownNameOf(const Input &input, const std::string &name)
+// A melody's own file name in a folder: its file's, or a ZIP's entry's or a code's title.
+QString outputNameOf(const form::ClassMelody &melody)
 {
-    if (name == input.readName || input.readName.empty())
-        return shownName(input.name);
-    return shownName(input.name) + toText(std::string_view(name).substr(input.readName.size()));
-}
-
-// A melody's own: the input's where it is the input's only one, else its title in the ZIP.
-QString outputNameOf(const Input &input, const form::ClassMelody &melody)
-{
-    return melody.source == input.readName || input.readName.empty() ? input.outputName
-                                                                     : toText(melody.title);
+    if (melody.path.empty())
+        return toText(melody.title);
+    return outputNameOf(nameFromBytes(QByteArray::fromStdString(melody.path)));
 }
 
 // How many columns of a terminal a character takes: two for the wide ones of East Asian
@@ -451,19 +403,20 @@ int runExport(const CommandLine &line)
 {
     // The window's typefaces, or their IPA stand-ins, or the window's own subsets.
     registerDesignFontSubstitutes();
-    int status = 0;
     form::ClassWork work;
-    QList<Input> inputs;
-    readInputs(line.inputs, work, inputs);
-    for (const form::FailedInput &failed : work.failed()) {
-        if (failed.input < std::size_t(inputs.size()))
-            report(
-                shownNameOf(inputs[qsizetype(failed.input)], failed.name), toText(failed.reason));
-        status = 1;
-    }
-    if (inputs.isEmpty())
-        return 1;
+    readInputs(line.inputs, work);
+    for (const form::FailedInput &failed : work.failed())
+        report(toText(failed.name), toText(failed.reason));
     const std::vector<form::ClassMelody> &melodies = work.melodies();
+    // What was read of a class, and what not, in one line at the end.
+    const auto finished = [&](int status) {
+        if (line.inputs.size() > 1 || melodies.size() > 1 || !work.failed().empty())
+            print(stdout,
+                say(words::summary).arg(melodies.size()).arg(work.failed().size())
+                    + QLatin1Char('\n'));
+        return status;
+    };
+    int status = work.failed().empty() ? 0 : 1;
     auto written = [&](const QString &path, const QString &error) {
         if (!error.isEmpty()) {
             report(shownName(path), error);
@@ -471,8 +424,9 @@ int runExport(const CommandLine &line)
         }
     };
     const auto melodyOf = [&](const form::ClassMelody &m) {
-        return exports::Melody { m.title, m.choices, m.pupil, line.noteNames,
-            form::printedDate(std::time(nullptr)) };
+        // A file is written as it came: a pupil taken from its name is not written into it.
+        return exports::Melody { m.title, m.choices, m.pupilFromName ? melody::Pupil {} : m.pupil,
+            line.noteNames, form::printedDate(std::time(nullptr)) };
     };
 
     if (isFolder(line.output)) {
@@ -488,19 +442,20 @@ int runExport(const CommandLine &line)
         std::vector<const form::ClassMelody *> given;
         for (const form::ClassMelody &m : melodies)
             given.push_back(&m);
-        std::stable_sort(given.begin(), given.end(),
-            [](const auto *a, const auto *b) { return a->input < b->input; });
+        std::stable_sort(given.begin(), given.end(), [](const auto *a, const auto *b) {
+            return a->input != b->input ? a->input < b->input
+                                        : form::compareNaturally(a->source, b->source) < 0;
+        });
         for (const form::ClassMelody *m : given) {
-            const Input &input = inputs[qsizetype(m->input)];
-            const QString own = outputNameOf(input, *m);
+            const QString own = outputNameOf(*m);
             const QString name = distinctName(own, taken);
             if (name != own)
-                report(shownNameOf(input, m->source),
+                report(toText(m->source),
                     say(words::writtenAs).arg(shownName(name + QLatin1Char('.') + line.format)));
             const QString path = QDir(line.output).filePath(name + QLatin1Char('.') + line.format);
             written(path, exports::write(path, *format, { melodyOf(*m) }));
         }
-        return status;
+        return finished(status);
     }
     const auto format = exports::formatFor(line.output);
     if (!format) {
@@ -512,7 +467,7 @@ int runExport(const CommandLine &line)
         return 2;
     }
     if (melodies.empty())
-        return status;
+        return finished(status);
     if (*format == exports::Format::Pdf) {
         const auto pages = form::classPages(
             work, line.perPage, form::printedDate(std::time(nullptr)), line.noteNames);
@@ -521,5 +476,5 @@ int runExport(const CommandLine &line)
     } else {
         written(line.output, exports::write(line.output, *format, { melodyOf(melodies.front()) }));
     }
-    return status;
+    return finished(status);
 }
