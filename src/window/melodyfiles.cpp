@@ -2,6 +2,7 @@
 
 #include "desktop/designlook.h"
 #include "desktop/filenames.h"
+#include "desktop/keptsound.h"
 #include "settings.h"
 
 #include "form/form.h"
@@ -374,20 +375,14 @@ void MelodyFiles::keepPupil(const melody::Pupil &pupil)
     settings.setValue(pupilKey + QStringLiteral("number"), toText(pupil.number));
 }
 
-namespace {
-
-const QString soundKey = QStringLiteral("sound");
-
-} // namespace
-
 std::string MelodyFiles::keptSound()
 {
-    return QSettings().value(soundKey).toString().toStdString();
+    return ::keptSound();
 }
 
 void MelodyFiles::keepSound(std::string_view id)
 {
-    QSettings().setValue(soundKey, toText(id));
+    ::keepSound(id);
 }
 
 void MelodyFiles::askSound(std::size_t current)
