@@ -3,6 +3,8 @@
 // screen, and note-button presses apart from their 100 ms preview (the picture files loaded,
 // the score redrawn, everything the press changed repainted). The preview's wait is taken out by a
 // millisecond counter that runs fast; everything else, the Qt event loop included, is real.
+// Then a change kept: the session's file written whole and renamed into place, which a press
+// does at most once a second (in a data folder of the benchmark's own, on the same disk).
 
 #include "platform/outputs.h"
 #include "window/form1.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 
@@ -57,6 +60,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TONVELO_SCREEN_CONFIG);
     QApplication app(argc, argv);
+    // The melodies it keeps go to a folder of its own, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
     platform::useRecordingOutputs(1);
     // Each reading is 50 ms on: a 100 ms preview passes in three polls.
     DWORD tick = 0;
@@ -103,6 +108,12 @@ int main(int argc, char *argv[])
         std::printf("at %.2f against %.2f: redraw %+.0f %%, press %+.0f %%\n", shown[1], shown[0],
             100 * (redrawMedian[1] / redrawMedian[0] - 1),
             100 * (pressMedian[1] / pressMedian[0] - 1));
+        std::vector<double> kept;
+        for (int i = 0; i < 50; ++i) {
+            form.form().Command4_Click(random.bounded(melody::ButtonCount));
+            kept.push_back(timeEach(1, [&](int) { form.files().keepNow(); }).front());
+        }
+        report("a change kept (written whole, renamed)", form.scale(), kept);
         app.quit();
     });
     return app.exec();

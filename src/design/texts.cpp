@@ -117,6 +117,9 @@ constexpr std::string_view frontEndTexts[] = {
     files::codeLabel,
     endedText,
     startAgainText,
+    stoppedText,
+    openAgainText,
+    storageFullMessage,
 };
 
 } // namespace

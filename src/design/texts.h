@@ -17,6 +17,14 @@ inline constexpr std::string_view noDeviceMessage = "ご使用の環境では、
 // Where a browser cannot close the page itself, the end leaves this, and a button to start again.
 inline constexpr std::string_view endedText = "終了しました";
 inline constexpr std::string_view startAgainText = "もう一度始める";
+// Where the page stopped of itself (a fault of the program's), this, and a button that opens it
+// again with the melody as it was.
+inline constexpr std::string_view stoppedText
+    = "問題が起きたため、止まりました。もう一度開くと、旋律はそのまま続けられます。";
+inline constexpr std::string_view openAgainText = "もう一度開く";
+// Said once, where the browser's storage is full: the melody and the name are not kept there.
+inline constexpr std::string_view storageFullMessage
+    = "ブラウザーの保存場所がいっぱいのため、旋律と名前を残せません。";
 
 // What a pupil is told when a melody cannot be opened, saved or pasted; nothing else changes.
 std::string_view messageFor(melody::MidiFileError error);

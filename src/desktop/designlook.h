@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QRect>
 #include <QString>
+#include <QStringDecoder>
 
 #include <optional>
 #include <string_view>
@@ -29,9 +30,12 @@ inline QRect toRect(const design::Rect &r)
     return QRect(r.left, r.top, r.width, r.height);
 }
 
+// UTF-8 as it is: a byte order mark at the start (a file's name may begin with one) is kept,
+// where QString::fromUtf8 would drop it.
 inline QString toText(std::string_view text)
 {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(QByteArrayView(text.data(), qsizetype(text.size())));
 }
 
 // The ring just inside `inside`, at the window's scale.

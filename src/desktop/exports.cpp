@@ -11,6 +11,7 @@
 #include "melody/midifile.h"
 #include "sound/offline.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -32,11 +33,17 @@ QString failed()
     return toText(design::unwritableFileMessage);
 }
 
-// Opens the file that becomes `path` only when committed. Unbuffered, a write that does not
-// reach the disk fails at once; QSaveFile would otherwise rename a short file into place. A
-// writer that does not look at every write's result (the PDF writer) leaves the error behind.
+// The file is made in memory, then written to the file that becomes `path` only when committed,
+// in one write checked to its last byte: a writer that does not look at every write's result
+// (the PDF writer, the PNG writer) cannot leave a short write behind, and Qt reports no error
+// for a write that took part of its bytes.
 bool writeAtomically(const QString &path, const std::function<bool(QIODevice &)> &writeTo)
 {
+    QBuffer made;
+    made.open(QIODevice::WriteOnly);
+    if (!writeTo(made))
+        return false;
+    const QByteArray &bytes = made.data();
     // A name Qt cannot hold is written under one it can, beside it, then renamed into place.
     const bool escaped = hasEscapedBytes(path);
     const QString written = escaped
@@ -46,7 +53,7 @@ bool writeAtomically(const QString &path, const std::function<bool(QIODevice &)>
     QSaveFile file(written);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (!writeTo(file) || file.error() != QFileDevice::NoError) {
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }

@@ -1,14 +1,22 @@
 #include "filenames.h"
 
+#include "designlook.h"
+
+#include "melody/pupil.h"
+
 #include <QStringDecoder>
 
 namespace {
 
 constexpr char16_t firstEscape = 0xDC80;
 
-bool isEscape(QChar c)
+// A lone low surrogate from U+DC80 on: the second half of a real character (💖 is U+D83D
+// U+DC96) is none.
+bool isEscape(const QString &name, qsizetype at)
 {
-    return c.unicode() >= firstEscape && c.unicode() <= firstEscape + 0x7F;
+    const char16_t c = name[at].unicode();
+    return c >= firstEscape && c <= firstEscape + 0x7F
+        && (at == 0 || !name[at - 1].isHighSurrogate());
 }
 
 QByteArray bytesOf(const QString &name)
@@ -16,7 +24,7 @@ QByteArray bytesOf(const QString &name)
     QByteArray bytes;
     qsizetype from = 0;
     for (qsizetype i = 0; i <= name.size(); ++i) {
-        if (i < name.size() && !isEscape(name[i]))
+        if (i < name.size() && !isEscape(name, i))
             continue;
         bytes += name.mid(from, i - from).toUtf8();
         if (i < name.size())
@@ -30,29 +38,21 @@ QByteArray bytesOf(const QString &name)
 
 QString nameFromBytes(const QByteArray &bytes)
 {
+    const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
     QString name;
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        // The longest run of valid UTF-8 from here, then one byte that is not.
-        qsizetype end = at;
-        while (end < bytes.size()) {
-            const auto lead = static_cast<unsigned char>(bytes[end]);
-            const int length = lead < 0x80 ? 1
-                : (lead >> 5) == 0x6       ? 2
-                : (lead >> 4) == 0xE       ? 3
-                : (lead >> 3) == 0x1E      ? 4
-                                           : 0;
-            if (length == 0 || end + length > bytes.size())
-                break;
-            QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString decoded = check(bytes.mid(end, length));
-            if (check.hasError() || decoded.contains(QChar::ReplacementCharacter))
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // The longest run of UTF-8 from here, then one byte that is none.
+        std::size_t end = at;
+        while (end < text.size()) {
+            const std::size_t length = melody::utf8CharacterAt(text, end);
+            if (length == 0)
                 break;
             end += length;
         }
-        name += QString::fromUtf8(bytes.mid(at, end - at));
-        if (end < bytes.size())
-            name += QChar(char16_t(firstEscape + (static_cast<unsigned char>(bytes[end]) - 0x80)));
+        name += toText(text.substr(at, end - at));
+        if (end < text.size())
+            name += QChar(char16_t(firstEscape + (static_cast<unsigned char>(text[end]) - 0x80)));
         at = end + 1;
     }
     return name;
@@ -70,8 +70,8 @@ std::filesystem::path nativePath(const QString &name)
 
 bool hasEscapedBytes(const QString &name)
 {
-    for (QChar c : name)
-        if (isEscape(c))
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (isEscape(name, i))
             return true;
     return false;
 }
@@ -79,10 +79,10 @@ bool hasEscapedBytes(const QString &name)
 QString shownName(const QString &name)
 {
     QString shown;
-    for (QChar c : name)
-        shown += isEscape(c) ? QStringLiteral("\\x%1").arg(
-                     0x80 + (c.unicode() - firstEscape), 2, 16, QLatin1Char('0'))
-                             : QString(c);
+    for (qsizetype i = 0; i < name.size(); ++i)
+        shown += isEscape(name, i) ? QStringLiteral("\\x%1").arg(
+                     0x80 + (name[i].unicode() - firstEscape), 2, 16, QLatin1Char('0'))
+                                   : QString(name[i]);
     return shown;
 }
 
@@ -96,5 +96,11 @@ QString readableName(const QString &name)
         if (!shiftJis.hasError() && !read.contains(QChar::ReplacementCharacter))
             return read;
     }
-    return shownName(name);
+    // Each escaped byte as Latin-1, as an old European computer named it (「été」): not as
+    // shown, whose backslashes a title would take for folders.
+    QString read;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        read += isEscape(name, i) ? QChar(char16_t(0x80 + (name[i].unicode() - firstEscape)))
+                                  : name[i];
+    return read;
 }

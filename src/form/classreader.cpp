@@ -28,7 +28,7 @@ std::string lower(std::string_view text)
     return out;
 }
 
-std::string_view fileNameOf(std::string_view path)
+std::string_view lastPartOf(std::string_view path)
 {
     const auto slash = path.find_last_of('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -38,12 +38,12 @@ std::string_view fileNameOf(std::string_view path)
 bool isSystemName(std::string_view path)
 {
     return path.starts_with("__MACOSX/") || path.find("/__MACOSX/") != std::string_view::npos
-        || fileNameOf(path).starts_with('.');
+        || lastPartOf(path).starts_with('.');
 }
 
 bool endsWith(std::string_view name, std::initializer_list<std::string_view> endings)
 {
-    const std::string file = lower(fileNameOf(name));
+    const std::string file = lower(lastPartOf(name));
     return std::any_of(endings.begin(), endings.end(),
         [&](std::string_view e) { return file.size() > e.size() && file.ends_with(e); });
 }

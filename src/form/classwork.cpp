@@ -257,7 +257,8 @@ void ClassWork::addCodes(std::string_view text, std::size_t input)
                 std::string(design::overview::lineTooLongMessage), input);
             continue;
         }
-        if (isBlank(line))
+        // A line of control characters alone would be listed without a name.
+        if (isBlank(shownText(line)))
             continue;
         if (full()) {
             addFailure(std::string(line),

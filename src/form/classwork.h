@@ -88,8 +88,9 @@ public:
     void addMelody(ClassMelody melody);
     // An input that gave nothing to read, with the reason.
     void addFailure(std::string name, std::string reason, std::size_t input = 0);
-    // Page links or codes, one to a line (empty lines are passed over); full-width digits as a
-    // Japanese keyboard types them are read as digits. In the class's order at once.
+    // Page links or codes, one to a line (lines that show nothing, empty or of control
+    // characters only, are passed over); full-width digits as a Japanese keyboard types them
+    // are read as digits. In the class's order at once.
     void addCodes(std::string_view text, std::size_t input = 0);
     // Puts the list in the class's order, and marks the pupils who are there more than once.
     void order();

@@ -49,6 +49,8 @@ void Form::Load()
     m_shared = m_files.sharedComputer();
     if (!m_shared)
         m_pupil = melody::cleaned(m_files.pupil());
+    if (const std::vector<KeptMelody> kept = m_files.keptMelodies(); !kept.empty())
+        m_keptBefore = kept.front().choices;
     // The sound kept goes out as the output opens, before any note.
     if (const auto kept = design::soundWithId(m_files.keptSound()))
         soundIn(*kept);
@@ -97,7 +99,7 @@ void Form::Command4_Click(int index)
 void Form::Command5_Click()
 {
     // Nothing is lost by a click: the melody is kept for the menu's "last melody".
-    keep();
+    m_files.keepNow();
     Module1::CloseOutput();
     m_view.endProgram();
 }
@@ -263,7 +265,7 @@ void Form::changed()
 {
     m_view.melodyChanged();
     showFileName();
-    m_files.keepOnLeaving(worthKeeping());
+    keep();
 }
 
 void Form::Undo()
@@ -323,21 +325,15 @@ void Form::openLast()
     OpenMelody(kept.front().choices);
 }
 
-// Never an empty melody, nor the one kept last again: what was kept before stays worth more.
-std::optional<KeptMelody> Form::worthKeeping() const
-{
-    if (m_model.ColumnChoice == melody::Choices {})
-        return std::nullopt;
-    const std::vector<KeptMelody> kept = m_files.keptMelodies();
-    if (!kept.empty() && kept.front().choices == m_model.ColumnChoice)
-        return std::nullopt;
-    return KeptMelody { m_model.ColumnChoice, m_now() };
-}
-
+// Never an empty melody over a kept one, nor, before the session changed it, the melody an
+// earlier session kept again: what was kept before stays worth more.
 void Form::keep()
 {
-    if (const auto melody = worthKeeping())
-        m_files.keepMelody(*melody);
+    const melody::Choices &melody = m_model.ColumnChoice;
+    if (melody == melody::Choices {} || melody == m_kept || (!m_kept && melody == m_keptBefore))
+        return;
+    m_kept = melody;
+    m_files.keepMelody({ melody, m_now() });
 }
 
 void Form::PasteCode(std::string_view text)
@@ -364,7 +360,7 @@ void Form::WriteFailed(std::string_view fileName)
 
 void Form::Closing()
 {
-    keep();
+    m_files.keepNow();
 }
 
 std::variant<Opened, std::string> openMelodyFile(const FileRead &file)
@@ -410,6 +406,35 @@ std::string titleOf(std::string_view fileName)
     if (dot == std::string_view::npos || dot == 0)
         return std::string(fileName);
     return std::string(fileName.substr(0, dot));
+}
+
+std::string fileNameOf(std::string_view title)
+{
+    // ASCII stands alone in UTF-8; the C1 controls are U+0080 to U+009F, 0xC2 then 0x80 to 0x9F.
+    constexpr std::string_view reserved = "/\\:*?\"<>|";
+    std::string name;
+    bool leading = true;
+    for (std::size_t at = 0; at < title.size(); ++at) {
+        const auto c = static_cast<unsigned char>(title[at]);
+        const auto next = at + 1 < title.size() ? static_cast<unsigned char>(title[at + 1]) : 0;
+        // A leading dot would hide the file from the pupil.
+        leading = leading && c == '.';
+        if (reserved.find(char(c)) != std::string_view::npos || leading) {
+            // The full-width forms: U+FF01 for "!" on.
+            const unsigned wide = 0xFF00 + c - 0x20;
+            name += char(0xE0 | (wide >> 12));
+            name += char(0x80 | ((wide >> 6) & 0x3F));
+            name += char(0x80 | (wide & 0x3F));
+        } else if (c < 0x20 || c == 0x7F) {
+            name += ' ';
+        } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            name += ' ';
+            ++at;
+        } else {
+            name += char(c);
+        }
+    }
+    return name;
 }
 
 } // namespace form

@@ -18,10 +18,12 @@
 // meanwhile, nested, as the event loop would.
 //
 // Nothing a pupil makes is lost: every change of the melody (a press, the reset, a melody
-// opened, pasted or brought back) is a step that Undo takes back and Redo makes again, in
-// silence, with the file the melody belonged to then; the melody is kept when the program ends,
-// unless it is empty or the same as the one kept last; and a melody that belongs to a file shows
-// that, and whether it was changed since, and is saved to it again as editors save.
+// opened, pasted or brought back, an undo) is a step that Undo takes back and Redo makes
+// again, in silence, with the file the melody belonged to then, and is kept as the session's
+// melody at once, so that it outlives a crash or a session that ends without a word; never an
+// empty melody, nor, until it changes, the one an earlier session kept; and a melody that
+// belongs to a file shows that, and whether it was changed since, and is saved to it again as
+// editors save.
 //
 // A pupil gives a name once (名前, 組, 番号), which the device keeps: every melody file saved
 // carries it, the title shows it, and every printed page and export names the pupil. On a
@@ -38,6 +40,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -78,7 +81,7 @@ public:
     void PasteCode(std::string_view text);
     void Saved(std::string_view fileName, std::string_view path = {});
     void WriteFailed(std::string_view fileName = {});
-    // The window is closing by its frame: the melody is kept.
+    // The window is closing by its frame, or the session is ending: the melody is kept now.
     void Closing();
 
     // The name, 組 and 番号 entered: on every melody from now on, and kept on the device unless
@@ -137,7 +140,6 @@ private:
     void travel(std::vector<Step> &from, std::vector<Step> &to);
     void soundIn(std::size_t sound);
     design::Fingering fingering() const;
-    std::optional<KeptMelody> worthKeeping() const;
     void keep();
     void showFileName();
 
@@ -155,6 +157,9 @@ private:
     Step m_shown;
     std::vector<Step> m_undo;
     std::vector<Step> m_redo;
+    // The newest melody an earlier session kept, as read at start-up, and this session's own.
+    std::optional<melody::Choices> m_keptBefore;
+    std::optional<melody::Choices> m_kept;
     std::function<std::int64_t()> m_now;
 };
 
@@ -171,6 +176,10 @@ std::variant<Opened, std::string> openMelodyFile(const FileRead &file);
 // A file's name without its folders and its last extension: 「たろう.mid」 is 「たろう」. A name
 // that is nothing but an extension keeps it.
 std::string titleOf(std::string_view fileName);
+// A title as a file's name to propose: the characters a file name holds on no system the files
+// go to (/ \ : * ? " < > |) as their full-width forms, and leading dots, which would hide the
+// file; control characters as spaces. So 「山田/たろう」 is one file's name in the folder shown.
+std::string fileNameOf(std::string_view title);
 
 // 「旋律」 with the local date and time of `time` (seconds since 1970).
 std::string freshTitle(std::int64_t time);

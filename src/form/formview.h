@@ -96,13 +96,13 @@ struct FileRead {
     bool tooLarge = false;
 };
 
-// A melody kept when a session ended, and when that was (seconds since 1970).
+// A session's melody as it was kept, and when (seconds since 1970).
 struct KeptMelody {
     melody::Choices choices {};
     std::int64_t time = 0;
     bool operator==(const KeptMelody &) const = default;
 };
-// How many the front ends keep; the oldest go first.
+// How many sessions' melodies the front ends keep; the oldest go first.
 inline constexpr std::size_t keptMelodyCount = 10;
 
 class FileService {
@@ -122,16 +122,19 @@ public:
     virtual void requestCode() = 0;
     // The page's own address, the melody in it; empty where there is none.
     virtual std::string link() = 0;
-    // The melodies kept when sessions ended, newest first, at most keptMelodyCount. A session
-    // of its own keeps its melody beside any other's that ends at the same time.
+    // The melodies the other sessions kept (those that ended, and any still running), newest
+    // first, at most keptMelodyCount. Each session keeps one, beside any other's kept at the
+    // same time.
     virtual std::vector<KeptMelody> keptMelodies() = 0;
+    // This session's melody, in place of what it kept before, kept within a second (written
+    // whole, so that a crash or a power cut leaves the one before), the oldest sessions' going
+    // beyond keptMelodyCount; keeping it reads no more than the front end remembers.
     virtual void keepMelody(const KeptMelody &melody) = 0;
+    // The session ends: what keepMelody was given is kept now.
+    virtual void keepNow() = 0;
     // Offers `melodies` (the kept ones, newest first) to choose from; the front end hands the
     // one chosen to Form::OpenMelody.
     virtual void chooseKept(const std::vector<KeptMelody> &melodies) = 0;
-    // What to keep should the session end without a word to the program (a page left): the
-    // melody, or nothing where it is not worth keeping.
-    virtual void keepOnLeaving(const std::optional<KeptMelody> &melody) = 0;
 
     // The pupil as the device keeps it between sessions (nobody at first), and kept anew.
     virtual melody::Pupil pupil() = 0;

@@ -15,6 +15,11 @@
 
 int main()
 {
+    // What the page says should the program stop of itself, when nothing can be asked of it.
+    emscripten::val stopped = emscripten::val::object();
+    stopped.set("text", std::string(design::stoppedText));
+    stopped.set("button", std::string(design::openAgainText));
+    emscripten::val::module_property("input").set("stoppedTexts", stopped);
     static Page *page = nullptr;
     static PagePump pump([](const emscripten::val &event) { page->handle(event); });
     sound::setEventPump(&pump);

@@ -258,6 +258,8 @@ void Page::handle(const val &event)
         m_form.WriteFailed(name.isString() ? name.as<std::string>() : std::string());
     } else if (type == "sound") {
         m_form.ChooseSound(std::size_t(event["index"].as<int>()));
+    } else if (type == "storageFull") {
+        tell(design::storageFullMessage);
     } else if (type == "pupil") {
         m_form.SetPupil({ event["name"].as<std::string>(),
             melody::groupOf(

@@ -3,6 +3,7 @@
 #include "design/menu.h"
 #include "design/sounds.h"
 #include "design/texts.h"
+#include "form/form.h"
 #include "form/printout.h"
 #include "melody/midifile.h"
 
@@ -93,32 +94,33 @@ void PageFiles::chooseFile()
 
 void PageFiles::write(design::MenuAction item, const form::Melody &melody)
 {
+    const std::string name = form::fileNameOf(melody.title);
     switch (item) {
     case design::MenuAction::ExportSound:
         // Played from the soundfont of the file's instrument.
         m_files.call<void>("renderSound",
             bytesOf(melody::WriteMidiFile(melody.choices, {}, melody.sounding)),
             melody.sounding.slow ? melody::slowSoundFileSeconds : melody::soundFileSeconds,
-            melody.title + ".wav", double(melody.sounding.program));
+            name + ".wav", double(melody.sounding.program));
         return;
     case design::MenuAction::ExportPicture:
         m_files.call<void>("downloadCanvas",
             m_score(melody.choices, 1, melody.noteNames, melody::pupilLine(melody.pupil),
                 melody.fingering),
-            melody.title + ".png");
+            name + ".png");
         return;
     case design::MenuAction::ExportLargePicture:
         m_files.call<void>("downloadCanvas",
             m_score(melody.choices, 2, melody.noteNames, melody::pupilLine(melody.pupil),
                 melody.fingering),
-            melody.title + "@2x.png");
+            name + "@2x.png");
         return;
     default:
         // A melody file is the playback as written: its instrument, never its slowness.
         m_files.call<void>("download",
             bytesOf(melody::WriteMidiFile(
                 melody.choices, melody.pupil, { melody.sounding.program, false })),
-            melody.title + ".mid", std::string("audio/midi"));
+            name + ".mid", std::string("audio/midi"));
         return;
     }
 }
@@ -262,8 +264,8 @@ void PageFiles::requestCode()
     m_files.call<void>("askForCode");
 }
 
-// The browser keeps each melody's code and time (storage of the page's own); they open as the
-// melodies they are.
+// The browser keeps each session's melody as its code and time (storage of the page's own,
+// each value checked for its shape as it is read); they open as the melodies they are.
 std::vector<form::KeptMelody> PageFiles::keptMelodies()
 {
     std::vector<form::KeptMelody> kept;
@@ -292,15 +294,6 @@ void PageFiles::chooseKept(const std::vector<form::KeptMelody> &melodies)
         list.call<void>("push", entry);
     }
     m_files.call<void>("chooseKept", list);
-}
-
-void PageFiles::keepOnLeaving(const std::optional<form::KeptMelody> &melody)
-{
-    if (melody)
-        m_files.call<void>(
-            "keepOnLeaving", melody::melodyCode(melody->choices), double(melody->time));
-    else
-        m_files.call<void>("keepOnLeaving", val::null(), 0.0);
 }
 
 void PageFiles::showChecked(const std::string &id, bool checked)

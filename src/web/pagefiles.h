@@ -39,9 +39,10 @@ public:
     void requestCode() override;
     std::string link() override;
     std::vector<form::KeptMelody> keptMelodies() override;
+    // At once: the browser's storage takes it at no cost.
     void keepMelody(const form::KeptMelody &melody) override;
+    void keepNow() override { }
     void chooseKept(const std::vector<form::KeptMelody> &melodies) override;
-    void keepOnLeaving(const std::optional<form::KeptMelody> &melody) override;
     // In the browser's storage of the page's own.
     melody::Pupil pupil() override;
     void keepPupil(const melody::Pupil &pupil) override;

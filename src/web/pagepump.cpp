@@ -8,9 +8,22 @@
 namespace {
 
 // clang-format off
-// Resolves at the next input event or at the deadline, whichever comes first (page.js).
+// Resolves at the next input event or at the deadline, whichever comes first (page.js). While
+// it sleeps, the stack of the waits nested so far lies unwound in Asyncify's buffer: the page
+// is told how much of it they take, and the buffer's size. A sleep that fails stops the
+// program, as a fault of its own does (the page then says so), rather than leave it asleep for
+// good.
 EM_ASYNC_JS(void, sleepUntilInput, (int milliseconds), {
-    await Module.input.sleep(milliseconds);
+    // Once the stack is unwound, which comes before any promise is settled.
+    queueMicrotask(() => {
+        const data = Asyncify.currData >> 2;
+        Module.input.unwound(HEAP32[data] - (HEAP32[data + 1] - Asyncify.StackSize), Asyncify.StackSize);
+    });
+    try {
+        await Module.input.sleep(milliseconds);
+    } catch (error) {
+        abort(error);
+    }
 });
 // clang-format on
 

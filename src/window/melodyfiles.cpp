@@ -37,6 +37,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <chrono>
+
 namespace {
 
 QString filter(std::string_view name, const QString &pattern)
@@ -92,6 +94,9 @@ MelodyFiles::MelodyFiles(QWidget &window, form::Form &form)
     , m_form(form)
     , m_menu(new QMenu(&window))
 {
+    m_keeping.setSingleShot(true);
+    m_keeping.setInterval(1000);
+    connect(&m_keeping, &QTimer::timeout, this, &MelodyFiles::writeKept);
     const std::vector<design::MenuItem> items = design::menuItems(design::FrontEnd::Window);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (design::startsGroup(design::FrontEnd::Window, i))
@@ -120,6 +125,12 @@ MelodyFiles::MelodyFiles(QWidget &window, form::Form &form)
     }
 }
 
+// However the window goes, its last change is kept.
+MelodyFiles::~MelodyFiles()
+{
+    keepNow();
+}
+
 QString MelodyFiles::ask(
     Question question, const QString &proposed, const QStringList &choices, QString *chosen)
 {
@@ -138,8 +149,6 @@ QString MelodyFiles::ask(
             QGuiApplication::applicationDisplayName(), proposed, QLineEdit::Normal, {}, &ok);
         return ok ? code : QString();
     }
-    case Question::Pupil:
-        return askForPupil(proposed);
     case Question::SaveClass:
         return askWhereToSave(proposed, choices, chosen);
     case Question::ChooseSound: {
@@ -226,8 +235,9 @@ void MelodyFiles::write(design::MenuAction item, const form::Melody &melody)
 void MelodyFiles::saveAs(const form::Melody &melody)
 {
     const QString extension = exports::extensionOf(exports::Format::Midi);
-    const QString proposed = melody.path.empty() ? withExtension(toText(melody.title), extension)
-                                                 : pathOf(melody.path);
+    const QString proposed = melody.path.empty()
+        ? withExtension(toText(form::fileNameOf(melody.title)), extension)
+        : pathOf(melody.path);
     const QString path = ask(Question::Save, proposed, { midiFilter }, nullptr);
     if (!path.isEmpty())
         saveTo(withExtension(path, extension), melody);
@@ -251,8 +261,9 @@ void MelodyFiles::exportAs(const form::Melody &melody)
         filters << kind.filter;
     QString chosen = filters.front();
     const QString path = ask(Question::Export,
-        withExtension(toText(melody.title), exports::extensionOf(kinds.front().format)), filters,
-        &chosen);
+        withExtension(
+            toText(form::fileNameOf(melody.title)), exports::extensionOf(kinds.front().format)),
+        filters, &chosen);
     if (path.isEmpty())
         return;
     exports::Format format = kinds.front().format;
@@ -287,8 +298,9 @@ void MelodyFiles::writePages(
     const std::vector<form::PrintedPage> &pages, const std::string &proposed)
 {
     const QString extension = exports::extensionOf(exports::Format::Pdf);
-    const QString path = ask(Question::SaveClass, withExtension(toText(proposed), extension),
-        { filter(design::files::pdf, QStringLiteral("*.pdf")) }, nullptr);
+    const QString path
+        = ask(Question::SaveClass, withExtension(toText(form::fileNameOf(proposed)), extension),
+            { filter(design::files::pdf, QStringLiteral("*.pdf")) }, nullptr);
     if (path.isEmpty())
         return;
     const QString target = withExtension(path, extension);
@@ -406,49 +418,38 @@ void MelodyFiles::keepSharedComputer(bool shared)
     QSettings().setValue(QStringLiteral("sharedComputer"), shared);
 }
 
-QString MelodyFiles::pupilText(const melody::Pupil &pupil)
-{
-    return toText(pupil.name) + QLatin1Char('\t') + toText(pupil.group) + QLatin1Char('\t')
-        + toText(pupil.number);
-}
-
 void MelodyFiles::askPupil(const melody::Pupil &current)
 {
-    const QString answer = ask(Question::Pupil, pupilText(current), {}, nullptr);
-    if (answer.isNull())
-        return;
-    const QStringList fields = answer.split(QLatin1Char('\t'));
-    m_form.SetPupil({ fields.value(0).toStdString(), fields.value(1).toStdString(),
-        fields.value(2).toStdString() });
+    if (const auto answer = m_askPupil ? m_askPupil(current) : askForPupil(current))
+        m_form.SetPupil(*answer);
 }
 
-QString MelodyFiles::askForPupil(const QString &current)
+std::optional<melody::Pupil> MelodyFiles::askForPupil(const melody::Pupil &current)
 {
     QDialog dialog(&m_window);
     dialog.setWindowTitle(toText(design::pupil::title));
     auto *layout = new QFormLayout(&dialog);
-    const QStringList fields = current.split(QLatin1Char('\t'));
-    const auto field = [&](const QString &text) {
-        auto *edit = new QLineEdit(text, &dialog);
+    const auto field = [&](const std::string &text) {
+        auto *edit = new QLineEdit(toText(text), &dialog);
         edit->setMaxLength(40);
         return edit;
     };
-    QLineEdit *name = field(fields.value(0));
+    QLineEdit *name = field(current.name);
     QComboBox *group[2] {};
-    QLineEdit *number = field(fields.value(2));
+    QLineEdit *number = field(current.number);
     layout->addRow(toText(design::pupil::name), name);
-    layout->addRow(toText(design::pupil::group), groupRow(fields.value(1), group));
+    layout->addRow(toText(design::pupil::group), groupRow(toText(current.group), group));
     layout->addRow(toText(design::pupil::number), number);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     layout->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted)
-        return {};
-    const std::string chosenGroup = melody::groupOf(
-        group[0]->currentText().toStdString(), group[1]->currentText().toStdString());
-    return name->text() + QLatin1Char('\t') + toText(chosenGroup) + QLatin1Char('\t')
-        + number->text();
+        return std::nullopt;
+    return melody::Pupil { name->text().toStdString(),
+        melody::groupOf(
+            group[0]->currentText().toStdString(), group[1]->currentText().toStdString()),
+        number->text().toStdString() };
 }
 
 void MelodyFiles::copyText(const std::string &text)
@@ -481,65 +482,121 @@ QString formerLastMelody()
     return QDir(dataFolder()).filePath(QStringLiteral("last.mid"));
 }
 
-struct KeptFile {
-    QString path;
-    form::KeptMelody melody;
-};
-
-// Newest first. A file's name is the time it was kept and the process that kept it, so that
-// sessions ending together each keep their own.
-QList<KeptFile> keptFiles()
+void setKeptTime(const QString &path, std::int64_t time)
 {
-    QList<KeptFile> files;
-    const auto add = [&](const QString &path, std::int64_t time) {
-        const auto opened = form::openMelodyFile(exports::readFile(path));
-        if (const auto *melody = std::get_if<form::Opened>(&opened))
-            files.push_back({ path, { melody->choices, time } });
-    };
-    const QDir folder(MelodyFiles::keptFolder());
-    for (const QFileInfo &file : folder.entryInfoList({ QStringLiteral("*.mid") }, QDir::Files)) {
-        bool number = false;
-        const std::int64_t time
-            = file.baseName().section(QLatin1Char('-'), 0, 0).toLongLong(&number);
-        add(file.filePath(), number ? time : file.lastModified().toSecsSinceEpoch());
-    }
-    if (const QFileInfo former(formerLastMelody()); former.isFile())
-        add(former.filePath(), former.lastModified().toSecsSinceEpoch());
-    std::stable_sort(files.begin(), files.end(),
-        [](const KeptFile &a, const KeptFile &b) { return a.melody.time > b.melody.time; });
-    return files;
+    QFile file(path);
+    if (file.open(QIODevice::Append))
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(time), QFileDevice::FileModificationTime);
 }
 
 } // namespace
 
+// Newest first, by the time each was kept: its file's modification time, which the session set
+// to it. A time still to come (a clock that once ran ahead) counts as now, and is made now, so
+// that the file grows old from here as the others do and never stays newer than the sessions
+// after it. A file that is no melody (damaged, cut short, another's) is removed.
+void MelodyFiles::readKeptFolder()
+{
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    m_keptFiles.clear();
+    QFileInfoList files
+        = QDir(keptFolder()).entryInfoList({ QStringLiteral("*.mid") }, QDir::Files);
+    if (const QFileInfo former(formerLastMelody()); former.isFile())
+        files << former;
+    for (const QFileInfo &file : files) {
+        const auto opened = form::openMelodyFile(exports::readFile(file.filePath()));
+        const auto *melody = std::get_if<form::Opened>(&opened);
+        if (!melody) {
+            QFile::remove(file.filePath());
+            continue;
+        }
+        std::int64_t time = file.lastModified().toSecsSinceEpoch();
+        if (time > now) {
+            time = now;
+            setKeptTime(file.filePath(), now);
+        }
+        m_keptFiles.push_back({ file.filePath(), { melody->choices, time } });
+    }
+    std::stable_sort(m_keptFiles.begin(), m_keptFiles.end(),
+        [](const KeptFile &a, const KeptFile &b) { return a.melody.time > b.melody.time; });
+    m_keptRead = true;
+}
+
 std::vector<form::KeptMelody> MelodyFiles::keptMelodies()
 {
+    readKeptFolder();
     std::vector<form::KeptMelody> kept;
-    for (const KeptFile &file : keptFiles())
-        if (kept.size() < form::keptMelodyCount)
+    for (const KeptFile &file : m_keptFiles)
+        if (file.path != m_ownFile && kept.size() < form::keptMelodyCount)
             kept.push_back(file.melody);
     return kept;
 }
 
+// The first change is written at once; those in the second after a write wait for its end,
+// so that a burst of presses costs one write a second. The writing itself (its file made to
+// last: written through to the disk before it is renamed into place, which can take long on a
+// busy disk) is done beside the window's thread, so that no preview or playback waits for it.
 void MelodyFiles::keepMelody(const form::KeptMelody &melody)
 {
-    const QDir folder(keptFolder());
-    QDir().mkpath(folder.path());
-    const QString name
-        = QStringLiteral("%1-%2").arg(melody.time).arg(QCoreApplication::applicationPid());
-    QString path = folder.filePath(name + QStringLiteral(".mid"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = folder.filePath(QStringLiteral("%1-%2.mid").arg(name).arg(n));
-    // At exit there is nobody left to tell; a failure leaves what was kept before as it was.
     // On a shared computer the name goes with the session.
     const bool shared = m_form.isChecked(design::MenuAction::SharedComputer);
-    if (!exports::write(path, exports::Format::Midi,
-            { { {}, melody.choices, shared ? melody::Pupil {} : m_form.pupil() } })
-             .isEmpty())
+    m_toKeep = { melody, shared ? melody::Pupil {} : m_form.pupil() };
+    if (!m_keeping.isActive())
+        writeKept();
+}
+
+void MelodyFiles::keepNow()
+{
+    if (m_writing.valid())
+        m_writing.wait();
+    writeKept();
+    if (m_writing.valid())
+        m_writing.wait();
+}
+
+// The session's own file, named when it is first written by the time and the process, so that
+// sessions beside each other each keep their own; written whole in place of its last version.
+void MelodyFiles::writeKept()
+{
+    if (!m_toKeep)
         return;
-    const QList<KeptFile> files = keptFiles();
-    for (qsizetype i = qsizetype(form::keptMelodyCount); i < files.size(); ++i)
-        QFile::remove(files[i].path);
+    m_keeping.start();
+    // One write at a time: a change meanwhile waits for the next turn.
+    if (m_writing.valid()
+        && m_writing.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    const auto [melody, pupil] = *std::exchange(m_toKeep, std::nullopt);
+    QStringList pruned;
+    if (m_ownFile.isEmpty()) {
+        const QDir folder(keptFolder());
+        QDir().mkpath(folder.path());
+        const QString name
+            = QStringLiteral("%1-%2").arg(melody.time).arg(QCoreApplication::applicationPid());
+        m_ownFile = folder.filePath(name + QStringLiteral(".mid"));
+        for (int n = 2; QFileInfo::exists(m_ownFile); ++n)
+            m_ownFile = folder.filePath(QStringLiteral("%1-%2.mid").arg(name).arg(n));
+        // A new session's file: the oldest of the others go once it is written, as far as the
+        // folder was read.
+        if (!m_keptRead)
+            readKeptFolder();
+        std::size_t others = 0;
+        for (qsizetype i = 0; i < m_keptFiles.size();) {
+            if (m_keptFiles[i].path != m_ownFile && ++others >= form::keptMelodyCount)
+                pruned << m_keptFiles.takeAt(i).path;
+            else
+                ++i;
+        }
+    }
+    m_writing = std::async(std::launch::async, [path = m_ownFile, melody, pupil, pruned] {
+        // Nobody is told of a failure (at the end there is nobody left to tell); what was kept
+        // before stays as it was.
+        if (!exports::write(path, exports::Format::Midi, { { {}, melody.choices, pupil } })
+                 .isEmpty())
+            return;
+        setKeptTime(path, melody.time);
+        for (const QString &old : pruned)
+            QFile::remove(old);
+    });
 }
 
 void MelodyFiles::chooseKept(const std::vector<form::KeptMelody> &melodies)

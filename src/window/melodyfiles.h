@@ -10,8 +10,11 @@
 #include "form/formview.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
+#include <future>
+#include <optional>
 
 namespace form {
 class Form;
@@ -27,6 +30,7 @@ class MelodyFiles : public QObject, public form::FileService {
 public:
     // `form` is only used once the window is up: the two are made together.
     MelodyFiles(QWidget &window, form::Form &form);
+    ~MelodyFiles() override;
 
     QMenu *menu() const { return m_menu; }
 
@@ -34,8 +38,6 @@ public:
     void openPath(const QString &path);
     // Prints `melody` on `printer`, laid out as the PDF page in the printer's printable area.
     static bool printTo(QPrinter &printer, const form::Melody &melody);
-    // What the pupil's fields look like as the one text the questions answer with.
-    static QString pupilText(const melody::Pupil &pupil);
     // Where the melodies of the sessions that ended are kept, a file each.
     static QString keptFolder();
     // The one melody file among dropped data, empty when there is none.
@@ -46,11 +48,14 @@ public:
     // file); a code typed after the prompt;
     // a kept melody from `choices`. Tests answer in place of a pupil; without an answer of
     // theirs, the dialogs ask.
-    // The pupil's fields come and go as one text, name, 組 and 番号 with a tab between them.
-    enum class Question { Open, Save, Export, TypeCode, ChooseKept, Pupil, SaveClass, ChooseSound };
+    enum class Question { Open, Save, Export, TypeCode, ChooseKept, SaveClass, ChooseSound };
     using Asking = std::function<QString(
         Question, const QString &proposed, const QStringList &choices, QString *chosenFilter)>;
     void setAsking(Asking ask) { m_ask = std::move(ask); }
+    // The pupil's name, 組 and 番号, each a field of its own (a name pasted from a spreadsheet
+    // may hold a tab); nothing when cancelled.
+    using AskingPupil = std::function<std::optional<melody::Pupil>(const melody::Pupil &current)>;
+    void setAskingPupil(AskingPupil ask) { m_askPupil = std::move(ask); }
     // Where the file dialogs start: the user's documents folder, unless set.
     void setDocumentsFolder(const QString &folder) { m_documents = folder; }
 
@@ -61,11 +66,11 @@ public:
     void requestPaste() override;
     void requestCode() override;
     std::string link() override { return {}; }
+    // A file each in keptFolder().
     std::vector<form::KeptMelody> keptMelodies() override;
     void keepMelody(const form::KeptMelody &melody) override;
+    void keepNow() override;
     void chooseKept(const std::vector<form::KeptMelody> &melodies) override;
-    // The window keeps its melody when it closes.
-    void keepOnLeaving(const std::optional<form::KeptMelody> &) override { }
     // In the user's settings (QSettings).
     melody::Pupil pupil() override;
     void keepPupil(const melody::Pupil &pupil) override;
@@ -89,12 +94,27 @@ private:
     QString ask(
         Question question, const QString &proposed, const QStringList &choices, QString *chosen);
     QString askWhereToSave(const QString &proposed, const QStringList &filters, QString *chosen);
-    QString askForPupil(const QString &current);
+    std::optional<melody::Pupil> askForPupil(const melody::Pupil &current);
     QString documents() const;
+    void readKeptFolder();
+    void writeKept();
 
     QWidget &m_window;
     form::Form &m_form;
     QMenu *m_menu = nullptr;
     Asking m_ask;
+    AskingPupil m_askPupil;
     QString m_documents;
+    // The kept melodies as last read, this session's file, and what is still to be written to
+    // it once the second after the last write is up.
+    struct KeptFile {
+        QString path;
+        form::KeptMelody melody;
+    };
+    QList<KeptFile> m_keptFiles;
+    bool m_keptRead = false;
+    QString m_ownFile;
+    std::optional<std::pair<form::KeptMelody, melody::Pupil>> m_toKeep;
+    QTimer m_keeping;
+    std::future<void> m_writing;
 };

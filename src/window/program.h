@@ -2,11 +2,13 @@
 
 #include "form1.h"
 #include "qteventpump.h"
+#include "sessionend.h"
 
 #include "desktop/qttexts.h"
 
 // The running program: the waits pump Qt's event loop, and the window is started up and
-// shown, with a melody file opened in it if one is given. A QApplication must exist first.
+// shown, with a melody file opened in it if one is given; however the session ends, the melody
+// is kept. A QApplication must exist first.
 class Program {
 public:
     explicit Program(const QString &file = {});
@@ -22,4 +24,5 @@ private:
     JapaneseQtTexts m_qtTexts;
     QtEventPump m_pump;
     Form1 m_window;
+    SessionEnd m_end { m_window };
 };

@@ -55,7 +55,7 @@ public:
     std::vector<KeptMelody> keptMelodies() override { return {}; }
     void keepMelody(const KeptMelody &) override { }
     void chooseKept(const std::vector<KeptMelody> &) override { }
-    void keepOnLeaving(const std::optional<KeptMelody> &) override { }
+    void keepNow() override { }
     melody::Pupil pupil() override { return {}; }
     void keepPupil(const melody::Pupil &) override { }
     bool sharedComputer() override { return false; }

@@ -392,6 +392,7 @@ TEST(ClassInputs, PastedLinesAndCodesALineEach)
     ClassWork work;
     work.addCodes("https://school.example/tonvelo/#m=16253416253416\r\n"
                   "\n"
+                  "\x14\x7f\u200e\n"
                   "　００００００００００００００　\n"
                   "https://school.example/tonvelo/\n"
                   "1234\n"

@@ -4,6 +4,7 @@
 // messages; presses nested in a preview keep the melody whole; every change a step to undo and
 // redo; what is kept when a session ends; the file a melody belongs to, and its name.
 
+#include "bursts.h"
 #include "fakeclock.h"
 #include "invariants.h"
 #include "recordedoutputs.h"
@@ -133,15 +134,16 @@ public:
     void requestPaste() override { calls.push_back("paste"); }
     void requestCode() override { calls.push_back("type a code"); }
     std::string link() override { return "https://school.example/#m=00000000000000"; }
-    std::vector<form::KeptMelody> keptMelodies() override { return kept; }
-    void keepMelody(const form::KeptMelody &melody) override { kept.insert(kept.begin(), melody); }
+    std::vector<form::KeptMelody> keptMelodies() override
+    {
+        ++reads;
+        return kept;
+    }
+    void keepMelody(const form::KeptMelody &melody) override { own.push_back(melody); }
+    void keepNow() override { ++keptNow; }
     void chooseKept(const std::vector<form::KeptMelody> &melodies) override
     {
         calls.push_back("choose among " + std::to_string(melodies.size()));
-    }
-    void keepOnLeaving(const std::optional<form::KeptMelody> &melody) override
-    {
-        onLeaving = melody;
     }
     Pupil pupil() override { return kept_pupil; }
     void keepPupil(const Pupil &pupil) override { kept_pupil = pupil; }
@@ -171,9 +173,12 @@ public:
     Pupil kept_pupil;
     std::string kept_sound;
     bool shared = false;
-    // Newest first.
+    // The other sessions' melodies, newest first, and how often they were read; this
+    // session's, each as it was kept in place of the one before; the ends of the session.
     std::vector<form::KeptMelody> kept;
-    std::optional<form::KeptMelody> onLeaving;
+    int reads = 0;
+    std::vector<form::KeptMelody> own;
+    int keptNow = 0;
 };
 
 FileRead fileOf(const std::string &name, const Choices &choices)
@@ -277,7 +282,8 @@ TEST_F(FormTest, ExitKeepsTheMelodyClosesTheOutputAndEnds)
 {
     form.OpenMelody(chosen);
     form.Command5_Click();
-    EXPECT_EQ(files.kept, (std::vector<form::KeptMelody> { { chosen, now } }));
+    EXPECT_EQ(files.own, (std::vector<form::KeptMelody> { { chosen, now } }));
+    EXPECT_EQ(files.keptNow, 1) << "kept at once, before the end";
     EXPECT_EQ(Module1::hMidiOut, 0u);
     EXPECT_EQ(outputs->closes, 1);
     EXPECT_EQ(outputs->resets, 1) << "what still sounds is silenced first";
@@ -288,7 +294,8 @@ TEST_F(FormTest, ClosingTheWindowKeepsTheMelodyAndGoesOn)
 {
     form.OpenMelody(chosen);
     form.Closing();
-    EXPECT_EQ(files.kept, (std::vector<form::KeptMelody> { { chosen, now } }));
+    EXPECT_EQ(files.own, (std::vector<form::KeptMelody> { { chosen, now } }));
+    EXPECT_EQ(files.keptNow, 1);
     EXPECT_EQ(view.ends, 0);
     EXPECT_NE(Module1::hMidiOut, 0u);
 }
@@ -581,31 +588,62 @@ TEST_F(FormTest, AHundredStepsAndMoreGoBackToTheStart)
     expectShows(last);
 }
 
-TEST_F(FormTest, WhatIsKeptIsNeverWorseThanBefore)
+TEST(FormKeeping, EveryChangeIsKeptButNeverWorseThanBefore)
 {
-    // An untouched session keeps nothing: the melody kept before stays the newest.
-    files.kept = { { chosen, now - 3600 } };
-    form.Command5_Click();
-    EXPECT_EQ(files.kept.size(), 1u);
+    RecordedOutputs outputs;
+    FakeClock clock;
+    ScriptedPump pump { clock };
+    RecordingView view { clock };
+    RecordingFiles files;
+    std::int64_t now = 1798148000;
+    Choices one {}, two {};
+    one[0] = 1;
+    two[0] = 1;
+    two[1] = 1;
+    files.kept = { { chosen, now - 3600 }, { two, now - 7200 } };
+    Form form { view, files };
+    form.setClock([&] { return now; });
+    form.Load();
 
-    // Nor the same melody again, nor an emptied one.
+    // An untouched session keeps nothing; nor the melody kept last, opened again, nor an
+    // emptied one: what was kept before stays the newest.
+    form.Command1_Click();
     form.OpenMelody(chosen);
-    form.Closing();
-    EXPECT_EQ(files.kept.size(), 1u);
     form.Command1_Click();
     form.Closing();
-    EXPECT_EQ(files.kept.size(), 1u);
-    EXPECT_EQ(files.onLeaving, std::nullopt);
+    EXPECT_TRUE(files.own.empty());
 
-    // Another melody is kept, newest first, and is what leaving would keep.
-    form.Command4_Click(0);
-    Choices one {};
-    one[0] = 1;
-    EXPECT_EQ(files.onLeaving, (form::KeptMelody { one, now }));
-    form.Closing();
-    EXPECT_EQ(files.kept, (std::vector<form::KeptMelody> { { one, now }, { chosen, now - 3600 } }));
-
-    // The earlier ones are offered to choose from.
+    // Each change from then on is the session's melody, kept at once: a press, an undo, a
+    // code pasted, the last melody opened; an emptied grid leaves the one before.
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        std::optional<Choices> kept; // empty: nothing kept anew
+    } steps[] = {
+        { "a press", [&] { form.Command4_Click(0); }, one },
+        { "the same press, emptying", [&] { form.Command4_Click(0); }, std::nullopt },
+        { "the undo", [&] { form.Undo(); }, std::nullopt }, // the melody kept already
+        { "a code pasted", [&] { form.PasteCode("11000000000000"); }, two },
+        { "the reset", [&] { form.Command1_Click(); }, std::nullopt },
+        { "the last melody", [&] { form.Menu(design::MenuAction::OpenLast); }, chosen },
+        { "a file opened", [&] { form.OpenFile(fileOf("a.mid", one)); }, one },
+        { "an undo", [&] { form.Undo(); }, chosen },
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        now += 10;
+        const std::size_t before = files.own.size();
+        step.change();
+        if (step.kept) {
+            ASSERT_EQ(files.own.size(), before + 1);
+            EXPECT_EQ(files.own.back(), (form::KeptMelody { *step.kept, now }));
+        } else {
+            EXPECT_EQ(files.own.size(), before);
+        }
+    }
+    // The other sessions' melodies were read once, at start-up, not at every change; the menu
+    // reads them afresh and offers them.
+    EXPECT_EQ(files.reads, 2) << "at start-up and for the last melody";
     form.Menu(design::MenuAction::OpenEarlier);
     EXPECT_EQ(files.calls, std::vector<std::string> { "choose among 2" });
 }
@@ -625,6 +663,25 @@ TEST(FormTitles, AFileNameWithoutItsFoldersAndLastExtension)
     };
     for (const auto &c : cases)
         EXPECT_EQ(form::titleOf(c.name), c.title) << c.name;
+}
+
+TEST(FormTitles, AFileNameProposedIsOneNameInTheFolderShown)
+{
+    const struct {
+        const char *title;
+        const char *name;
+    } cases[] = {
+        { "7 山田たろう", "7 山田たろう" },
+        { "山田/たろう", "山田／たろう" },
+        { "../../evil", "．．／..／evil" },
+        { "...たろう.", "．．．たろう." },
+        { "a\\b:c*d?e\"f<g>h|i", "a＼b：c＊d？e＂f＜g＞h｜i" },
+        { "山田\tたろう\n", "山田 たろう " },
+        { "del\x7f, next line\u0085", "del , next line " },
+        { "たろう💖 はなこ💕 \uFEFF", "たろう💖 はなこ💕 \uFEFF" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(form::fileNameOf(c.title), c.name) << c.title;
 }
 
 TEST_F(FormTest, ThePupilsNameIsKeptShownAndOnEveryMelody)
@@ -866,6 +923,36 @@ TEST_F(FormTest, PressesNestedInAPreviewKeepTheMelodyWhole)
         pump.at(clock.elapsedMs() + 50, c.nested);
         form.Command4_Click(20);
         expectShows(c.expected);
+    }
+}
+
+// However quick the fingers, a burst ends as the same clicks one after another leave it: each
+// press runs inside the previews and playbacks before it, as deep as the program lets them go.
+TEST_F(FormTest, ABurstOfPressesEndsAsThePressesOneAfterAnother)
+{
+    for (const Burst &burst : bursts()) {
+        SCOPED_TRACE(burst.name);
+        form.Command1_Click();
+        const std::uint64_t start = clock.elapsedMs();
+        for (const Burst::Click &click : burst.clicks)
+            pump.at(start + std::uint64_t(click.atMs), [&, button = click.button] {
+                if (button == Burst::playTwoBars)
+                    form.Command2_Click();
+                else
+                    form.Command4_Click(button);
+            });
+        // The event loop, idle between the clicks, until the last has been handled.
+        Module1::WaitMilliseconds(burst.clicks.back().atMs + 15000);
+
+        RecordingView oneView { clock };
+        RecordingFiles oneFiles;
+        Form oneByOne { oneView, oneFiles };
+        oneByOne.Load();
+        for (const Burst::Click &click : burst.clicks)
+            if (click.button != Burst::playTwoBars)
+                oneByOne.Command4_Click(click.button);
+        EXPECT_EQ(form.model().ButtonOn, oneByOne.model().ButtonOn);
+        expectShows(oneByOne.model().ColumnChoice);
     }
 }
 

@@ -1,7 +1,8 @@
 // The page's file menu: opened from the ファイル button and the background, each action as a
 // pupil uses it (downloads, the file picker, a dropped file, the clipboard, a code typed in),
 // bad files told about with nothing changed, undo and redo, the file's name in the title, and
-// the melodies kept for the next visits.
+// the melodies kept for the next visits: at every change, whatever the storage holds, and a
+// full storage said once.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -297,6 +298,108 @@ test('the melodies kept are never worse than before: untouched visits keep nothi
         assert.match(offered[1], new RegExp(`\\d+:\\d+\u3000${code}$`));
         await last.click('#keptDialog button.kept:nth-of-type(2)');
         await last.waitForFunction((c) => location.hash === `#m=${c}`, code);
+    } finally {
+        await browser.close();
+    }
+});
+
+test('every change is kept at once: a tab closed without a word, or discarded, loses nothing', async () => {
+    const page = await open(session.browser.context, session.server.url);
+    const newest = () => page.evaluate(() => JSON.parse(localStorage.getItem('tonvelo.keptMelodies'))[0]);
+    await choose(page, [2]);
+    assert.equal((await newest()).code, '30000000000000');
+    await choose(page, [9]);
+    assert.equal((await newest()).code, '34000000000000');
+    // Undone, the melody before is kept again, in place of this visit's last.
+    await shortcut(page, 'z');
+    await page.waitForFunction(() => location.hash === '#m=30000000000000');
+    const kept = await page.evaluate(() => JSON.parse(localStorage.getItem('tonvelo.keptMelodies')));
+    assert.equal(kept[0].code, '30000000000000');
+    assert.equal(kept.filter((k) => k.session === kept[0].session).length, 1, 'a visit keeps one melody');
+    const next = await open(session.browser.context, session.server.url);
+    await menu(next, 'openLast');
+    await next.waitForFunction(() => location.hash === '#m=30000000000000');
+    // The first visit's melody is not the last one to this visit itself.
+    await choose(next, [83]);
+    await menu(next, 'openLast');
+    await next.waitForFunction(() => location.hash === '#m=30000000000000');
+    assert.deepEqual(next.errors, []);
+    await next.close();
+    await page.close();
+});
+
+test('storage spoilt by another version or another page of the site: each value is checked, the rest kept', async () => {
+    const browser = await launch();
+    try {
+        const spoil = async (values) => {
+            const page = await open(browser.context, session.server.url);
+            await page.evaluate((values) => {
+                localStorage.clear();
+                for (const [key, value] of Object.entries(values)) localStorage.setItem(key, value);
+            }, values);
+            await page.close();
+            return open(browser.context, session.server.url);
+        };
+        const page = await spoil({
+            'tonvelo.pupil': JSON.stringify({ name: 7, group: '3年1組', number: null }),
+            'tonvelo.keptMelodies': JSON.stringify([{ code: 12345678901234, time: 1 }, { code: '16253416253416', time: 'soon' },
+                'a melody', null, { code: '10000000000000', time: 100, session: 5 }, { code: '00000300000006', time: 50 }]),
+            'tonvelo.lastMelody': '{"code": 1}',
+            'tonvelo.arrangement': '{"largeButtons": true}',
+        });
+        assert.equal(await page.title(), '3年1組 — Tonvelo　by Vaskeri');
+        await menu(page, 'openLast');
+        await page.waitForFunction(() => location.hash === '#m=00000300000006');
+        await choose(page, [0]);
+        assert.deepEqual(page.errors, []);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+
+        // Values that are no JSON at all, or JSON of another shape: nothing to bring back.
+        const other = await spoil({ 'tonvelo.pupil': 'null', 'tonvelo.keptMelodies': '{"0": "16253416253416"' });
+        assert.equal(await other.title(), 'Tonvelo　by Vaskeri');
+        await menu(other, 'openLast');
+        await other.locator('#message').waitFor({ state: 'visible' });
+        assert.equal(await other.locator('#messageText').textContent(), '前回の旋律はありません。');
+        await other.click('#message button');
+        await choose(other, [0]);
+        assert.deepEqual(other.errors, []);
+        assert.deepEqual(other.problems, []);
+        // The melody is kept in place of what could not be read.
+        assert.deepEqual(await other.evaluate(() => JSON.parse(localStorage.getItem('tonvelo.keptMelodies')).map((k) => k.code)),
+            ['10000000000000']);
+    } finally {
+        await browser.close();
+    }
+});
+
+test('a full storage is said once, and what was kept before stays as it was', async () => {
+    const browser = await launch();
+    try {
+        const earlier = await open(browser.context, session.server.url);
+        await choose(earlier, [0]);
+        await earlier.close();
+        const page = await open(browser.context, session.server.url);
+        // Another page of the site takes every byte the browser gives the site.
+        await page.evaluate(() => {
+            for (let size = 1 << 20, i = 0; size >= 1; size >>= 1) {
+                try {
+                    for (;;) localStorage.setItem(`filler${i++}`, 'x'.repeat(size));
+                } catch (error) {
+                    // Less, then.
+                }
+            }
+        });
+        await choose(page, [7]);
+        await page.locator('#message').waitFor({ state: 'visible' });
+        assert.equal(await page.locator('#messageText').textContent(), 'ブラウザーの保存場所がいっぱいのため、旋律と名前を残せません。');
+        await page.click('#message button');
+        await choose(page, [14]);
+        await page.waitForTimeout(300);
+        assert.equal(await page.evaluate(() => document.getElementById('message').open), false, 'said twice');
+        assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem('tonvelo.keptMelodies'))[0].code), '10000000000000');
+        assert.deepEqual(page.errors, []);
+        await page.evaluate(() => localStorage.clear());
     } finally {
         await browser.close();
     }

@@ -7,7 +7,9 @@
 //   exitprobe <scenario> [--built-in]
 //
 // Scenarios: exit-idle, exit-during-playback, close-idle, close-during-playback,
-// close-during-preview. With --built-in the real outputs are used (words are not printed).
+// close-during-preview; presses (two notes, the second soon after the first, then it runs on
+// until it is ended from outside). With --built-in the real outputs are used (words are not
+// printed).
 
 #include "platform/outputs.h"
 #include "window/picturebutton.h"
@@ -66,6 +68,15 @@ int main(int argc, char *argv[])
     Form1 &window = program.window();
     step("shown");
 
+    if (scenario == "presses") {
+        // Column 0's upper レ, then column 1's ド: kept at once, and within a second.
+        QTimer::singleShot(100, [&] { window.Command4[0]->click(); });
+        QTimer::singleShot(300, [&] {
+            window.Command4[7]->click();
+            step("pressed");
+        });
+        return app.exec();
+    }
     // The playback starts at 50 ms; 700 ms is during column 1 (600 to 800 ms into it).
     const bool duringPlayback
         = scenario.endsWith("during-playback") || scenario == "close-during-preview";

@@ -134,7 +134,9 @@ void tst_ClassOverview::cleanup()
 void tst_ClassOverview::thePupilsNameEverywhere()
 {
     // Entered from the menu: the window's title says whose the melody is.
-    m_answer = QStringLiteral("山田たろう\t3年1組\t7");
+    m_form->files().setAskingPupil([](const melody::Pupil &) {
+        return melody::Pupil { "山田たろう", "3年1組", "7" };
+    });
     m_form->form().Menu(design::MenuAction::Pupil);
     QCOMPARE(
         m_form->windowTitle(), QStringLiteral("3年1組 7番 山田たろう — Tonvelo\u3000by Vaskeri"));

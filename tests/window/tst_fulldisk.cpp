@@ -11,13 +11,16 @@
 #include "design/texts.h"
 #include "desktop/exports.h"
 #include "melody/midifile.h"
+#include "window/classoverview.h"
 #include "window/form1.h"
 #include "window/melodyfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTest>
 
 #include <memory>
@@ -43,13 +46,14 @@ private slots:
     void cleanup();
     void failedWriteLeavesTheOldFile_data();
     void failedWriteLeavesTheOldFile();
+    void pdfOntoAPartlyFilledDisk();
     void commandLineSaysWhichFile();
     void windowSaveTellsThePupil();
     void keptMelodyStaysAsItWas();
 
 private:
-    // Fills the disk to its last byte.
-    void fill();
+    // Fills the disk to its last byte, or but for `room` bytes.
+    void fill(qint64 room = 0);
     // The file written before the disk filled up.
     QString oldFile(const QString &name);
     QStringList leftBehind() const;
@@ -86,10 +90,17 @@ QString tst_FullDisk::oldFile(const QString &name)
     return path;
 }
 
-void tst_FullDisk::fill()
+void tst_FullDisk::fill(qint64 room)
 {
     QFile filler(m_disk.filePath(QStringLiteral("filler")));
     QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    if (room > 0) {
+        const QStorageInfo disk(m_disk);
+        QVERIFY(disk.bytesAvailable() > room);
+        const QByteArray most(disk.bytesAvailable() - room, 'x');
+        QCOMPARE(filler.write(most), most.size());
+        return;
+    }
     const QByteArray block(512, 'x');
     while (filler.write(block) == block.size()) { }
     while (filler.write("x", 1) == 1) { }
@@ -122,6 +133,60 @@ void tst_FullDisk::failedWriteLeavesTheOldFile()
         text(design::unwritableFileMessage));
     QCOMPARE(readAll(path), before);
     QCOMPARE(leftBehind(), QStringList { name });
+}
+
+// A disk full to its last byte refuses the first write at once; one with some room left takes
+// part of a larger file, and a later write comes short or fails. At every such amount of room
+// the PDF is not written and the old file stays.
+void tst_FullDisk::pdfOntoAPartlyFilledDisk()
+{
+    std::vector<form::PrintedPage> pages;
+    for (int i = 0; i < 4; ++i)
+        pages.push_back(form::pageOf({ QStringLiteral("たろう%1").arg(i).toStdString(), chosen }));
+    const QString path = oldFile(QStringLiteral("class.pdf"));
+    QVERIFY(exports::writePdf(path, pages, QStringLiteral("class")).isEmpty());
+    const qint64 size = QFileInfo(path).size();
+    QVERIFY2(pdfPages(readAll(path)) == 4 && size > 40000, qPrintable(QString::number(size)));
+    for (qint64 room = 4096; room < size; room += 12288) {
+        const QString name = QStringLiteral("%1 bytes free").arg(room);
+        init();
+        oldFile(QStringLiteral("class.pdf"));
+        fill(room);
+        QCOMPARE(exports::writePdf(path, pages, QStringLiteral("class")),
+            text(design::unwritableFileMessage));
+        QVERIFY2(readAll(path) == before, qPrintable(name));
+        QVERIFY2(leftBehind() == QStringList { QStringLiteral("class.pdf") }, qPrintable(name));
+    }
+
+    // A class from the command line and from the overview, with the room for part of it.
+    const QStringList codes { "16253416253416", "61524361524361", "33333333333333",
+        "12121212121212" };
+    init();
+    oldFile(QStringLiteral("class.pdf"));
+    fill(size / 2);
+    QProcess process;
+    process.start(QStringLiteral(TONVELO_PROGRAM), QStringList { "--export", path } + codes);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 1);
+    const QString told = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(told.contains(path), qPrintable(told));
+    QCOMPARE(readAll(path), before);
+
+    RecordedOutputs outputs;
+    Form1 window;
+    window.form().Load();
+    QStringList messages;
+    window.setMessageSink([&](const QString &message) { messages << message; });
+    window.files().setAsking([&](MelodyFiles::Question, const QString &, const QStringList &,
+                                 QString *) { return path; });
+    window.form().Menu(design::MenuAction::ClassOverview);
+    QVERIFY(window.classOverview());
+    form::ClassForm &overview = window.classOverview()->classForm();
+    overview.AddCodes(codes.join(QLatin1Char('\n')).toStdString());
+    overview.Write(1);
+    QCOMPARE(messages, QStringList { "class.pdf：" + text(design::unwritableFileMessage) });
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(leftBehind(), QStringList { QStringLiteral("class.pdf") });
 }
 
 void tst_FullDisk::commandLineSaysWhichFile()
@@ -162,15 +227,21 @@ void tst_FullDisk::windowSaveTellsThePupil()
 void tst_FullDisk::keptMelodyStaysAsItWas()
 {
     RecordedOutputs outputs;
-    Form1 window;
-    window.form().Load();
     melody::Choices first {};
     first[0] = 1;
-    window.files().keepMelody({ first, 1000 });
-    QCOMPARE(window.files().keptMelodies().size(), std::size_t(1));
+    {
+        Form1 earlier;
+        earlier.form().Load();
+        earlier.form().OpenMelody(first);
+        earlier.form().Closing();
+    }
     fill();
-    // The session ends on a full disk: what was kept before is still there, whole.
+    // A session on a full disk: each change fails to be kept, and so does its end; what was
+    // kept before is still there, whole.
+    Form1 window;
+    window.form().Load();
     window.form().OpenMelody(chosen);
+    window.form().Command4_Click(0);
     window.setProgramEnd([] {});
     window.form().Command5_Click();
     const auto kept = window.files().keptMelodies();

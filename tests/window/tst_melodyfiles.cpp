@@ -12,6 +12,7 @@
 #include "design/sounds.h"
 #include "design/texts.h"
 #include "desktop/exports.h"
+#include "desktop/filenames.h"
 #include "desktop/qttexts.h"
 #include "melody/midifile.h"
 #include "testfiles.h"
@@ -45,6 +46,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <sys/stat.h>
@@ -80,8 +83,10 @@ private slots:
     void printsThePage();
     void codeOnTheClipboard();
     void droppedFileOpens();
-    void lastMelodyKeptOnExitAndClose();
-    void keptMelodiesNeverWorseThanBefore();
+    void melodyKeptAtEveryChange();
+    void keptMelodiesOfTheLastTenSessions();
+    void keptFilesFromTheFuture();
+    void pressesDoNotReadTheKeptFolder();
     void savingAsksBeforeReplacing();
     void savingAsEditorsSave();
     void qtsOwnDialogsInJapanese();
@@ -89,6 +94,10 @@ private slots:
     void codesAsPeopleWriteThem();
     void soundChosenFromTheListAndKept();
     void fileGivenAtStartUp();
+    void namesOpenAndSaveAsTheyAre_data();
+    void namesOpenAndSaveAsTheyAre();
+    void proposedNameStaysInTheFolderShown();
+    void pupilsFieldsStayFields();
     void settingsOfAnEarlierVersionMoved();
 
 private:
@@ -120,6 +129,7 @@ void tst_MelodyFiles::init()
     m_outputs = std::make_unique<RecordedOutputs>();
     m_clock = std::make_unique<FakeClock>();
     m_pump = std::make_unique<ScriptedPump>(*m_clock);
+    QDir(MelodyFiles::keptFolder()).removeRecursively();
     m_form = std::make_unique<Form1>();
     m_form->form().Load();
     m_messages.clear();
@@ -136,7 +146,6 @@ void tst_MelodyFiles::init()
         }
         return m_answer;
     });
-    QDir(MelodyFiles::keptFolder()).removeRecursively();
 }
 
 void tst_MelodyFiles::cleanup()
@@ -525,69 +534,127 @@ void tst_MelodyFiles::droppedFileOpens()
     QCOMPARE(MelodyFiles::droppedFile(&two), QString());
 }
 
-void tst_MelodyFiles::lastMelodyKeptOnExitAndClose()
+namespace {
+
+QStringList keptFiles()
+{
+    return QDir(MelodyFiles::keptFolder())
+        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+melody::Choices oneNote(int column, int choice)
+{
+    melody::Choices melody {};
+    melody[std::size_t(column)] = std::int16_t(choice);
+    return melody;
+}
+
+// A kept melody's file, as another session left it, `secondsAgo` old.
+void keepAsAnotherSession(const QString &name, const melody::Choices &choices, qint64 secondsAgo)
+{
+    const QString path = QDir(MelodyFiles::keptFolder()).filePath(name);
+    QDir().mkpath(MelodyFiles::keptFolder());
+    QVERIFY(writeFile(path, bytesOf(melody::WriteMidiFile(choices))));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.setFileTime(
+        QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+void tst_MelodyFiles::melodyKeptAtEveryChange()
 {
     // Nothing kept yet.
     m_form->form().Menu(design::MenuAction::OpenLast);
     QCOMPARE(m_messages, QStringList { text(design::noLastMelodyMessage) });
 
-    // 終了 keeps the melody before it ends the program.
-    m_form->form().OpenMelody(chosen);
+    // A press is kept at once, in the session's one file, written whole.
+    const QString folder = MelodyFiles::keptFolder();
+    const auto keptMelody = [&] {
+        const QStringList files = keptFiles();
+        return files.size() == 1 ? readAll(QDir(folder).filePath(files.front())) : QByteArray();
+    };
+    QTest::mouseClick(m_form->Command4[0], Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(keptMelody(), bytesOf(melody::WriteMidiFile(oneNote(0, 1))), 500);
+    // The presses in the second after a write are kept when it is up, the last of them.
+    QTest::mouseClick(m_form->Command4[7], Qt::LeftButton);
+    QTest::mouseClick(m_form->Command4[8], Qt::LeftButton);
+    melody::Choices two = oneNote(0, 1);
+    two[1] = 3;
+    QCOMPARE(keptMelody(), bytesOf(melody::WriteMidiFile(oneNote(0, 1))));
+    QTRY_COMPARE_WITH_TIMEOUT(keptMelody(), bytesOf(melody::WriteMidiFile(two)), 1500);
+    // 終了 keeps the melody before it ends the program, whenever it comes.
+    QTest::mouseClick(m_form->Command4[12], Qt::LeftButton);
     bool ended = false;
     m_form->setProgramEnd([&] { ended = true; });
     QTest::mouseClick(m_form->Command5, Qt::LeftButton);
     QVERIFY(ended);
-    const QStringList kept = QDir(MelodyFiles::keptFolder()).entryList(QDir::Files);
-    QCOMPARE(kept.size(), 1);
-    QCOMPARE(readAll(QDir(MelodyFiles::keptFolder()).filePath(kept.front())),
-        bytesOf(melody::WriteMidiFile(chosen)));
+    two[2] = 1;
+    QCOMPARE(keptMelody(), bytesOf(melody::WriteMidiFile(two)));
 
     // Closing the window keeps it too; the next start opens empty, and the menu brings it back.
     m_form->show();
-    melody::Choices other {};
-    other[4] = 2;
-    m_form->form().OpenMelody(other);
+    m_form->form().OpenMelody(chosen);
+    QTest::mouseClick(m_form->Command4[0], Qt::LeftButton);
     m_form->close();
     m_form = std::make_unique<Form1>();
     m_form->form().Load();
     m_form->setMessageSink([this](const QString &m) { m_messages << m; });
     checkShows({}, "at start-up");
     m_form->form().Menu(design::MenuAction::OpenLast);
-    checkShows(other, "after opening the last melody");
+    melody::Choices changed = chosen;
+    changed[0] = 0;
+    checkShows(changed, "after opening the last melody");
+    QCOMPARE(keptFiles().size(), 1);
 }
 
-void tst_MelodyFiles::keptMelodiesNeverWorseThanBefore()
+void tst_MelodyFiles::keptMelodiesOfTheLastTenSessions()
 {
-    // A session with a melody, then one left untouched, then one emptied by the reset: the
-    // melody of the first is the one kept, once.
-    m_form->show();
+    // A session with a melody, then one left untouched, then one that opened the same melody
+    // again and emptied it: the melody of the first is the one kept, once.
+    const std::int64_t start = QDateTime::currentSecsSinceEpoch() - 1000;
+    m_form->form().setClock([=] { return start - 100; });
     m_form->form().OpenMelody(chosen);
     m_form->close();
     for (bool reset : { false, true }) {
         Form1 session;
         session.form().Load();
         if (reset) {
-            session.form().OpenMelody(chosen);
+            session.form().Menu(design::MenuAction::OpenLast);
             QTest::mouseClick(session.Command1, Qt::LeftButton);
         }
         session.setProgramEnd([] {});
         QTest::mouseClick(session.Command5, Qt::LeftButton);
     }
-    QCOMPARE(QDir(MelodyFiles::keptFolder()).entryList(QDir::Files).size(), 1);
+    QCOMPARE(keptFiles().size(), 1);
 
-    // Later sessions, two at a time ending in the same second, each keep their own; at most
-    // ten are kept, the oldest going first.
-    const std::int64_t later = QDateTime::currentSecsSinceEpoch() + 60;
+    // Twelve sessions after it, some beside each other: each keeps its own, at most ten are
+    // kept, the oldest going first.
+    std::vector<std::unique_ptr<Form1>> running;
     for (int i = 0; i < 12; ++i) {
-        melody::Choices melody {};
-        melody[std::size_t(i % 14)] = std::int16_t(1 + i % 6);
-        m_form->files().keepMelody({ melody, later + i / 2 });
+        if (i % 3 == 0)
+            running.clear();
+        auto &session = running.emplace_back(std::make_unique<Form1>());
+        session->form().setClock([=] { return start + i; });
+        session->form().Load();
+        session->form().OpenMelody(oneNote(i, 1 + i % 6));
+        session->form().Command4_Click(melody::buttonAt(13, i % 6));
+        session->form().Closing();
+        QVERIFY(keptFiles().size() <= 10);
     }
-    QCOMPARE(QDir(MelodyFiles::keptFolder()).entryList(QDir::Files).size(), 10);
+    running.clear();
+    QCOMPARE(keptFiles().size(), 10);
+    m_form = std::make_unique<Form1>();
+    m_form->form().Load();
     const auto newest = m_form->files().keptMelodies();
     QCOMPARE(newest.size(), std::size_t(10));
-    QCOMPARE(newest.front().time, later + 11 / 2);
-    QCOMPARE(newest.back().time, later + 2 / 2);
+    for (std::size_t k = 0; k < newest.size(); ++k) {
+        const int i = 11 - int(k);
+        melody::Choices expected = oneNote(i, 1 + i % 6);
+        expected[13] = std::int16_t(1 + i % 6);
+        QCOMPARE(newest[k], (form::KeptMelody { expected, start + i }));
+    }
 
     // The earlier ones are offered by their time; the one chosen opens.
     QStringList offered;
@@ -602,6 +669,52 @@ void tst_MelodyFiles::keptMelodiesNeverWorseThanBefore()
     QVERIFY2(offered[3].contains(QString::fromStdString(melody::melodyCode(newest[3].choices))),
         qPrintable(offered[3]));
     checkShows(newest[3].choices, "after choosing an earlier melody");
+}
+
+// A clock that once ran ahead left ten melodies kept in the future, and a file there is
+// damaged: the next session's melody is kept all the same, the damaged file goes, and the
+// future ones count as now, so that the session after finds this one the newest.
+void tst_MelodyFiles::keptFilesFromTheFuture()
+{
+    m_form.reset();
+    for (int i = 0; i < 10; ++i)
+        keepAsAnotherSession(
+            QStringLiteral("%1-1.mid").arg(QDateTime::currentSecsSinceEpoch() + 86400 * (i + 1)),
+            oneNote(i, 2), -86400 * (i + 1));
+    QVERIFY(writeFile(QDir(MelodyFiles::keptFolder()).filePath("broken.mid"), "MThd"));
+    {
+        Form1 session;
+        session.form().Load();
+        QVERIFY(!keptFiles().contains(QStringLiteral("broken.mid")));
+        for (const QFileInfo &file : QDir(MelodyFiles::keptFolder()).entryInfoList(QDir::Files))
+            QVERIFY2(
+                file.lastModified() <= QDateTime::currentDateTime(), qPrintable(file.fileName()));
+        // A second on, as a pupil takes that long to press.
+        QTest::qSleep(1100);
+        session.form().OpenMelody(chosen);
+        QCOMPARE(keptFiles().size(), 10);
+        session.setProgramEnd([] {});
+        QTest::mouseClick(session.Command5, Qt::LeftButton);
+    }
+    Form1 next;
+    next.form().Load();
+    next.form().Menu(design::MenuAction::OpenLast);
+    QCOMPARE(next.form().model().ColumnChoice, chosen);
+}
+
+// Keeping a press reads nothing of the folder: a damaged file put there after the start stays
+// until the menu reads the kept melodies.
+void tst_MelodyFiles::pressesDoNotReadTheKeptFolder()
+{
+    QTest::mouseClick(m_form->Command4[0], Qt::LeftButton);
+    const QString broken = QDir(MelodyFiles::keptFolder()).filePath("broken.mid");
+    QVERIFY(writeFile(broken, "MThd"));
+    for (int n : { 7, 14, 21, 28 })
+        QTest::mouseClick(m_form->Command4[n], Qt::LeftButton);
+    m_form->form().Closing();
+    QVERIFY(QFileInfo::exists(broken));
+    m_form->form().Menu(design::MenuAction::OpenEarlier);
+    QVERIFY(!QFileInfo::exists(broken));
 }
 
 void tst_MelodyFiles::savingAsksBeforeReplacing()
@@ -942,6 +1055,99 @@ void tst_MelodyFiles::settingsOfAnEarlierVersionMoved()
     QCOMPARE(again.window().form().pupil().name, std::string("山田たろう"));
     QCoreApplication::setOrganizationName({});
     QCoreApplication::setApplicationName(appName);
+}
+
+void tst_MelodyFiles::namesOpenAndSaveAsTheyAre_data()
+{
+    QTest::addColumn<QByteArray>("name"); // as the system has it
+    QTest::addColumn<QString>("title"); // of the melody opened from it
+    // The second halves of these characters lie where the escapes of bytes that are no UTF-8
+    // lie (U+DC80 to U+DCFF).
+    QTest::newRow("💕") << QByteArray("tonvelo はなこ💕.mid") << QStringLiteral("tonvelo はなこ💕");
+    QTest::newRow("💖 💯 📝 📱") << QByteArray("たろう💖💯📝📱.mid") << QStringLiteral("たろう💖💯📝📱");
+    QTest::newRow("CJK Extension B") << QByteArray("𠂖野.mid") << QStringLiteral("𠂖野");
+    QTest::newRow("a byte order mark first")
+        << QByteArray("\xEF\xBB\xBFたろう.mid") << QStringLiteral("\uFEFFたろう");
+    QTest::newRow("Shift-JIS") << QByteArray("\x82\xbd\x82\xeb\x82\xa4.mid")
+                               << QStringLiteral("たろう");
+    QTest::newRow("Latin-1 after an emoji, titled as Latin-1")
+        << QByteArray("💖\xe9t\xe9.mid") << QStringLiteral("💖été");
+}
+
+// A name given as main() takes it from the system opens its file, and a save under that name
+// writes those very bytes.
+void tst_MelodyFiles::namesOpenAndSaveAsTheyAre()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, title);
+    // The name alone, as a file in the current folder is given, goes round unchanged too.
+    QCOMPARE(QByteArray::fromStdString(nativePath(nameFromBytes(name)).string()), name);
+    const QByteArray folder = QFile::encodeName(m_dir->path()) + '/';
+    const std::filesystem::path file(std::string(folder + name));
+    {
+        std::ofstream out(file, std::ios::binary);
+        const auto bytes = melody::WriteMidiFile(chosen);
+        out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const QString path = nameFromBytes(folder + name);
+    m_form->files().openPath(path);
+    QCOMPARE(m_messages, QStringList {});
+    checkShows(chosen, "after opening");
+    QCOMPARE(m_form->form().melody().title, title.toStdString());
+
+    std::filesystem::remove(file);
+    m_form->form().OpenMelody({});
+    answerWith(path);
+    m_form->form().Menu(design::MenuAction::Save);
+    QCOMPARE(m_messages, QStringList {});
+    QVERIFY2(std::filesystem::is_regular_file(file), qPrintable(shownName(path)));
+    // Nothing beside it, under another name (QDir would not list names that are no UTF-8).
+    int files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(file.parent_path()))
+        files += entry.is_regular_file();
+    QCOMPARE(files, 1);
+}
+
+// A name that holds a path's characters is proposed as one file's name, and the real dialog
+// writes it in the folder it shows.
+void tst_MelodyFiles::proposedNameStaysInTheFolderShown()
+{
+    m_form->files().setAsking({});
+    m_form->files().setDocumentsFolder(m_dir->path());
+    m_form->form().SetPupil({ "../../evil", "", "" });
+    m_form->form().OpenMelody(chosen);
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            proposed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    m_form->form().Menu(design::MenuAction::Save);
+    QCOMPARE(proposed, QStringLiteral("．．／..／evil.mid"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { proposed });
+    QVERIFY(m_messages.isEmpty());
+}
+
+// The name pasted from a spreadsheet, a tab in it, is the name: 組 and 番号 stay as typed.
+void tst_MelodyFiles::pupilsFieldsStayFields()
+{
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        // 名前 and 番号; 組 is two boxes of its own.
+        const QList<QLineEdit *> fields
+            = dialog->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly);
+        if (fields.size() != 2)
+            return dialog->reject();
+        QGuiApplication::clipboard()->setText(QStringLiteral("山田\tたろう"));
+        fields[0]->paste();
+        fields[1]->setText(QStringLiteral("7"));
+        dialog->accept();
+    });
+    m_form->form().Menu(design::MenuAction::Pupil);
+    QCOMPARE(m_form->form().pupil(), (melody::Pupil { "山田たろう", "", "7" }));
 }
 
 QTEST_MAIN(tst_MelodyFiles)

@@ -7,7 +7,8 @@
 
 import { display } from './display.js';
 
-// The melodies kept, newest first: [{ code, time }] with the time in seconds since 1970.
+// The melodies kept, a session's each, newest first: [{ code, time, session }] with the time in
+// seconds since 1970.
 const keptKey = 'tonvelo.keptMelodies';
 // The pupil's name, 組 and 番号: { name, group, number }.
 const pupilKey = 'tonvelo.pupil';
@@ -18,13 +19,31 @@ const formerKey = 'tonvelo.lastMelody';
 // The sound the melody is played in, by its id.
 const soundKey = 'tonvelo.sound';
 
+// What the storage holds under `key`, or null: storage turned off (a private window) holds
+// nothing. Every value read is checked for its shape by its reader, since another version of
+// the page, or another page of the same site, may have left something else there.
+function stored(key, json = true) {
+    try {
+        const text = localStorage.getItem(key);
+        return text === null || !json ? text : JSON.parse(text);
+    } catch (error) {
+        return null;
+    }
+}
+const isCode = (code) => typeof code === 'string' && /^[0-6]{14}$/.test(code);
+const isKept = (k) => k !== null && typeof k === 'object' && isCode(k.code) && Number.isFinite(k.time)
+    && (k.session === undefined || typeof k.session === 'string');
+
 export class PageFiles {
     constructor(input, audio) {
         this.input = input;
         this.audio = audio;
         this.menu = null;
         this.items = [];
-        this.leaving = null;
+        // This visit's own among the kept melodies, and the melody it keeps.
+        this.session = `${Date.now()}-${Math.random().toString(36).slice(2)}`;
+        this.latest = null;
+        this.toldFull = false;
         this.picker = document.createElement('input');
         this.picker.type = 'file';
         this.picker.accept = '.mid,.midi,audio/midi,audio/x-midi';
@@ -43,11 +62,13 @@ export class PageFiles {
             event.preventDefault();
             if (files.length === 1) this.read(files[0]);
         });
-        // Nothing is lost by leaving the page: the program says what is worth keeping.
-        window.addEventListener('pagehide', () => {
-            if (this.leaving) this.keep(this.leaving.code, this.leaving.time);
-            this.leaving = null;
+        // Kept again as the page goes out of sight or is left (a tablet may discard a tab out of
+        // sight without a word), should another tab have written over it meanwhile or the
+        // storage have been full.
+        document.addEventListener('visibilitychange', () => {
+            if (document.visibilityState === 'hidden') this.store();
         });
+        window.addEventListener('pagehide', () => this.store());
     }
 
     // The menu's items, [{ id, text, keys, shortcuts: [{ key, shift }] }], in order, null
@@ -275,54 +296,68 @@ export class PageFiles {
         return location.href;
     }
 
-    // The melodies kept in this browser, newest first; an earlier version's one last.
+    // The melodies kept in this browser, newest first, each that has their shape, and an
+    // earlier version's one last.
+    keptList() {
+        const list = stored(keptKey);
+        const kept = Array.isArray(list) ? list.filter(isKept) : [];
+        const former = stored(formerKey, false);
+        if (isCode(former) && !kept.some((k) => k.code === former)) kept.push({ code: former, time: 0 });
+        return kept;
+    }
+
+    // The other sessions' melodies: those of the visits before, and of other tabs.
     keptMelodies() {
-        try {
-            const kept = JSON.parse(localStorage.getItem(keptKey) || '[]');
-            const former = localStorage.getItem(formerKey);
-            if (former && !kept.some((k) => k.code === former)) kept.push({ code: former, time: 0 });
-            return kept;
-        } catch (error) {
-            // Storage is off (a private window) or spoilt: there is then nothing to bring back.
-            return [];
-        }
+        return this.keptList().filter((k) => k.session !== this.session);
     }
 
+    // This visit's melody, at once, in place of what it kept before.
     keep(code, time) {
-        if (this.leaving && this.leaving.code === code) this.leaving = null;
-        try {
-            // Read again just now: another tab of the page may have kept one meanwhile.
-            const kept = [{ code, time }, ...this.keptMelodies()].slice(0, this.keptCount);
-            localStorage.setItem(keptKey, JSON.stringify(kept));
-            localStorage.removeItem(formerKey);
-        } catch (error) {
-            // Storage is off or full: what was kept before stays as it was.
+        this.latest = { code, time, session: this.session };
+        this.store();
+    }
+
+    store() {
+        if (!this.latest) return;
+        // Read again just now: another tab of the page may have kept one meanwhile.
+        const kept = [this.latest, ...this.keptMelodies()].slice(0, this.keptCount);
+        if (this.write(keptKey, JSON.stringify(kept))) {
+            try {
+                localStorage.removeItem(formerKey);
+            } catch (error) {
+                // Storage is off: nothing to remove.
+            }
         }
     }
 
-    // What to keep if the page is left now, as the program decided: null for nothing.
-    keepOnLeaving(code, time) {
-        this.leaving = code ? { code, time } : null;
+    // Whether it was written. Storage that is off keeps nothing for this visit, silently; a full
+    // one is told about once, and what was kept before stays as it was.
+    write(key, text) {
+        try {
+            localStorage.setItem(key, text);
+            return true;
+        } catch (error) {
+            const full = error && (error.name === 'QuotaExceededError' || error.name === 'NS_ERROR_DOM_QUOTA_REACHED');
+            if (full && !this.toldFull) {
+                this.toldFull = true;
+                this.input.push({ type: 'storageFull' });
+            }
+            return false;
+        }
     }
 
     showChecked(id, checked) {
         document.getElementById(`menu-${id}`)?.setAttribute('aria-checked', checked ? 'true' : 'false');
     }
 
+    // The sound's id as kept; empty for none.
     keptSound() {
-        try {
-            return localStorage.getItem(soundKey) || '';
-        } catch (error) {
-            return '';
-        }
+        const id = stored(soundKey, false);
+        return typeof id === 'string' ? id : '';
     }
 
     keepSound(id) {
-        try {
-            localStorage.setItem(soundKey, id);
-        } catch (error) {
-            // Storage is off: the sound holds for this visit.
-        }
+        this.write(soundKey, id);
     }
 
     // The sounds to choose from, the current one marked; the one chosen comes back as a 'sound'
@@ -342,21 +377,23 @@ export class PageFiles {
         buttons[current]?.focus();
     }
 
+    // The pupil as kept, each field that is text; null for nobody.
     pupil() {
-        try {
-            const kept = JSON.parse(localStorage.getItem(pupilKey) || 'null');
-            return kept && typeof kept.name === 'string' ? kept : null;
-        } catch (error) {
-            return null;
-        }
+        const kept = stored(pupilKey);
+        if (kept === null || typeof kept !== 'object') return null;
+        const text = (field) => (typeof field === 'string' ? field : '');
+        return { name: text(kept.name), group: text(kept.group), number: text(kept.number) };
     }
 
     keepPupil(name, group, number) {
+        if (name || group || number) {
+            this.write(pupilKey, JSON.stringify({ name, group, number }));
+            return;
+        }
         try {
-            if (name || group || number) localStorage.setItem(pupilKey, JSON.stringify({ name, group, number }));
-            else localStorage.removeItem(pupilKey);
+            localStorage.removeItem(pupilKey);
         } catch (error) {
-            // Storage is off: the name holds for this visit.
+            // Storage is off: nothing to remove.
         }
     }
 

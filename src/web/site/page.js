@@ -89,6 +89,8 @@ const input = {
     sleep(milliseconds) {
         if (this.queue.length) return Promise.resolve();
         const idle = milliseconds >= 0x7fffffff;
+        // Whether every click's handler has run to its end: for the tests.
+        this.idle = idle;
         if (idle) clock.rest();
         const target = Math.floor(clock.now()) + milliseconds + 1;
         return new Promise((resolve) => {
@@ -150,21 +152,59 @@ const input = {
     endSession(endedText, startAgainText) {
         window.close();
         if (window.closed) return;
+        this.showEnd('ended', endedText, 'startAgain', startAgainText);
+    },
+
+    // In place of the page: a text and a button that opens the page again, the melody coming
+    // with its address.
+    showEnd(id, text, buttonId, buttonText) {
         const screen = document.createElement('div');
-        screen.id = 'ended';
-        const text = document.createElement('p');
-        text.textContent = endedText;
+        screen.id = id;
+        const paragraph = document.createElement('p');
+        paragraph.textContent = text;
         const again = document.createElement('button');
-        again.id = 'startAgain';
+        again.id = buttonId;
         again.type = 'button';
-        again.textContent = startAgainText;
+        again.textContent = buttonText;
         again.addEventListener('click', () => location.reload());
-        screen.append(text, again);
+        screen.append(paragraph, again);
         document.documentElement.removeAttribute('style');
         document.body.replaceChildren(screen);
         again.focus();
     },
+
+    // What the program says should it stop of itself, handed over as it starts: nothing can be
+    // asked of it then.
+    stoppedTexts: null,
+    stopped: false,
+    // The program has stopped (an abort, an error it did not catch): the page says so, silent,
+    // and opens again with the melody as the last change left it, which its address holds, as
+    // does the kept melody. Nothing else runs: a click now would reach no program.
+    stop(reason) {
+        if (this.stopped) return;
+        this.stopped = true;
+        this.queue = [];
+        this.onStop?.();
+        const texts = this.stoppedTexts || { text: String(reason), button: '\u21BB' };
+        this.showEnd('stopped', texts.text, 'openAgain', texts.button);
+    },
+
+    // The deepest the nested waits have gone in the buffer their stack is unwound into while
+    // they sleep (Asyncify's), and the buffer's size, in bytes: for the tests and a look from
+    // the console.
+    stack: { deepest: 0, size: 0 },
+    unwound(used, size) {
+        this.stack.size = size;
+        this.stack.deepest = Math.max(this.stack.deepest, used);
+    },
 };
+
+// Whether an error no handler caught is the program's own: a fault of the WebAssembly, an
+// exception of its C++ (a number), or an error thrown through its glue.
+function programsOwn(error) {
+    return error instanceof WebAssembly.RuntimeError || typeof error === 'number'
+        || /tonvelo\.(js|wasm)/.test(String(error && error.stack));
+}
 
 let files = null;
 
@@ -284,12 +324,20 @@ async function start() {
     const staffPicture = await loadImage('artwork/staff.png');
     // For a look from the browser's console, and for the tests: the synthesizer's own log.
     window.tonvelo = { audio, input, files, classes };
+    input.onStop = () => audio.close();
+    window.addEventListener('error', (event) => {
+        if (programsOwn(event.error) || /tonvelo\.js$/.test(event.filename || '')) input.stop(event.error);
+    });
+    window.addEventListener('unhandledrejection', (event) => {
+        if (programsOwn(event.reason)) input.stop(event.reason);
+    });
     await createTonvelo({
         input, audio, files, classes, display, staffPicture, clock,
         // The program's memory, for the count of queued events; from the start, as the
         // program's main runs before the module's promise resolves.
         preRun: [(module) => { input.module = module; }],
-    });
+        onAbort: (what) => input.stop(what),
+    }).catch((error) => input.stop(error));
 }
 
 start();
