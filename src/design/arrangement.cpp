@@ -38,6 +38,8 @@ int lastLineFrom(int lastBar)
 constexpr StaffPiece clefAndTime { clefLeft - 11, timeSignature.last + 7, 0,
     timeSignature.last + 7 - (clefLeft - 11) };
 
+} // namespace
+
 StaffSystem systemOf(int firstBar, int lastBar)
 {
     StaffSystem system;
@@ -63,6 +65,8 @@ StaffSystem systemOf(int firstBar, int lastBar)
     system.bottom = clefTop + clefHeight + 6;
     return system;
 }
+
+namespace {
 
 // A system of a plan: its bars, and, for a staff laid out to its grid, its left and right edges
 // in the arrangement (a staff whose grid stands under its notes is as wide as its bars at the

@@ -67,6 +67,10 @@ struct StaffSystem {
 
 // The staff as designed: one system of the whole picture.
 StaffSystem wholeStaff(const Rect &place);
+// Bars `firstBar` to `lastBar` of the staff picture as a system of their own, the clef and the
+// time signature before them where they do not start with the first bar; from just above the
+// highest beam to just below the clef. Placed nowhere yet.
+StaffSystem systemOf(int firstBar, int lastBar);
 
 enum class ArrangementId { Designed, Landscape, Portrait, Sideways, Phone };
 

@@ -160,7 +160,28 @@ inline constexpr std::string_view allHandedIn = "名簿の全員の旋律があ�
 // A printed page's date, and its number among the pages: 「2 / 7」.
 inline constexpr std::string_view dateFormat = "%Y年%m月%d日";
 inline constexpr std::string_view pageNumberFormat = "%d / %d";
+// For the class to hear the melodies together: each on the classroom's screen, and several
+// chosen (a row's check box) and joined into one piece.
+inline constexpr std::string_view present = "発表";
+inline constexpr std::string_view join = "つなげる";
+inline constexpr std::string_view playJoined = "つなげて再生";
+inline constexpr std::string_view writeJoined = "つなげて書き出す…";
+inline constexpr std::string_view joinedMidi = "つなげてMIDIファイルに保存";
+inline constexpr std::string_view joinedSound = "つなげて音を書き出す（WAV）";
+inline constexpr std::string_view printJoined = "つなげて印刷…";
+inline constexpr std::string_view hideNames = "名前をかくす";
+// The joined piece's title, its files' name and its score's heading.
+inline constexpr std::string_view joinedTitle = "つなげた旋律";
 } // namespace overview
+
+// The presentation's own controls, and where the melody shown stands: among the class's
+// (「12 / 38」, as the pages are numbered), or in the joined piece while it plays.
+namespace presentation {
+inline constexpr std::string_view previous = "前へ";
+inline constexpr std::string_view next = "次へ";
+inline constexpr std::string_view noteNames = "音名";
+inline constexpr std::string_view joinedPositionFormat = "つなげて再生　%d / %d";
+} // namespace presentation
 
 // The dialog a code is typed into, and the list of the melodies kept from earlier sessions.
 inline constexpr std::string_view typeCodePrompt = "旋律コード（0から6までの数字14けた）：";

@@ -21,6 +21,7 @@
 #include <QSaveFile>
 #include <QtMath>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -68,15 +69,16 @@ bool writeAtomically(const QString &path, const std::function<bool(QIODevice &)>
     return !error;
 }
 
-bool renderSound(QIODevice &file, const Melody &melody)
+bool writeBytes(QIODevice &file, const std::vector<std::uint8_t> &bytes)
 {
-    const double seconds
-        = melody.sounding.slow ? melody::slowSoundFileSeconds : melody::soundFileSeconds;
-    const auto bytes = sound::RenderWaveFile(
-        melody::WriteMidiFile(melody.choices, {}, melody.sounding), seconds);
-    return bytes && !bytes->empty()
-        && file.write(reinterpret_cast<const char *>(bytes->data()), qint64(bytes->size()))
-        == qint64(bytes->size());
+    return file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()))
+        == qint64(bytes.size());
+}
+
+bool renderSound(QIODevice &file, const std::vector<std::uint8_t> &midi, double seconds)
+{
+    const auto bytes = sound::RenderWaveFile(midi, seconds);
+    return bytes && !bytes->empty() && writeBytes(file, *bytes);
 }
 
 } // namespace
@@ -159,6 +161,49 @@ QImage scoreImage(const melody::Choices &choices, int scale, bool noteNames, con
             Qt::AlignLeft | Qt::AlignVCenter, caption);
     }
     return image;
+}
+
+QImage systemImage(const design::StaffSystem &system, const melody::Choices &choices,
+    bool noteNames, double devicePixelRatio)
+{
+    const QSizeF inside(system.place.width - 2 * design::staffBorder,
+        system.place.height - 2 * design::staffBorder);
+    QImage image((inside * devicePixelRatio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const double across = inside.width() / system.width();
+    painter.scale(across, inside.height() / system.height());
+    // Each piece shows the whole staff's drawing where it falls: the clef and time signature,
+    // or the bars with their notes and names. Two pieces meet at a device pixel's edge, so that
+    // neither shows a sliver of what lies beyond its end (the bar line before a system's bars).
+    const double pixel = across * devicePixelRatio;
+    const auto edge = [pixel](double x) { return std::ceil(x * pixel) / pixel; };
+    for (const design::StaffPiece &piece : system.pieces) {
+        painter.save();
+        const double left = edge(piece.at);
+        painter.setClipRect(QRectF(left, 0, edge(piece.at + piece.width) - left, system.height()));
+        painter.translate(piece.at, -system.top);
+        painter.scale(double(piece.width) / (piece.to - piece.from), 1);
+        painter.translate(-piece.from, 0);
+        ScorePainter score(painter);
+        design::RedrawScore(choices, score);
+        if (noteNames)
+            paintNoteNames(painter, choices);
+        painter.restore();
+    }
+    return image;
+}
+
+QString writePiece(const QString &path, Format format, const form::JoinedPiece &piece)
+{
+    if (format == Format::Pdf)
+        return writePdf(path, piece.pages, toText(piece.title));
+    const bool written = writeAtomically(path, [&](QIODevice &file) {
+        return format == Format::Sound ? renderSound(file, piece.midi, piece.seconds)
+                                       : writeBytes(file, piece.midi);
+    });
+    return written ? QString() : failed();
 }
 
 namespace {
@@ -284,10 +329,9 @@ QString write(const QString &path, Format format, const QList<Melody> &melodies)
     case Format::Midi:
         written = writeAtomically(path, [&](QIODevice &file) {
             // A melody file is the playback as written: its instrument, never its slowness.
-            const auto bytes = melody::WriteMidiFile(
-                first.choices, first.pupil, { first.sounding.program, false });
-            return file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()))
-                == qint64(bytes.size());
+            return writeBytes(file,
+                melody::WriteMidiFile(
+                    first.choices, first.pupil, { first.sounding.program, false }));
         });
         break;
     case Format::Picture:
@@ -305,7 +349,10 @@ QString write(const QString &path, Format format, const QList<Melody> &melodies)
         return writePdf(path, pages, toText(first.title));
     }
     case Format::Sound:
-        written = writeAtomically(path, [&](QIODevice &file) { return renderSound(file, first); });
+        written = writeAtomically(path, [&](QIODevice &file) {
+            return renderSound(file, melody::WriteMidiFile(first.choices, {}, first.sounding),
+                melody::soundFileSeconds(1, first.sounding.slow));
+        });
         break;
     }
     return written ? QString() : failed();

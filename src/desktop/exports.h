@@ -5,6 +5,7 @@
 // of a class). Every file is written atomically and checked: a half-written file (a full disk,
 // say) never takes the place of an old one, and the write says it failed.
 
+#include "design/arrangement.h"
 #include "form/formview.h"
 #include "form/printout.h"
 #include "melody/melodycode.h"
@@ -54,6 +55,15 @@ QString writePdf(
 // its top-left where given.
 QImage scoreImage(const melody::Choices &choices, int scale = 1, bool noteNames = false,
     const QString &caption = {}, design::Fingering fingering = design::Fingering::None);
+// A system of the staff (design/arrangement.h) with the melody on it, as large as its place
+// without the border, at `devicePixelRatio` of the screen's pixels to one of the place's: each
+// of its pieces of the staff as the window's staff shows it there, drawn afresh at that size
+// (the note names under the notes where asked), so that it is as sharp as the screen is.
+QImage systemImage(const design::StaffSystem &system, const melody::Choices &choices,
+    bool noteNames, double devicePixelRatio);
+// A class's melodies joined into one piece (form/printout.h), written to `path` as a MIDI
+// file, a sound file or its score as a PDF; the same as write().
+QString writePiece(const QString &path, Format format, const form::JoinedPiece &piece);
 // A printed page (form/printout.h) scaled as a whole into `page`, the staves as vectors. The
 // same drawing serves the PDF and the printer.
 void paintPage(QPainter &painter, const QRectF &page, const form::PrintedPage &printed);

@@ -78,10 +78,11 @@ QList<QPainterPath> curvedSymbols()
 
 } // namespace
 
-QImage drawStaff()
+QImage drawStaff(int scale)
 {
-    QImage staff(pictureSize, QImage::Format_RGB32);
+    QImage staff(pictureSize * scale, QImage::Format_RGB32);
     QPainter painter(&staff);
+    painter.scale(scale, scale);
     paintStaff(painter);
     return staff;
 }

@@ -16,7 +16,8 @@ class QPainter;
 
 namespace engraving {
 
-QImage drawStaff();
+// At `scale` times its size: the page's presentation shows it larger than the window does.
+QImage drawStaff(int scale = 1);
 // The same staff on any surface, in its pixels from 0, 0. A vector surface (a PDF, a printer)
 // is given the outlines of the curved symbols, as made by staffOutlines(), in place of their
 // many-disc strokes.

@@ -1,9 +1,11 @@
 #include "classform.h"
 
 #include "design/texts.h"
+#include "melody/midifile.h"
 #include "melody/playback.h"
 #include "melody/rhythmtemplate.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace form {
@@ -20,6 +22,7 @@ void ClassForm::changed()
     m_view.showClass(m_work);
     m_view.showPlaying(playing());
     m_view.showUndoable(canUndo());
+    joinedChanged();
 }
 
 // The list as it is now, to come back to.
@@ -69,6 +72,15 @@ std::optional<std::size_t> ClassForm::playing() const
     return m_playing ? rowOf(*m_playing) : std::nullopt;
 }
 
+std::vector<std::size_t> ClassForm::joined() const
+{
+    std::vector<std::size_t> rows;
+    for (const std::uint64_t id : m_joined)
+        if (const auto at = rowOf(id))
+            rows.push_back(*at);
+    return rows;
+}
+
 void ClassForm::Play(std::size_t row)
 {
     if (row >= m_work.melodies().size())
@@ -77,37 +89,154 @@ void ClassForm::Play(std::size_t row)
     if (m_playing) {
         // Inside the playing one's wait: it stops at its next note, and this one follows it,
         // unless this is the playing row's own button.
-        m_next = id == *m_playing ? std::nullopt : std::optional(id);
+        m_next.clear();
+        if (id != *m_playing)
+            m_next.push_back(id);
+        m_nextJoined = false;
         m_stop = true;
         return;
     }
-    m_next = id;
-    while (m_next) {
-        const auto at = rowOf(*m_next);
-        m_next.reset();
-        if (!at)
-            break;
-        // A model of its own: a click during the playback may change the list or the pupil's
-        // melody, and neither changes what this playback plays.
-        melody::MelodyModel played;
-        played.ColumnChoice = m_work.melodies()[*at].choices;
-        played.PitchTable = melody::scalePitches;
-        m_playing = m_work.melodies()[*at].id;
+    play({ id }, false);
+}
+
+void ClassForm::PlayJoined()
+{
+    if (m_playing) {
+        m_next = m_joinedPlaying ? std::vector<std::uint64_t>() : m_joined;
+        m_nextJoined = true;
+        m_stop = true;
+        return;
+    }
+    if (!joined().empty())
+        play(m_joined, true);
+}
+
+void ClassForm::play(std::vector<std::uint64_t> ids, bool joined)
+{
+    m_next = std::move(ids);
+    m_nextJoined = joined;
+    while (!m_next.empty()) {
+        const std::vector<std::uint64_t> piece = std::move(m_next);
+        m_next.clear();
+        m_joinedPlaying = m_nextJoined;
         m_stop = false;
-        m_view.showPlaying(at);
-        melody::PlayEvents(played, melody::FourBarEvents, [this] { return !m_stop; });
+        if (m_joinedPlaying)
+            m_view.showJoined(this->joined(), true);
+        for (std::size_t part = 0; part < piece.size() && !m_stop; ++part) {
+            // A row taken out meanwhile is passed over.
+            const auto at = rowOf(piece[part]);
+            if (!at)
+                continue;
+            // A model of its own: a click during the playback may change the list or the
+            // pupil's melody, and neither changes what this playback plays.
+            melody::MelodyModel played;
+            played.ColumnChoice = m_work.melodies()[*at].choices;
+            played.PitchTable = melody::scalePitches;
+            m_playing = piece[part];
+            m_view.showPlaying(at);
+            if (m_watcher)
+                m_watcher->playing(*at, m_joinedPlaying ? std::optional(part) : std::nullopt);
+            // The next melody's first note follows this one's last rest at once: one timeline.
+            melody::PlayEvents(played, melody::FourBarEvents, [this](int event) {
+                if (m_stop)
+                    return false;
+                if (m_watcher)
+                    m_watcher->sounding(event);
+                return true;
+            });
+        }
         m_playing.reset();
+        if (m_joinedPlaying) {
+            m_joinedPlaying = false;
+            m_view.showJoined(this->joined(), false);
+        }
     }
     m_stop = false;
     m_view.showPlaying(std::nullopt);
+    if (m_watcher)
+        m_watcher->stopped();
 }
 
 void ClassForm::Stop()
 {
     if (m_playing) {
-        m_next.reset();
+        m_next.clear();
         m_stop = true;
     }
+}
+
+void ClassForm::Join(std::size_t row, bool joined)
+{
+    if (row >= m_work.melodies().size())
+        return;
+    const std::uint64_t id = m_work.melodies()[row].id;
+    const bool chosen = std::find(m_joined.begin(), m_joined.end(), id) != m_joined.end();
+    if (!joined)
+        std::erase(m_joined, id);
+    else if (!chosen && this->joined().size() < maxJoined)
+        m_joined.push_back(id);
+    joinedChanged();
+}
+
+void ClassForm::joinedChanged()
+{
+    // The ids of rows gone for good (not to be taken back) go too.
+    std::erase_if(m_joined, [this](std::uint64_t id) {
+        if (rowOf(id))
+            return false;
+        for (const ClassWork &kept : m_undo)
+            for (const ClassMelody &m : kept.melodies())
+                if (m.id == id)
+                    return false;
+        return true;
+    });
+    m_view.showJoined(joined(), playingJoined());
+    if (m_watcher)
+        m_watcher->classChanged();
+}
+
+void ClassForm::HideNames(bool hidden)
+{
+    m_namesHidden = hidden;
+    m_view.showNamesHidden(hidden);
+    if (m_watcher)
+        m_watcher->classChanged();
+}
+
+std::string joinedPartName(const ClassMelody &melody, std::size_t part, bool namesHidden)
+{
+    if (namesHidden)
+        return std::string(design::files::untitled) + "　" + std::to_string(part + 1);
+    return melody.shownLine();
+}
+
+JoinedPiece ClassForm::joinedPiece() const
+{
+    std::vector<melody::JoinedPart> parts;
+    std::vector<melody::Choices> melodies;
+    std::vector<std::string> names;
+    for (const std::size_t row : joined()) {
+        const ClassMelody &m = m_work.melodies()[row];
+        names.push_back(joinedPartName(m, names.size(), m_namesHidden));
+        melodies.push_back(m.choices);
+        parts.push_back({ m.choices, names.back() });
+    }
+    const std::string title(design::overview::joinedTitle);
+    return { title, melody::WriteJoinedMidiFile(parts, title),
+        melody::soundFileSeconds(parts.size()),
+        form::joinedPages(melodies, names, printedDate(m_now()), m_noteNames) };
+}
+
+void ClassForm::PrintJoined()
+{
+    if (!joined().empty())
+        m_files.printPages(joinedPiece().pages, std::string(design::overview::joinedTitle));
+}
+
+void ClassForm::WriteJoined(PieceFile file)
+{
+    if (!joined().empty())
+        m_files.writePiece(joinedPiece(), file);
 }
 
 void ClassForm::Remove(std::size_t row)

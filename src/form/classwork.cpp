@@ -182,6 +182,21 @@ std::string ClassMelody::shownName() const
     return pupil.name.empty() ? title : pupil.name;
 }
 
+std::string ClassMelody::shownLine() const
+{
+    const std::string before = groupAndNumber(pupil);
+    return before.empty() ? shownName() : before + "　" + shownName();
+}
+
+std::string groupAndNumber(const melody::Pupil &pupil)
+{
+    std::string text = pupil.group;
+    if (!pupil.number.empty())
+        text
+            += (text.empty() ? "" : "　") + pupil.number + std::string(design::pupil::numberSuffix);
+    return text;
+}
+
 bool inClassOrder(const ClassMelody &a, const ClassMelody &b)
 {
     if (a.pupil.group.empty() != b.pupil.group.empty())

@@ -59,7 +59,13 @@ struct ClassMelody {
 
     // The pupil's name, or the title in its place.
     std::string shownName() const;
+    // 組, 番号 and that name on one line: 「3年1組　7番　山田たろう」.
+    std::string shownLine() const;
 };
+
+// 組 and 番号 as the lists and pages give them: 「3年1組　7番」; either alone where the other is
+// not given.
+std::string groupAndNumber(const melody::Pupil &pupil);
 
 struct FailedInput {
     std::string name;

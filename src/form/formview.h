@@ -24,6 +24,11 @@
 namespace form {
 
 struct PrintedPage;
+struct JoinedPiece;
+
+// How a joined piece is written: as the user chooses in the front end's dialog, or as one MIDI
+// file or one sound file.
+enum class PieceFile { Chosen, Midi, Sound };
 
 // The note buttons' looks come from melody::NoteButtons; the rest is the window around them.
 class FormView : public melody::NoteButtons {
@@ -156,6 +161,9 @@ public:
     // `proposed` proposed).
     virtual void printPages(const std::vector<PrintedPage> &pages, const std::string &title) = 0;
     virtual void writePages(const std::vector<PrintedPage> &pages, const std::string &proposed) = 0;
+    // A class's melodies joined into one piece, written as `file` says (under a name the front
+    // end asks for, the piece's title proposed).
+    virtual void writePiece(const JoinedPiece &piece, PieceFile file) = 0;
 };
 
 } // namespace form

@@ -27,21 +27,6 @@ std::string codeLine(const melody::Choices &choices)
     return std::string(design::files::codeLabel) + melody::melodyCode(choices);
 }
 
-std::string numbered(const melody::Pupil &pupil)
-{
-    if (pupil.number.empty())
-        return {};
-    return pupil.number + std::string(design::pupil::numberSuffix);
-}
-
-std::string groupAndNumber(const melody::Pupil &pupil)
-{
-    std::string text = pupil.group;
-    if (const std::string n = numbered(pupil); !n.empty())
-        text += (text.empty() ? "" : "　") + n;
-    return text;
-}
-
 std::string nameOf(const PrintedMelody &melody)
 {
     return melody.pupil.name.empty() ? melody.title : melody.pupil.name;
@@ -205,9 +190,38 @@ std::vector<PrintedPage> classPages(const ClassWork &work, int perPage, std::str
     return pages;
 }
 
+std::vector<PrintedPage> joinedPages(const std::vector<melody::Choices> &melodies,
+    const std::vector<std::string> &names, std::string_view date, bool noteNames)
+{
+    // Three systems a page: each staff a little narrower than the page, its name above it.
+    constexpr int perPage = 3;
+    constexpr double headerHeight = 10, nameHeight = 7, staffWidth = 240;
+    const double staffHeight = staffWidth * aspectOf(noteNames, design::Fingering::None);
+    const double rowHeight = (printedHeight - footerHeight - headerHeight) / perPage;
+    std::vector<PrintedPage> pages;
+    for (std::size_t from = 0; from < melodies.size(); from += perPage) {
+        PrintedPage page;
+        page.texts.push_back({ { 0, 0, printedWidth / 2, headerHeight },
+            std::string(design::overview::joinedTitle), 5 });
+        page.texts.push_back({ { printedWidth / 2, 0, printedWidth / 2, headerHeight },
+            std::string(date), 4, Align::Right });
+        for (std::size_t i = from; i < std::min(melodies.size(), from + perPage); ++i) {
+            const double top = headerHeight + double(i - from) * rowHeight;
+            const double left = (printedWidth - staffWidth) / 2;
+            page.texts.push_back({ { left, top, staffWidth, nameHeight }, names.at(i), 4.5 });
+            page.scores.push_back(
+                { { left, top + nameHeight, staffWidth, staffHeight }, melodies[i], noteNames });
+        }
+        pages.push_back(std::move(page));
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        addFooter(pages[i], int(i + 1), int(pages.size()));
+    return pages;
+}
+
 std::string listedLine(const ListedPupil &pupil)
 {
-    std::string line = numbered({ {}, {}, pupil.number });
+    std::string line = groupAndNumber({ {}, {}, pupil.number });
     if (!pupil.name.empty())
         line += (line.empty() ? "" : "　") + pupil.name;
     return line;

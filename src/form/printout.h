@@ -74,6 +74,20 @@ std::vector<PrintedPage> classPages(const ClassWork &work, int perPage, std::str
     bool noteNames, design::Fingering fingering = design::Fingering::None);
 inline constexpr int maxPerPage = 8;
 
+// Melodies joined into one piece, as one score: the piece's title and the date across the top,
+// then each melody's four bars a system across the page, named above it (`names`, in order).
+std::vector<PrintedPage> joinedPages(const std::vector<melody::Choices> &melodies,
+    const std::vector<std::string> &names, std::string_view date, bool noteNames);
+
+// The joined piece as the front ends write and print it: its title, which its files take,
+// its MIDI file, how long its sound file lasts, and its score.
+struct JoinedPiece {
+    std::string title;
+    std::vector<std::uint8_t> midi;
+    double seconds = 0;
+    std::vector<PrintedPage> pages;
+};
+
 // The local date of `time` (seconds since 1970), as the pages give it: 「2026年12月24日」.
 std::string printedDate(std::int64_t time);
 // When a file was saved, as the overview and the pages tell a pupil's two files apart; empty

@@ -196,25 +196,10 @@ bool readTrack(std::span<const std::uint8_t> track, std::optional<Choices> &foun
     return false;
 }
 
-} // namespace
-
-std::vector<std::uint8_t> WriteMidiFile(
-    const Choices &choices, const Pupil &pupil, const Sounding &sounding)
+// The tempo (three quarters of it for a slow playback's sound file), the time signature and,
+// for any sound but the piano, its program change: at the start of every file.
+void putTiming(std::vector<std::uint8_t> &track, const Sounding &sounding)
 {
-    MelodyModel model;
-    model.ColumnChoice = choices;
-    model.PitchTable = scalePitches;
-
-    std::vector<std::uint8_t> track;
-    const Pupil named = cleaned(pupil);
-    // The track name first, where other programs look for it.
-    if (!named.empty())
-        putText(track, 0x03, pupilLine(named));
-    putText(track, 0x01, std::string(midiFileCodePrefix) + melodyCode(choices));
-    if (!named.empty())
-        putText(track, 0x01,
-            std::string(midiFilePupilPrefix) + named.name + '\t' + named.group + '\t'
-                + named.number);
     const int perQuarter = sounding.slow ? microsecondsPerQuarter * 4 / 3 : microsecondsPerQuarter;
     const std::uint8_t tempo[] = { std::uint8_t(perQuarter >> 16), std::uint8_t(perQuarter >> 8),
         std::uint8_t(perQuarter) };
@@ -225,7 +210,16 @@ std::vector<std::uint8_t> WriteMidiFile(
         putVariable(track, 0);
         track.insert(track.end(), { 0xC0, std::uint8_t(sounding.program & 0x7F) });
     }
-    std::uint32_t delta = 0;
+}
+
+// The four bars' 22 events as the four-bar playback sounds them, `delta` ticks after what the
+// track holds; what is left of the last rest, to come before whatever follows, goes back in
+// `delta`.
+void putBars(std::vector<std::uint8_t> &track, const Choices &choices, std::uint32_t &delta)
+{
+    MelodyModel model;
+    model.ColumnChoice = choices;
+    model.PitchTable = scalePitches;
     for (const RhythmEvent &event : RhythmTemplate) {
         if (event.kind == RhythmEvent::Kind::Rest) {
             delta += std::uint32_t(ticksOf(event));
@@ -238,9 +232,12 @@ std::vector<std::uint8_t> WriteMidiFile(
         track.insert(track.end(), { 0x80, key, 64 });
         delta = 0;
     }
-    // The last rest ends the file.
-    putMeta(track, delta, 0x2F, {});
+}
 
+// A format 0 file of the one track, which the last rest ends.
+std::vector<std::uint8_t> fileOf(std::vector<std::uint8_t> &track, std::uint32_t delta)
+{
+    putMeta(track, delta, 0x2F, {});
     std::vector<std::uint8_t> file { 'M', 'T', 'h', 'd' };
     put32(file, 6);
     file.insert(file.end(),
@@ -249,6 +246,44 @@ std::vector<std::uint8_t> WriteMidiFile(
     put32(file, std::uint32_t(track.size()));
     file.insert(file.end(), track.begin(), track.end());
     return file;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> WriteMidiFile(
+    const Choices &choices, const Pupil &pupil, const Sounding &sounding)
+{
+    std::vector<std::uint8_t> track;
+    const Pupil named = cleaned(pupil);
+    // The track name first, where other programs look for it.
+    if (!named.empty())
+        putText(track, 0x03, pupilLine(named));
+    putText(track, 0x01, std::string(midiFileCodePrefix) + melodyCode(choices));
+    if (!named.empty())
+        putText(track, 0x01,
+            std::string(midiFilePupilPrefix) + named.name + '\t' + named.group + '\t'
+                + named.number);
+    putTiming(track, sounding);
+    std::uint32_t delta = 0;
+    putBars(track, choices, delta);
+    return fileOf(track, delta);
+}
+
+std::vector<std::uint8_t> WriteJoinedMidiFile(
+    std::span<const JoinedPart> parts, std::string_view title, const Sounding &sounding)
+{
+    std::vector<std::uint8_t> track;
+    putText(track, 0x03, plainText(title, maxJoinedNameBytes));
+    putTiming(track, sounding);
+    std::uint32_t delta = 0;
+    for (const JoinedPart &part : parts) {
+        const std::string name = plainText(part.name, maxJoinedNameBytes);
+        putMeta(track, delta, 0x06,
+            std::span(reinterpret_cast<const std::uint8_t *>(name.data()), name.size()));
+        delta = 0;
+        putBars(track, part.choices, delta);
+    }
+    return fileOf(track, delta);
 }
 
 std::variant<MelodyFile, MidiFileError> ReadMidiFile(std::span<const std::uint8_t> bytes)

@@ -16,6 +16,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -30,6 +32,18 @@ struct Sounding {
 
 std::vector<std::uint8_t> WriteMidiFile(
     const Choices &choices, const Pupil &pupil = {}, const Sounding &sounding = {});
+
+// Melodies played one after the other as one piece, as the joined playback plays them: each
+// one's four bars in turn in the one rhythm, a marker (FF 06) at the start of each naming it,
+// the piece's title as the track's name. It carries no melody code: no one of its melodies is
+// what it holds, so Tonvelo opens none of them from it.
+struct JoinedPart {
+    Choices choices {};
+    std::string name;
+};
+std::vector<std::uint8_t> WriteJoinedMidiFile(
+    std::span<const JoinedPart> parts, std::string_view title, const Sounding &sounding = {});
+inline constexpr std::size_t maxJoinedNameBytes = 300;
 
 enum class MidiFileError {
     TooLarge, // over maxMidiFileBytes: no melody file is anywhere near that
@@ -58,8 +72,13 @@ inline constexpr std::string_view midiFilePupilPrefix = "Tonvelo pupil ";
 inline constexpr int ticksPerQuarter = 480;
 inline constexpr int microsecondsPerQuarter = 400000; // 150 quarters a minute
 
-// A melody's sound file runs on for a second after the last note, for its release to die away.
-inline constexpr double soundFileSeconds = lastNoteEndMs() / 1000.0 + 1;
-inline constexpr double slowSoundFileSeconds = lastNoteEndMs() / 750.0 + 1;
+// A sound file of `melodies` melodies one after the other runs on for a second after the last
+// note, for its release to die away; played slowly, its notes last four thirds as long.
+constexpr double soundFileSeconds(std::size_t melodies = 1, bool slow = false)
+{
+    return melodies == 0
+        ? 0
+        : (double(melodies - 1) * fourBarMs() + lastNoteEndMs()) / (slow ? 750.0 : 1000.0) + 1;
+}
 
 } // namespace melody

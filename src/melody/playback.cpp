@@ -30,12 +30,12 @@ Sounding PlayedSounding()
     return { Module1::ChosenProgram(), slowly };
 }
 
-void PlayEvents(const MelodyModel &model, int eventCount, const std::function<bool()> &goOn)
+void PlayEvents(const MelodyModel &model, int eventCount, const std::function<bool(int)> &goOn)
 {
     if (playbacksUnderWay >= MaxNestedPlaybacks)
         return;
     ++playbacksUnderWay;
-    for (int i = 0; i < eventCount && (!goOn || goOn()); ++i) {
+    for (int i = 0; i < eventCount && (!goOn || goOn(i)); ++i) {
         const RhythmEvent &event = RhythmTemplate[i];
         const std::int16_t offset = pitchOffsetOf(event, model);
         const std::int16_t length = PlayedMilliseconds(event.milliseconds);

@@ -31,8 +31,10 @@ Sounding PlayedSounding();
 
 // Plays the first `eventCount` events of the rhythm, each through PlayNote or PlayRest. A column
 // is read when its event starts, so a choice changed during the playback is heard. Where
-// `goOn` is given, the playback ends before an event once it says no.
-void PlayEvents(const MelodyModel &model, int eventCount, const std::function<bool()> &goOn = {});
+// `goOn` is given, it is asked as each event is about to sound, with the event's index (what
+// shows the note sounding is told so then), and the playback ends there once it says no.
+void PlayEvents(
+    const MelodyModel &model, int eventCount, const std::function<bool(int event)> &goOn = {});
 void PlayTwoBars(const MelodyModel &model);
 void PlayFourBars(const MelodyModel &model);
 

@@ -64,6 +64,15 @@ inline constexpr std::array<RhythmEvent, 22> RhythmTemplate { {
     detail::rest(4),
 } };
 
+// The four bars' length, their last rest included.
+constexpr int fourBarMs()
+{
+    int at = 0;
+    for (const RhythmEvent &event : RhythmTemplate)
+        at += event.milliseconds;
+    return at;
+}
+
 // When the last note of the four bars ends: the last rest follows it.
 constexpr int lastNoteEndMs()
 {

@@ -17,11 +17,13 @@ std::string cssColor(design::Rgb rgb)
     return text;
 }
 
-CanvasPainter::CanvasPainter(val canvas, val staffPicture, design::StaffSystem system)
+CanvasPainter::CanvasPainter(
+    val canvas, val staffPicture, design::StaffSystem system, double pictureScale)
     : m_canvas(std::move(canvas))
     , m_context(m_canvas.call<val>("getContext", std::string("2d")))
     , m_staffPicture(std::move(staffPicture))
     , m_system(std::move(system))
+    , m_pictureScale(pictureScale)
 {
 }
 
@@ -52,9 +54,10 @@ void CanvasPainter::clear()
         m_context.set("fillStyle", std::string("#ffffff"));
         m_context.call<void>("fillRect", 0, rows, m_system.width(), m_system.height() - rows);
     }
+    const double k = m_pictureScale;
     for (const design::StaffPiece &piece : m_system.pieces)
-        m_context.call<void>("drawImage", m_staffPicture, piece.from, m_system.top,
-            piece.to - piece.from, rows, piece.at, 0, piece.width, rows);
+        m_context.call<void>("drawImage", m_staffPicture, piece.from * k, m_system.top * k,
+            (piece.to - piece.from) * k, rows * k, piece.at, 0, piece.width, rows);
 }
 
 void CanvasPainter::setDrawWidth(int width)
@@ -147,6 +150,48 @@ void CanvasPainter::drawTexts(const std::vector<design::ScoreText> &texts)
         }
     }
     m_context.call<void>("restore");
+}
+
+void drawSystem(val canvas, val staffPicture, double pictureScale,
+    const design::StaffSystem &system, double devicePixels, const melody::Choices &choices,
+    bool noteNames)
+{
+    const int width
+        = int(std::lround((system.place.width - 2 * design::staffBorder) * devicePixels));
+    const int height
+        = int(std::lround((system.place.height - 2 * design::staffBorder) * devicePixels));
+    canvas.set("width", width);
+    canvas.set("height", height);
+    val context = canvas.call<val>("getContext", std::string("2d"));
+    context.set("fillStyle", std::string("#ffffff"));
+    context.call<void>("fillRect", 0, 0, width, height);
+    const double across = double(width) / system.width(), down = double(height) / system.height();
+    // Two pieces meet at a device pixel's edge, half a staff pixel into the later one: the
+    // picture's smoothing takes in a pixel or so beyond a piece's end (the bar line before a
+    // system's bars), and the earlier piece shows only the staff's lines there.
+    const auto edge = [across](double x) { return std::ceil(x * across) / across; };
+    for (std::size_t i = 0; i < system.pieces.size(); ++i) {
+        const design::StaffPiece &piece = system.pieces[i];
+        context.call<void>("save");
+        context.call<void>("setTransform", across, 0, 0, down, 0, 0);
+        const double left = edge(piece.at + (i > 0 ? 0.5 : 0));
+        const double right
+            = edge(piece.at + piece.width + (i + 1 < system.pieces.size() ? 0.5 : 0));
+        context.call<void>("beginPath");
+        context.call<void>("rect", left, 0, right - left, system.height());
+        context.call<void>("clip");
+        context.call<void>("translate", piece.at, -system.top);
+        context.call<void>("scale", double(piece.width) / (piece.to - piece.from), 1);
+        context.call<void>("translate", -piece.from, 0);
+        context.set("lineCap", std::string("round"));
+        context.set("lineJoin", std::string("round"));
+        context.set("imageSmoothingQuality", std::string("high"));
+        CanvasPainter painter(canvas, staffPicture, design::wholeStaff({}), pictureScale);
+        design::RedrawScore(choices, painter);
+        if (noteNames)
+            painter.drawNoteNames(choices);
+        context.call<void>("restore");
+    }
 }
 
 PageStaff::PageStaff(val box, val staffPicture)

@@ -17,8 +17,10 @@ std::string cssColor(design::Rgb rgb);
 // pieces of the staff picture.
 class CanvasPainter final : public design::Painter {
 public:
+    // `pictureScale`: the staff picture's pixels to one of the staff's (a larger picture than
+    // the staff's own, for a large canvas).
     CanvasPainter(emscripten::val canvas, emscripten::val staffPicture,
-        design::StaffSystem system = design::wholeStaff({}));
+        design::StaffSystem system = design::wholeStaff({}), double pictureScale = 1);
 
     // The backing store at `devicePixels` device pixels per staff pixel, cleared.
     void setResolution(double devicePixels);
@@ -46,7 +48,16 @@ private:
     emscripten::val m_context;
     emscripten::val m_staffPicture;
     design::StaffSystem m_system;
+    double m_pictureScale = 1;
 };
+
+// A system of the staff on a canvas of its own, `devicePixels` of its backing store to one of
+// the system's place's pixels: each of its pieces shows the whole staff's drawing where it falls
+// (`staffPicture`, `pictureScale` of its pixels to one of the staff's, the melody, the note
+// names where asked), as the window's presentation draws its systems.
+void drawSystem(emscripten::val canvas, emscripten::val staffPicture, double pictureScale,
+    const design::StaffSystem &system, double devicePixels, const melody::Choices &choices,
+    bool noteNames);
 
 // Picture1 on the page: the drawing is kept (design::RecordingPainter) and painted, as it is
 // made, on a canvas for each system of the arrangement shown (design::SystemPainter), and

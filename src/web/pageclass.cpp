@@ -176,6 +176,16 @@ void PageClass::setup()
         { "allHandedIn", o::allHandedIn },
         { "failedHeading", o::failedHeading },
         { "numberSuffix", design::pupil::numberSuffix },
+        { "present", o::present },
+        { "join", o::join },
+        { "playJoined", o::playJoined },
+        { "joinedMidi", o::joinedMidi },
+        { "joinedSound", o::joinedSound },
+        { "printJoined", o::printJoined },
+        { "hideNames", o::hideNames },
+        { "previous", design::presentation::previous },
+        { "next", design::presentation::next },
+        { "noteNames", design::presentation::noteNames },
     };
     for (const auto &[key, text] : all)
         texts.set(key, std::string(text));
@@ -192,7 +202,9 @@ void PageClass::open(bool noteNames, design::Fingering fingering)
 
 void PageClass::handle(const std::string &type, const val &event)
 {
-    if (type == "classFiles") {
+    if (type.starts_with("classPresent")) {
+        m_presentation.handle(type, event);
+    } else if (type == "classFiles") {
         PickedFiles files(m_shell, event["files"]);
         m_class.Add(files, files.chosen());
     } else if (type == "classCodes") {
@@ -211,6 +223,17 @@ void PageClass::handle(const std::string &type, const val &event)
         m_class.Play(std::size_t(event["index"].as<int>()));
     } else if (type == "classPrint") {
         m_class.Print(event["perPage"].as<int>());
+    } else if (type == "classJoin") {
+        m_class.Join(std::size_t(event["index"].as<int>()), event["on"].as<bool>());
+    } else if (type == "classPlayJoined") {
+        m_class.PlayJoined();
+    } else if (type == "classWriteJoined") {
+        m_class.WriteJoined(event["file"].as<std::string>() == "sound" ? form::PieceFile::Sound
+                                                                       : form::PieceFile::Midi);
+    } else if (type == "classPrintJoined") {
+        m_class.PrintJoined();
+    } else if (type == "classHideNames") {
+        m_class.HideNames(event["on"].as<bool>());
     } else if (type == "classScores") {
         // The staves of the rows come into view, drawn now.
         const val rows = event["rows"];
@@ -262,4 +285,17 @@ void PageClass::showPlaying(std::optional<std::size_t> row)
 void PageClass::showUndoable(bool undoable)
 {
     m_shell.call<void>("showUndoable", undoable);
+}
+
+void PageClass::showJoined(const std::vector<std::size_t> &rows, bool playing)
+{
+    val list = val::array();
+    for (const std::size_t row : rows)
+        list.call<void>("push", int(row));
+    m_shell.call<void>("showJoined", list, playing);
+}
+
+void PageClass::showNamesHidden(bool hidden)
+{
+    m_shell.call<void>("showNamesHidden", hidden);
 }

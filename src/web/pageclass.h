@@ -3,7 +3,10 @@
 // The teacher's overview of a class's melodies on the page: what it does is form::ClassForm's,
 // shown by the page's shell (site/class.js) as a dialog whose rows are filled as they scroll
 // into view; the files the device's pickers gave and the ZIPs among them are read through the
-// program's own reader (form/classreader.h), the ZIPs' entries unpacked in the page.
+// program's own reader (form/classreader.h), the ZIPs' entries unpacked in the page. Its
+// presentation (発表) is pagepresentation.h's.
+
+#include "pagepresentation.h"
 
 #include "form/classform.h"
 
@@ -28,8 +31,11 @@ private:
     void showClass(const form::ClassWork &work) override;
     void showPlaying(std::optional<std::size_t> row) override;
     void showUndoable(bool undoable) override;
+    void showJoined(const std::vector<std::size_t> &rows, bool playing) override;
+    void showNamesHidden(bool hidden) override;
 
     form::ClassForm m_class;
+    PagePresentation m_presentation { m_class };
     Score m_score;
     emscripten::val m_shell;
 };

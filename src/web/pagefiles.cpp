@@ -100,8 +100,8 @@ void PageFiles::write(design::MenuAction item, const form::Melody &melody)
         // Played from the soundfont of the file's instrument.
         m_files.call<void>("renderSound",
             bytesOf(melody::WriteMidiFile(melody.choices, {}, melody.sounding)),
-            melody.sounding.slow ? melody::slowSoundFileSeconds : melody::soundFileSeconds,
-            name + ".wav", double(melody.sounding.program));
+            melody::soundFileSeconds(1, melody.sounding.slow), name + ".wav",
+            double(melody.sounding.program));
         return;
     case design::MenuAction::ExportPicture:
         m_files.call<void>("downloadCanvas",
@@ -186,6 +186,16 @@ void PageFiles::printPages(const std::vector<form::PrintedPage> &pages, const st
 void PageFiles::writePages(const std::vector<form::PrintedPage> &pages, const std::string &proposed)
 {
     printPages(pages, proposed);
+}
+
+void PageFiles::writePiece(const form::JoinedPiece &piece, form::PieceFile file)
+{
+    const std::string name = form::fileNameOf(piece.title);
+    if (file == form::PieceFile::Sound)
+        m_files.call<void>("renderSound", bytesOf(piece.midi), piece.seconds, name + ".wav");
+    else
+        m_files.call<void>(
+            "download", bytesOf(piece.midi), name + ".mid", std::string("audio/midi"));
 }
 
 melody::Pupil PageFiles::pupil()

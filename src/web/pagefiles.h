@@ -57,6 +57,8 @@ public:
     void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override;
     void writePages(
         const std::vector<form::PrintedPage> &pages, const std::string &proposed) override;
+    // Downloaded as a MIDI file, or as a sound file the page renders.
+    void writePiece(const form::JoinedPiece &piece, form::PieceFile file) override;
     // A check item's mark.
     void showChecked(const std::string &id, bool checked);
 

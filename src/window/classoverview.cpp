@@ -4,9 +4,12 @@
 #include "desktop/designfonts.h"
 #include "desktop/designlook.h"
 #include "desktop/scorepainter.h"
+#include "presentationwindow.h"
 
 #include "design/texts.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -101,6 +104,7 @@ ClassOverview::ClassOverview(QWidget *parent, form::FileService &files)
     // Two rows of controls, so that the dialog fits a small screen.
     auto *adding = new QHBoxLayout;
     auto *tools = new QHBoxLayout;
+    auto *listening = new QHBoxLayout;
     QPushButton *addFiles = button(design::overview::addFiles, this);
     QPushButton *addFolder = button(design::overview::addFolder, this);
     QPushButton *addCodes = button(design::overview::addCodes, this);
@@ -116,6 +120,16 @@ ClassOverview::ClassOverview(QWidget *parent, form::FileService &files)
     QPushButton *print = button(design::overview::print, this);
     QPushButton *pdf = button(design::overview::pdf, this);
     QPushButton *close = button(design::overview::close, this);
+    m_present = button(design::overview::present, this);
+    m_present->setObjectName(QStringLiteral("present"));
+    m_playJoined = button(design::overview::playJoined, this);
+    m_playJoined->setObjectName(QStringLiteral("playJoined"));
+    m_writeJoined = button(design::overview::writeJoined, this);
+    m_writeJoined->setObjectName(QStringLiteral("writeJoined"));
+    m_printJoined = button(design::overview::printJoined, this);
+    m_printJoined->setObjectName(QStringLiteral("printJoined"));
+    m_hideNames = new QCheckBox(toText(design::overview::hideNames), this);
+    m_hideNames->setObjectName(QStringLiteral("hideNames"));
     for (QWidget *w : std::initializer_list<QWidget *> { addFiles, addFolder, addCodes, classList })
         adding->addWidget(w);
     adding->addStretch();
@@ -124,8 +138,14 @@ ClassOverview::ClassOverview(QWidget *parent, form::FileService &files)
     tools->addStretch();
     for (QWidget *w : std::initializer_list<QWidget *> { m_perPage, print, pdf, close })
         tools->addWidget(w);
+    listening->addWidget(m_present);
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             m_playJoined, m_writeJoined, m_printJoined, m_hideNames })
+        listening->addWidget(w);
+    listening->addStretch();
     layout->addLayout(adding);
     layout->addLayout(tools);
+    layout->addLayout(listening);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
@@ -195,6 +215,36 @@ ClassOverview::ClassOverview(QWidget *parent, form::FileService &files)
     connect(print, &QPushButton::clicked, this, [this] { m_class.Print(perPage()); });
     connect(pdf, &QPushButton::clicked, this, [this] { m_class.Write(perPage()); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_present, &QPushButton::clicked, this, [this] { present(); });
+    // The row the keyboard was on last: clicking 発表 takes the keyboard to the button.
+    m_focusWatch
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+              if (const int index = indexOf(now); index >= 0)
+                  m_lastRow = index;
+          });
+    connect(m_playJoined, &QPushButton::clicked, this, [this] { m_class.PlayJoined(); });
+    connect(m_writeJoined, &QPushButton::clicked, this,
+        [this] { m_class.WriteJoined(form::PieceFile::Chosen); });
+    connect(m_printJoined, &QPushButton::clicked, this, [this] { m_class.PrintJoined(); });
+    connect(m_hideNames, &QCheckBox::clicked, this, [this](bool on) { m_class.HideNames(on); });
+    showJoined({}, false);
+}
+
+ClassOverview::~ClassOverview()
+{
+    // Before the rows go: the widgets destroyed after them still move the keyboard.
+    disconnect(m_focusWatch);
+    // Before the class's form it watches goes, which the widget's own children would outlive.
+    delete m_presentation;
+}
+
+void ClassOverview::present()
+{
+    if (m_class.work().melodies().empty())
+        return;
+    if (!m_presentation)
+        m_presentation = new PresentationWindow(m_class, this);
+    m_presentation->open(std::size_t(std::max(0, m_lastRow)), screen());
 }
 
 void ClassOverview::open(bool noteNames, design::Fingering fingering)
@@ -239,12 +289,7 @@ QWidget *ClassOverview::makeRow(const form::ClassMelody &melody, std::size_t ind
     auto *lines = new QVBoxLayout(who);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(0);
-    const QString number = melody.pupil.number.empty()
-        ? QString()
-        : toText(melody.pupil.number) + toText(design::pupil::numberSuffix);
-    QStringList first { toText(melody.pupil.group), number };
-    first.removeAll(QString());
-    lines->addWidget(plainLabel(first.join(QStringLiteral("　")), who, 12));
+    lines->addWidget(plainLabel(toText(form::groupAndNumber(melody.pupil)), who, 12));
     QLabel *name = plainLabel(toText(melody.shownName()), who, 18);
     name->setObjectName(QStringLiteral("name"));
     lines->addWidget(name);
@@ -263,6 +308,12 @@ QWidget *ClassOverview::makeRow(const form::ClassMelody &melody, std::size_t ind
     }
     layout->addWidget(who);
     layout->addWidget(new StaffPreview(melody.choices, row));
+    auto *join = new QCheckBox(toText(design::overview::join), row);
+    join->setObjectName(QStringLiteral("join"));
+    join->setAccessibleName(
+        toText(design::overview::join) + QStringLiteral(" ") + toText(melody.shownName()));
+    connect(join, &QCheckBox::clicked, this, [this, index](bool on) { m_class.Join(index, on); });
+    layout->addWidget(join);
     QPushButton *play = button(design::overview::play, row);
     play->setObjectName(QStringLiteral("play"));
     play->setAccessibleName(
@@ -309,6 +360,7 @@ void ClassOverview::placeRows()
         if (!row) {
             row = makeRow(m_melodies[std::size_t(i)], std::size_t(i));
             markPlaying(i, row);
+            markJoined(i, row);
             row->show();
         }
         row->setGeometry(0, i * rowHeight, m_rowsArea->width(), rowHeight);
@@ -347,6 +399,7 @@ void ClassOverview::showClass(const form::ClassWork &work)
     m_melodies = work.melodies();
     m_empty->setVisible(work.empty());
     m_rowsArea->setFixedHeight(int(m_melodies.size()) * rowHeight);
+    m_present->setEnabled(!m_melodies.empty());
     const auto fill = [](QPlainTextEdit *lines, QLabel *heading, const QStringList &text) {
         lines->setPlainText(text.join(QLatin1Char('\n')));
         const int shown = std::min<int>(int(text.size()), 15);
@@ -390,6 +443,32 @@ void ClassOverview::showPlaying(std::optional<std::size_t> row)
 void ClassOverview::showUndoable(bool undoable)
 {
     m_undo->setEnabled(undoable);
+}
+
+// A row chosen to be joined says where it stands in the piece: 「つなげる　2」.
+void ClassOverview::markJoined(int index, QWidget *row)
+{
+    auto *join = row->findChild<QCheckBox *>(QStringLiteral("join"));
+    const auto at = std::find(m_joined.begin(), m_joined.end(), std::size_t(index));
+    join->setChecked(at != m_joined.end());
+    join->setText(toText(design::overview::join)
+        + (at != m_joined.end() ? QStringLiteral("　%1").arg(at - m_joined.begin() + 1)
+                                : QString()));
+}
+
+void ClassOverview::showJoined(const std::vector<std::size_t> &rows, bool playing)
+{
+    m_joined = rows;
+    for (const auto &[index, made] : m_made)
+        markJoined(index, made);
+    for (QPushButton *b : { m_playJoined, m_writeJoined, m_printJoined })
+        b->setEnabled(!rows.empty());
+    m_playJoined->setText(toText(playing ? design::overview::stop : design::overview::playJoined));
+}
+
+void ClassOverview::showNamesHidden(bool hidden)
+{
+    m_hideNames->setChecked(hidden);
 }
 
 void ClassOverview::addPaths(const QStringList &paths)

@@ -6,8 +6,11 @@
 // (or the Delete key on the row), then who on the class list is missing and the files that
 // could not be read with the reason; files, folders and ZIPs added by the buttons or dropped
 // on it, links and codes pasted, the class list given; the list emptied, and a removal taken
-// back (元に戻す, Ctrl+Z); the class printed or written as a PDF, one or six to a page. What it
-// does is form::ClassForm's; this only draws it and reaches the files.
+// back (元に戻す, Ctrl+Z); the class printed or written as a PDF, one or six to a page. For the
+// class to hear them: 発表 shows them one at a time on the whole screen (presentationwindow.h),
+// and a check box on each row chooses it to be joined, in the order chosen, into one piece that
+// plays, is written (MIDI, sound or PDF) and printed; the names can be hidden. What it does is
+// form::ClassForm's; this only draws it and reaches the files.
 
 #include "form/classform.h"
 
@@ -17,6 +20,8 @@
 #include <optional>
 #include <vector>
 
+class PresentationWindow;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -30,6 +35,7 @@ class ClassOverview : public QDialog, private form::ClassView {
 
 public:
     ClassOverview(QWidget *parent, form::FileService &files);
+    ~ClassOverview() override;
 
     form::ClassForm &classForm() { return m_class; }
     // Shown, fitted to the screen it opens on, the note names and the fingering on its
@@ -49,6 +55,10 @@ public:
     QStringList failedLines() const { return m_failedLines; }
     // The rows that exist now: those in view, and a few around them.
     int rowsMade() const { return int(m_made.size()); }
+    // The presentation, once 発表 has opened it; shown from the row the keyboard was on last,
+    // or the first.
+    PresentationWindow *presentationWindow() const { return m_presentation; }
+    void present();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -61,6 +71,9 @@ private:
     void showClass(const form::ClassWork &work) override;
     void showPlaying(std::optional<std::size_t> row) override;
     void showUndoable(bool undoable) override;
+    void showJoined(const std::vector<std::size_t> &rows, bool playing) override;
+    void showNamesHidden(bool hidden) override;
+    void markJoined(int index, QWidget *row);
     QWidget *makeRow(const form::ClassMelody &melody, std::size_t index);
     // Makes the rows in view (and a few around them), and lets the others go.
     void placeRows();
@@ -81,6 +94,15 @@ private:
     QPlainTextEdit *m_failed = nullptr;
     QComboBox *m_perPage = nullptr;
     QPushButton *m_undo = nullptr;
+    QPushButton *m_present = nullptr;
+    QPushButton *m_playJoined = nullptr;
+    QPushButton *m_writeJoined = nullptr;
+    QPushButton *m_printJoined = nullptr;
+    QCheckBox *m_hideNames = nullptr;
+    std::vector<std::size_t> m_joined;
+    int m_lastRow = -1;
+    QMetaObject::Connection m_focusWatch;
+    PresentationWindow *m_presentation = nullptr;
     QStringList m_missingLines;
     QStringList m_failedLines;
 };

@@ -48,10 +48,7 @@ QString filter(std::string_view name, const QString &pattern)
 
 const QString midiFilter = filter(design::files::midi, QStringLiteral("*.mid *.midi"));
 
-struct ExportKind {
-    exports::Format format;
-    QString filter;
-};
+using ExportKind = MelodyFiles::ExportKind;
 
 QList<ExportKind> exportKinds()
 {
@@ -150,6 +147,7 @@ QString MelodyFiles::ask(
         return ok ? code : QString();
     }
     case Question::SaveClass:
+    case Question::SaveJoined:
         return askWhereToSave(proposed, choices, chosen);
     case Question::ChooseSound: {
         bool ok = false;
@@ -255,14 +253,42 @@ void MelodyFiles::saveTo(const QString &path, const form::Melody &melody)
 
 void MelodyFiles::exportAs(const form::Melody &melody)
 {
-    const QList<ExportKind> kinds = exportKinds();
+    writeAsChosen(Question::Export, melody.title, exportKinds(),
+        { exports::Format::Midi, exports::Format::Sound, exports::Format::Picture,
+            exports::Format::Pdf },
+        [&](const QString &path, exports::Format format) {
+        return exports::write(path, format, { melody });
+    });
+}
+
+void MelodyFiles::writePiece(const form::JoinedPiece &piece, form::PieceFile file)
+{
+    QList<ExportKind> kinds;
+    if (file != form::PieceFile::Sound)
+        kinds << ExportKind { exports::Format::Midi, midiFilter };
+    if (file != form::PieceFile::Midi)
+        kinds << ExportKind { exports::Format::Sound,
+            filter(design::files::sound, QStringLiteral("*.wav")) };
+    if (file == form::PieceFile::Chosen)
+        kinds << ExportKind { exports::Format::Pdf,
+            filter(design::files::pdf, QStringLiteral("*.pdf")) };
+    writeAsChosen(Question::SaveJoined, piece.title, kinds,
+        { exports::Format::Midi, exports::Format::Sound, exports::Format::Pdf },
+        [&](const QString &path, exports::Format format) {
+        return exports::writePiece(path, format, piece);
+    });
+}
+
+void MelodyFiles::writeAsChosen(Question question, const std::string &title,
+    const QList<ExportKind> &kinds, const QList<exports::Format> &writable,
+    const std::function<QString(const QString &, exports::Format)> &write)
+{
     QStringList filters;
     for (const ExportKind &kind : kinds)
         filters << kind.filter;
     QString chosen = filters.front();
-    const QString path = ask(Question::Export,
-        withExtension(
-            toText(form::fileNameOf(melody.title)), exports::extensionOf(kinds.front().format)),
+    const QString path = ask(question,
+        withExtension(toText(form::fileNameOf(title)), exports::extensionOf(kinds.front().format)),
         filters, &chosen);
     if (path.isEmpty())
         return;
@@ -270,12 +296,12 @@ void MelodyFiles::exportAs(const form::Melody &melody)
     for (const ExportKind &kind : kinds)
         if (kind.filter == chosen)
             format = kind.format;
-    // A name typed with another known extension says what the pupil wants.
-    if (const auto byName = exports::formatFor(path);
-        byName && exports::extensionOf(*byName) != exports::extensionOf(format))
+    // A name typed with another extension of what can be written says what the user wants.
+    if (const auto byName = exports::formatFor(path); byName && writable.contains(*byName)
+        && exports::extensionOf(*byName) != exports::extensionOf(format))
         format = *byName;
     const QString target = withExtension(path, exports::extensionOf(format));
-    if (!exports::write(target, format, { melody }).isEmpty())
+    if (!write(target, format).isEmpty())
         m_form.WriteFailed(readableName(QFileInfo(target).fileName()).toStdString());
 }
 

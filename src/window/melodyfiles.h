@@ -48,7 +48,16 @@ public:
     // file); a code typed after the prompt;
     // a kept melody from `choices`. Tests answer in place of a pupil; without an answer of
     // theirs, the dialogs ask.
-    enum class Question { Open, Save, Export, TypeCode, ChooseKept, SaveClass, ChooseSound };
+    enum class Question {
+        Open,
+        Save,
+        Export,
+        TypeCode,
+        ChooseKept,
+        SaveClass,
+        ChooseSound,
+        SaveJoined
+    };
     using Asking = std::function<QString(
         Question, const QString &proposed, const QStringList &choices, QString *chosenFilter)>;
     void setAsking(Asking ask) { m_ask = std::move(ask); }
@@ -58,6 +67,12 @@ public:
     void setAskingPupil(AskingPupil ask) { m_askPupil = std::move(ask); }
     // Where the file dialogs start: the user's documents folder, unless set.
     void setDocumentsFolder(const QString &folder) { m_documents = folder; }
+
+    // A kind of file offered in a dialog: its format and its filter.
+    struct ExportKind {
+        exports::Format format;
+        QString filter;
+    };
 
     void chooseFile() override;
     void write(design::MenuAction item, const form::Melody &melody) override;
@@ -84,6 +99,8 @@ public:
     void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override;
     void writePages(
         const std::vector<form::PrintedPage> &pages, const std::string &proposed) override;
+    // As a MIDI file, a sound file or, where the user chooses, its score as a PDF.
+    void writePiece(const form::JoinedPiece &piece, form::PieceFile file) override;
     // Prints `pages` on `printer`, in its printable area within the PDF's margins.
     static bool printTo(QPrinter &printer, const std::vector<form::PrintedPage> &pages);
 
@@ -91,6 +108,11 @@ private:
     void saveAs(const form::Melody &melody);
     void saveTo(const QString &path, const form::Melody &melody);
     void exportAs(const form::Melody &melody);
+    // Asks where to write and in which of `kinds` (by the filter chosen, or the extension typed
+    // of a format `writable`), and writes; a write that fails is told.
+    void writeAsChosen(Question question, const std::string &title, const QList<ExportKind> &kinds,
+        const QList<exports::Format> &writable,
+        const std::function<QString(const QString &, exports::Format)> &write);
     QString ask(
         Question question, const QString &proposed, const QStringList &choices, QString *chosen);
     QString askWhereToSave(const QString &proposed, const QStringList &filters, QString *chosen);

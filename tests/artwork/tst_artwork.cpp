@@ -124,6 +124,7 @@ QList<std::pair<QString, QSize>> shippedPictures()
 {
     QList<std::pair<QString, QSize>> pictures {
         { QStringLiteral("staff.png"), QSize(1848, 349) },
+        { QStringLiteral("staff@3x.png"), QSize(3 * 1848, 3 * 349) },
         { QStringLiteral("play.png"), QSize(100, 80) },
     };
     for (int row = 0; row < 6; ++row) {

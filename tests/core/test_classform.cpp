@@ -1,7 +1,10 @@
 // The class's overview as a form of its own, seen through a recording view: one melody plays
 // at a time (再生 on another row stops the one playing, its own button stops it), rows taken
-// out and the list emptied and taken back, the class list's missing pupils, the pages printed.
+// out and the list emptied and taken back, the class list's missing pupils, the pages printed;
+// melodies chosen and played joined as one piece on one timeline, stopped, passed over where
+// taken out, and the piece's score and MIDI file, with the names shown or hidden.
 
+#include "classfakes.h"
 #include "fakeclock.h"
 #include "recordedoutputs.h"
 #include "words.h"
@@ -10,6 +13,7 @@
 #include "form/classform.h"
 #include "melody/midifile.h"
 #include "melody/playback.h"
+#include "melody/rhythmtemplate.h"
 #include "sound/module1.h"
 
 #include <gtest/gtest.h>
@@ -19,61 +23,9 @@
 #include <vector>
 
 using namespace form;
+using namespace classfakes;
 
 namespace {
-
-class RecordingClassView final : public ClassView {
-public:
-    void showClass(const ClassWork &work) override
-    {
-        names.clear();
-        for (const ClassMelody &m : work.melodies())
-            names.push_back(m.shownName());
-    }
-    void showPlaying(std::optional<std::size_t> row) override
-    {
-        playing.push_back(row ? int(*row) : -1);
-    }
-    void showUndoable(bool can) override { undoable = can; }
-
-    std::vector<std::string> names;
-    // Each row shown playing, -1 for none.
-    std::vector<int> playing;
-    bool undoable = false;
-};
-
-// Only the printing is asked of the files here.
-class PrintingFiles final : public FileService {
-public:
-    void chooseFile() override { }
-    void write(design::MenuAction, const Melody &) override { }
-    void print(const Melody &) override { }
-    void copyText(const std::string &) override { }
-    void requestPaste() override { }
-    void requestCode() override { }
-    std::string link() override { return {}; }
-    std::vector<KeptMelody> keptMelodies() override { return {}; }
-    void keepMelody(const KeptMelody &) override { }
-    void chooseKept(const std::vector<KeptMelody> &) override { }
-    void keepNow() override { }
-    melody::Pupil pupil() override { return {}; }
-    void keepPupil(const melody::Pupil &) override { }
-    bool sharedComputer() override { return false; }
-    void keepSharedComputer(bool) override { }
-    void askPupil(const melody::Pupil &) override { }
-    std::string keptSound() override { return {}; }
-    void keepSound(std::string_view) override { }
-    void askSound(std::size_t) override { }
-    void printPages(const std::vector<PrintedPage> &pages, const std::string &title) override
-    {
-        calls.push_back("print " + std::to_string(pages.size()) + " pages of " + title);
-    }
-    void writePages(const std::vector<PrintedPage> &pages, const std::string &proposed) override
-    {
-        calls.push_back("write " + std::to_string(pages.size()) + " pages as " + proposed);
-    }
-    std::vector<std::string> calls;
-};
 
 class ClassFormTest : public ::testing::Test {
 protected:
@@ -192,4 +144,166 @@ TEST_F(ClassFormTest, TheClassListAndThePages)
     EXPECT_TRUE(files.calls.empty()) << "nothing to print";
 }
 
+// The keys a playback of `code` sounds, as the pupil's four-bar playback plays it.
+std::vector<int> keysOf(const char *code)
+{
+    const melody::Choices choices = *melody::parseMelodyCode(code);
+    std::vector<int> keys;
+    for (const melody::RhythmEvent &event : melody::RhythmTemplate) {
+        melody::MelodyModel model;
+        model.ColumnChoice = choices;
+        model.PitchTable = melody::scalePitches;
+        if (event.kind != melody::RhythmEvent::Kind::Rest)
+            keys.push_back(60 + melody::pitchOffsetOf(event, model));
+    }
+    return keys;
+}
+
+// What the playback tells as it sounds, and when.
+class WatchingLog final : public ClassForm::Watcher {
+public:
+    explicit WatchingLog(FakeClock &clock)
+        : m_clock(clock)
+    {
+    }
+    void playing(std::size_t row, std::optional<std::size_t> part) override
+    {
+        melodies.push_back({ int(row), part ? int(*part) : -1 });
+    }
+    void sounding(int event) override { events.push_back({ event, m_clock.elapsedMs() }); }
+    void stopped() override { ++stops; }
+    void classChanged() override { }
+
+    std::vector<std::pair<int, int>> melodies;
+    std::vector<std::pair<int, std::uint64_t>> events;
+    int stops = 0;
+
+private:
+    FakeClock &m_clock;
+};
+
 } // namespace
+
+TEST_F(ClassFormTest, TheChosenPlayJoinedOnOneTimeline)
+{
+    // Chosen in the teacher's order, not the list's; a row chosen twice stays where it was.
+    form.Join(2, true);
+    form.Join(0, true);
+    form.Join(2, true);
+    EXPECT_EQ(view.joined, (std::vector<std::size_t> { 2, 0 }));
+    WatchingLog watched(clock);
+    form.setWatcher(&watched);
+
+    // The one piece: row 2's four bars, then row 0's, each word where a playback of eight bars
+    // puts it; the last rest of the first is the only silence between them.
+    const platform::DWORD startTick = clock.tick();
+    outputs->words.clear();
+    form.PlayJoined();
+    Words expected = expectedPlayback(keysOf("30000000000000"), 22);
+    for (const ExpectedWord &word : expectedPlayback(keysOf("10000000000000"), 22, 6400))
+        expected.push_back(word);
+    EXPECT_EQ(describe(asExpected(outputs->words, startTick)), describe(expected));
+    EXPECT_EQ(view.playing, (std::vector<int> { 2, 0, -1 }));
+    EXPECT_EQ(view.joinedPlaying.back(), false);
+    EXPECT_TRUE(std::find(view.joinedPlaying.begin(), view.joinedPlaying.end(), true)
+        != view.joinedPlaying.end());
+    // What shows the piece follows it: each melody with its part, each event as it sounds.
+    EXPECT_EQ(watched.melodies, (std::vector<std::pair<int, int>> { { 2, 0 }, { 0, 1 } }));
+    ASSERT_EQ(watched.events.size(), 44u);
+    const std::uint64_t start = watched.events.front().second;
+    for (std::size_t i = 0; i < watched.events.size(); ++i) {
+        EXPECT_EQ(watched.events[i].first, int(i % 22));
+        EXPECT_EQ(
+            watched.events[i].second - start,
+            expected[0].atMs +
+                [&] {
+            std::int64_t at = 6400 * std::int64_t(i / 22);
+            for (std::size_t e = 0; e < i % 22; ++e)
+                at += melody::RhythmTemplate[e].milliseconds;
+            return at;
+            }())
+            << "event " << i;
+    }
+    EXPECT_EQ(watched.stops, 1);
+
+    // Its button during the piece stops it at the next note; a row taken out meanwhile is
+    // passed over; a single row's 再生 stops the piece and plays that row.
+    form.Join(1, true);
+    view.playing.clear();
+    pump.at(clock.elapsedMs() + 300, [&] { form.Remove(0); });
+    pump.at(clock.elapsedMs() + 6400 + 500, [&] { form.PlayJoined(); });
+    auto began = clock.elapsedMs();
+    form.PlayJoined();
+    EXPECT_LE(clock.elapsedMs() - began, 6400u + 500u + 400u);
+    // Row 2 shown playing, moved up to 1 by the removal; row 0 passed over; row 1, now 0.
+    EXPECT_EQ(view.playing, (std::vector<int> { 2, 1, 0, -1 }));
+    view.playing.clear();
+    pump.at(clock.elapsedMs() + 300, [&] { form.Play(0); });
+    began = clock.elapsedMs();
+    form.PlayJoined();
+    EXPECT_GE(clock.elapsedMs() - began, 300u + 6400u);
+    EXPECT_LE(clock.elapsedMs() - began, 300u + 400u + 6400u);
+    EXPECT_EQ(view.playing, (std::vector<int> { 1, 0, -1 }));
+    form.setWatcher(nullptr);
+
+    // Nothing chosen plays nothing; at most maxJoined are chosen.
+    form.Join(1, false);
+    form.Join(0, false);
+    view.playing.clear();
+    form.PlayJoined();
+    EXPECT_TRUE(view.playing.empty());
+    for (int i = 0; i < int(ClassForm::maxJoined) + 5; ++i)
+        form.AddCodes("4444444444444" + std::to_string(i % 7));
+    for (std::size_t row = 0; row < form.work().melodies().size(); ++row)
+        form.Join(row, true);
+    EXPECT_EQ(view.joined.size(), ClassForm::maxJoined);
+}
+
+TEST(ClassFormPiece, TheJoinedScoreAndFileNameThePupilsOrHideThem)
+{
+    RecordedOutputs outputs;
+    RecordingClassView view;
+    PrintingFiles files;
+    ClassForm form { view, files };
+    form.setClock([] { return std::int64_t(1700000000); });
+    PupilsFiles pupils;
+    form.Add(pupils, pupils.items());
+    for (std::size_t row : { 2, 0, 1, 2 })
+        form.Join(row, true);
+
+    // Shown: each system named by 組, 番号 and name, in the piece's order, three a page.
+    form.PrintJoined();
+    form.WriteJoined(PieceFile::Sound);
+    EXPECT_EQ(files.calls,
+        (std::vector<std::string> {
+            "print 1 pages of つなげた旋律", "write the piece つなげた旋律 as sound" }));
+    const JoinedPiece shown = form.joinedPiece();
+    EXPECT_DOUBLE_EQ(shown.seconds, 2 * 6.4 + 6.0 + 1);
+    ASSERT_EQ(shown.pages.size(), 1u);
+    std::vector<std::string> named;
+    for (const PrintedText &text : shown.pages[0].texts)
+        if (text.text.find("3年1組") != std::string::npos)
+            named.push_back(text.text);
+    EXPECT_EQ(named,
+        (std::vector<std::string> {
+            "3年1組　3番　うえだ", "3年1組　1番　あおき", "3年1組　2番　いとう" }));
+    EXPECT_EQ(shown.pages[0].scores.size(), 3u);
+    const std::string midi(shown.midi.begin(), shown.midi.end());
+    EXPECT_NE(midi.find("3年1組　1番　あおき"), std::string::npos) << "a marker names it";
+    EXPECT_EQ(std::get<melody::MidiFileError>(melody::ReadMidiFile(shown.midi)),
+        melody::MidiFileError::NoMelody)
+        << "no one melody of the piece opens from it";
+
+    // Hidden: not a name, 組 or 番号 anywhere in the pages or the file; the systems numbered.
+    form.HideNames(true);
+    EXPECT_TRUE(view.namesHidden);
+    const JoinedPiece hidden = form.joinedPiece();
+    std::string everything(hidden.midi.begin(), hidden.midi.end());
+    for (const PrintedPage &page : hidden.pages)
+        for (const PrintedText &text : page.texts)
+            everything += text.text + "\n";
+    for (const char *secret : { "あおき", "いとう", "うえだ", "3年1組", "番" })
+        EXPECT_EQ(everything.find(secret), std::string::npos) << secret << " in " << everything;
+    EXPECT_NE(everything.find("旋律　1"), std::string::npos);
+    EXPECT_NE(everything.find("旋律　3"), std::string::npos);
+}

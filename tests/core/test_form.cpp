@@ -168,6 +168,10 @@ public:
     {
         calls.push_back("write " + std::to_string(pages.size()) + " pages as " + proposed);
     }
+    void writePiece(const form::JoinedPiece &piece, form::PieceFile) override
+    {
+        calls.push_back("write the piece " + piece.title);
+    }
 
     std::vector<std::string> calls;
     Pupil kept_pupil;

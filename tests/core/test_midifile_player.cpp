@@ -56,7 +56,8 @@ int hear(void *data, fluid_midi_event_t *event)
 
 void quiet(int, const char *, void *) { }
 
-Heard heardFromFluidSynth(const std::vector<std::uint8_t> &file)
+// `bars` long, as a file of that many bars of 4/4 must be.
+Heard heardFromFluidSynth(const std::vector<std::uint8_t> &file, int bars = 4)
 {
     for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
         fluid_set_log_function(level, &quiet, nullptr);
@@ -79,21 +80,21 @@ Heard heardFromFluidSynth(const std::vector<std::uint8_t> &file)
     // Rendering drives the player's clock.
     constexpr int block = 64;
     std::vector<float> left(block), right(block);
-    while (heard.framesRendered < 30 * std::int64_t(sampleRate)
+    while (heard.framesRendered < (3 * bars + 2) * std::int64_t(sampleRate)
         && fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING) {
         fluid_synth_write_float(synth.get(), block, left.data(), 0, 1, right.data(), 0, 1);
         heard.framesRendered += block;
     }
     EXPECT_NE(fluid_player_get_status(player.get()), FLUID_PLAYER_PLAYING) << "never ended";
-    EXPECT_EQ(fluid_player_get_total_ticks(player.get()), 16 * 480) << "four bars of 4/4";
+    EXPECT_EQ(fluid_player_get_total_ticks(player.get()), bars * 4 * 480) << bars << " bars of 4/4";
     EXPECT_EQ(fluid_player_get_bpm(player.get()), 150);
     heard.synth = nullptr;
     return heard;
 }
 
-Words playedByFluidSynth(const std::vector<std::uint8_t> &file)
+Words playedByFluidSynth(const std::vector<std::uint8_t> &file, int bars = 4)
 {
-    return heardFromFluidSynth(file).words;
+    return heardFromFluidSynth(file, bars).words;
 }
 
 // A rest is silence in the file, not a word: the playback's silencing words of nothing
@@ -143,6 +144,29 @@ TEST(MidiFilePlayer, PlaysTheMelodyInItsInstrument)
         EXPECT_EQ(heard.firstNoteProgram, program);
         EXPECT_EQ(heard.words, piano) << "the notes as in the piano's file";
     }
+}
+
+TEST(MidiFilePlayer, AJoinedPieceSoundsAsTheJoinedPlayback)
+{
+    // Three melodies, one of them twice: each one's four bars after the other's, a marker naming
+    // each, and a player hears the playback of twelve bars, the words 6400 ms apart a melody.
+    const Choices chosen { 1, 6, 2, 5, 3, 4, 1, 6, 2, 5, 3, 4, 1, 6 };
+    const std::vector<int> chosenKeys { 69, 74, 62, 69, 69, 72, 64, 69, 69, 67, 74, 62, 72, 64, 69,
+        67, 74, 62, 69 };
+    const std::vector<int> emptyKeys { 69, 60, 60, 69, 69, 60, 60, 69, 60, 60, 60, 60, 60, 60, 60,
+        60, 60, 60, 69 };
+    const std::vector<JoinedPart> parts { { chosen, "3年1組　7番　山田たろう" }, { {}, "旋律　2" },
+        { chosen, "旋律　3" } };
+    Words expected;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        for (const ExpectedWord &w : notesOnly(
+                 expectedPlayback(i == 1 ? emptyKeys : chosenKeys, 22, 6400 * std::int64_t(i))))
+            expected.push_back(w);
+    const std::vector<std::uint8_t> file = WriteJoinedMidiFile(parts, "つなげた旋律");
+    EXPECT_EQ(describe(playedByFluidSynth(file, 12)), describe(expected));
+    const std::string bytes(file.begin(), file.end());
+    for (const JoinedPart &part : parts)
+        EXPECT_NE(bytes.find(part.name), std::string::npos) << part.name;
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #pragma once
 
-// Files for the Qt tests: written and read whole, and a PDF's pages counted.
+// Files for the Qt tests: written and read whole, and a PDF's pages counted and read.
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -35,4 +37,15 @@ inline int pdfPages(const QByteArray &pdf)
         if (pdf.mid(at + 11, 1) != "s")
             ++pages;
     return pages;
+}
+
+// A PDF's text, a page each, as poppler reads it; empty without pdftotext.
+inline QStringList pdfText(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput())
+        .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
 }

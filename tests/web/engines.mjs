@@ -138,7 +138,8 @@ function navigatedAway(error) {
 
 const keys = {
     Space: '\uE00D', Enter: '\uE007', Tab: '\uE004', Escape: '\uE00C', Home: '\uE011', End: '\uE010',
-    ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
+    ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015', PageUp: '\uE00E',
+    PageDown: '\uE00F',
 };
 
 // Playwright's page API over a driver's few calls: `run(source, arg)` runs a function's source in
@@ -396,6 +397,10 @@ class FirefoxPage extends ScriptedPage {
         return this.page.setViewport({ width, height });
     }
 
+    screenshot({ path }) {
+        return this.page.screenshot({ path });
+    }
+
     close() {
         return this.page.close();
     }
@@ -527,6 +532,11 @@ class WebKitPage extends ScriptedPage {
         const [dw, dh] = await driver.executeScript('return [outerWidth - innerWidth, outerHeight - innerHeight]');
         await driver.manage().window().setRect({ width: width + dw, height: height + dh });
         await this.waitForFunction(([w, h]) => innerWidth === w && innerHeight === h, [width, height], { timeout: 5000 });
+    }
+
+    async screenshot({ path }) {
+        const driver = await this.activate();
+        await writeFile(path, Buffer.from(await driver.takeScreenshot(), 'base64'));
     }
 
     async close() {

@@ -37,7 +37,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -56,17 +55,6 @@ const melody::Choices chosen { 1, 6, 2, 5, 3, 4, 1, 6, 2, 5, 3, 4, 1, 6 };
 QByteArray midiFile(const char *code, const melody::Pupil &pupil = {})
 {
     return bytesOf(melody::WriteMidiFile(*melody::parseMelodyCode(code), pupil));
-}
-
-// A PDF's text, a page each, as poppler reads it; empty without pdftotext.
-QStringList pdfText(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput())
-        .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
 }
 
 } // namespace

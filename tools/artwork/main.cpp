@@ -75,6 +75,7 @@ int main(int argc, char *argv[])
     }
 
     bool written = write(engraving::drawStaff(), directory, QStringLiteral("staff.png"))
+        && write(engraving::drawStaff(3), directory, QStringLiteral("staff@3x.png"))
         && write(artwork::drawPlayPicture(), directory, QStringLiteral("play.png"));
     for (int row = 0; row < 6 && written; ++row) {
         const QImage normal = artwork::drawNoteName(row, Qt::white);

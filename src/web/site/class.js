@@ -7,6 +7,7 @@
 // view, and only then is it filled and its staff asked of the program, a few at a time.
 
 import { inflateSync } from './zip/fflate.js';
+import { Presentation } from './presentation.js';
 
 // CRC-32 as a ZIP's entries carry it: fflate unpacks the data, but neither says an entry's
 // checksum nor checks it.
@@ -139,13 +140,17 @@ async function filesOf(entries, depth = 0) {
 }
 
 export class ClassDialog {
-    constructor(input) {
+    // `clock`: the program's millisecond counter, for the presentation's mark.
+    constructor(input, clock) {
         this.input = input;
+        this.clock = clock;
         this.dialog = null;
         this.rows = [];
         this.zips = new Map();
         this.nextZip = 1;
         this.scoreAsked = new Set();
+        this.joined = [];
+        this.lastRow = 0;
     }
 
     // The texts of the dialog, the size above which a file is no melody and a ZIP no class's.
@@ -240,6 +245,18 @@ export class ClassDialog {
         };
         this.undo = button(t.undo, () => this.input.push({ type: 'classUndo' }), 'classUndo');
         this.undo.disabled = true;
+        // For the class to hear them: the presentation, and the rows chosen joined into one piece.
+        const listening = Object.assign(document.createElement('div'), { className: 'tools listening' });
+        this.present = button(t.present, () => this.presentation.start(this.lastRow), 'classPresent');
+        this.playJoined = button(t.playJoined, () => this.input.push({ type: 'classPlayJoined' }), 'classPlayJoined');
+        this.joinedMidi = button(t.joinedMidi, () => this.input.push({ type: 'classWriteJoined', file: 'midi' }), 'classJoinedMidi');
+        this.joinedSound = button(t.joinedSound, () => this.input.push({ type: 'classWriteJoined', file: 'sound' }), 'classJoinedSound');
+        this.printJoined = button(t.printJoined, () => this.input.push({ type: 'classPrintJoined' }), 'classPrintJoined');
+        this.hideNames = Object.assign(document.createElement('input'), { type: 'checkbox', id: 'classHideNames' });
+        this.hideNames.addEventListener('change', () => this.input.push({ type: 'classHideNames', on: this.hideNames.checked }));
+        const hide = Object.assign(document.createElement('label'), { className: 'check' });
+        hide.append(this.hideNames, t.hideNames);
+        listening.append(this.present, this.playJoined, this.joinedMidi, this.joinedSound, this.printJoined, hide);
         const tools = Object.assign(document.createElement('div'), { className: 'tools' });
         tools.append(button(t.addFiles, () => files.click()), button(t.addFolder, () => folder.click()),
             button(t.addCodes, pasted('classCodes', t.codesPrompt), 'classAddCodes'),
@@ -249,7 +266,7 @@ export class ClassDialog {
             button(t.close, () => dialog.close(), 'classClose'), files, folder);
         const list = Object.assign(document.createElement('div'), { id: 'classList' });
         const head = Object.assign(document.createElement('div'), { className: 'head' });
-        head.append(Object.assign(document.createElement('h1'), { textContent: t.classTitle }), tools, paste);
+        head.append(Object.assign(document.createElement('h1'), { textContent: t.classTitle }), tools, listening, paste);
         dialog.append(head, list);
         dialog.addEventListener('dragover', (event) => event.preventDefault());
         dialog.addEventListener('drop', async (event) => {
@@ -273,6 +290,15 @@ export class ClassDialog {
             }
         });
         dialog.addEventListener('close', () => this.input.push({ type: 'classStop' }));
+        // Escape in the presentation is the presentation's, not the dialog's.
+        dialog.addEventListener('cancel', (event) => {
+            if (this.presentation.open) event.preventDefault();
+        });
+        // The row the keyboard was on last: 発表 shows it first.
+        list.addEventListener('focusin', (event) => {
+            const row = event.target.closest('.classMelody');
+            if (row) this.lastRow = Number(row.dataset.index);
+        });
         // Rows filled as they come into view.
         this.observer = new IntersectionObserver((seen) => {
             const wanted = [];
@@ -291,6 +317,8 @@ export class ClassDialog {
         document.body.append(dialog);
         this.dialog = dialog;
         this.list = list;
+        this.presentation = new Presentation(dialog, this.input, t, this.clock);
+        this.showJoined(this.joined, false);
     }
 
     // The class as the program has it: rows [{ name, group, number, code, source, same }] in the
@@ -317,6 +345,7 @@ export class ClassDialog {
         if (missing) section(t.missingHeading, missing.length ? missing : [t.allHandedIn], missing.length ? 'missing' : 'allHandedIn');
         if (failed.length) section(t.failedHeading, failed.map((f) => `${f.name}　${f.reason}`), 'failed');
         this.list.replaceChildren(...parts);
+        this.present.disabled = !rows.length;
         if (this.focusAfter !== undefined) {
             const row = this.rows[Math.min(this.focusAfter, this.rows.length - 1)];
             this.focusAfter = undefined;
@@ -344,10 +373,40 @@ export class ClassDialog {
         const remove = Object.assign(document.createElement('button'), { type: 'button', className: 'remove', textContent: t.remove });
         remove.setAttribute('aria-label', `${t.remove} ${m.name}`);
         remove.addEventListener('click', () => this.input.push({ type: 'classRemove', index }));
+        const join = Object.assign(document.createElement('input'), { type: 'checkbox', className: 'join' });
+        join.setAttribute('aria-label', `${t.join} ${m.name}`);
+        join.addEventListener('change', () => this.input.push({ type: 'classJoin', index, on: join.checked }));
+        const joining = Object.assign(document.createElement('label'), { className: 'check' });
+        joining.append(join, Object.assign(document.createElement('span'), { textContent: t.join }));
         const buttons = Object.assign(document.createElement('div'), { className: 'buttons' });
-        buttons.append(play, remove);
+        buttons.append(play, remove, joining);
         row.append(who, score, buttons);
         if (this.playing === index) this.markPlaying(index, true);
+        this.markJoined(index);
+    }
+
+    // A row chosen to be joined says where it stands in the piece: 「つなげる　2」.
+    markJoined(index) {
+        const row = this.rows[index];
+        const join = row && row.querySelector('input.join');
+        if (!join) return;
+        const at = this.joined.indexOf(index);
+        join.checked = at >= 0;
+        join.nextElementSibling.textContent = at >= 0 ? `${this.texts.join}　${at + 1}` : this.texts.join;
+    }
+
+    // The rows chosen to be joined, in the order they play, and whether they play now.
+    showJoined(rows, playing) {
+        const before = this.joined;
+        this.joined = rows;
+        if (!this.dialog) return;
+        for (const index of new Set([...before, ...rows])) this.markJoined(index);
+        for (const b of [this.playJoined, this.joinedMidi, this.joinedSound, this.printJoined]) b.disabled = !rows.length;
+        this.playJoined.textContent = playing ? this.texts.stop : this.texts.playJoined;
+    }
+
+    showNamesHidden(hidden) {
+        if (this.hideNames) this.hideNames.checked = hidden;
     }
 
     // A row's staff, drawn by the program.

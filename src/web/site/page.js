@@ -310,7 +310,7 @@ async function start() {
         navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy:', error));
     const audio = new PageAudio(clock);
     files = new PageFiles(input, audio);
-    const classes = new ClassDialog(input);
+    const classes = new ClassDialog(input, clock);
     // The installed app opened with a melody file (a Chromebook's Files app, a desktop's file
     // manager): the browser hands it over here, and the first of those given opens.
     if ('launchQueue' in window) {
