@@ -200,7 +200,7 @@ QString writePiece(const QString &path, Format format, const form::JoinedPiece &
     if (format == Format::Pdf)
         return writePdf(path, piece.pages, toText(piece.title));
     const bool written = writeAtomically(path, [&](QIODevice &file) {
-        return format == Format::Sound ? renderSound(file, piece.midi, piece.seconds)
+        return format == Format::Sound ? renderSound(file, piece.sound, piece.seconds)
                                        : writeBytes(file, piece.midi);
     });
     return written ? QString() : failed();

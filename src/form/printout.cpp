@@ -191,13 +191,17 @@ std::vector<PrintedPage> classPages(const ClassWork &work, int perPage, std::str
 }
 
 std::vector<PrintedPage> joinedPages(const std::vector<melody::Choices> &melodies,
-    const std::vector<std::string> &names, std::string_view date, bool noteNames)
+    const std::vector<std::string> &names, std::string_view date, bool noteNames,
+    design::Fingering fingering)
 {
-    // Three systems a page: each staff a little narrower than the page, its name above it.
+    // Three systems a page: each staff a little narrower than the page, its name above it; with
+    // the band of the fingering under it, as wide as the row's height leaves room for.
     constexpr int perPage = 3;
-    constexpr double headerHeight = 10, nameHeight = 7, staffWidth = 240;
-    const double staffHeight = staffWidth * aspectOf(noteNames, design::Fingering::None);
+    constexpr double headerHeight = 10, nameHeight = 7;
     const double rowHeight = (printedHeight - footerHeight - headerHeight) / perPage;
+    const double aspect = aspectOf(noteNames, fingering);
+    const double staffHeight = std::min(240 * aspect, rowHeight - nameHeight - 1);
+    const double staffWidth = staffHeight / aspect;
     std::vector<PrintedPage> pages;
     for (std::size_t from = 0; from < melodies.size(); from += perPage) {
         PrintedPage page;
@@ -209,8 +213,8 @@ std::vector<PrintedPage> joinedPages(const std::vector<melody::Choices> &melodie
             const double top = headerHeight + double(i - from) * rowHeight;
             const double left = (printedWidth - staffWidth) / 2;
             page.texts.push_back({ { left, top, staffWidth, nameHeight }, names.at(i), 4.5 });
-            page.scores.push_back(
-                { { left, top + nameHeight, staffWidth, staffHeight }, melodies[i], noteNames });
+            page.scores.push_back({ { left, top + nameHeight, staffWidth, staffHeight },
+                melodies[i], noteNames, fingering });
         }
         pages.push_back(std::move(page));
     }

@@ -75,16 +75,22 @@ std::vector<PrintedPage> classPages(const ClassWork &work, int perPage, std::str
 inline constexpr int maxPerPage = 8;
 
 // Melodies joined into one piece, as one score: the piece's title and the date across the top,
-// then each melody's four bars a system across the page, named above it (`names`, in order).
+// then each melody's four bars a system across the page, named above it (`names`, in order),
+// with the note names and how to play the notes under them where asked.
 std::vector<PrintedPage> joinedPages(const std::vector<melody::Choices> &melodies,
-    const std::vector<std::string> &names, std::string_view date, bool noteNames);
+    const std::vector<std::string> &names, std::string_view date, bool noteNames,
+    design::Fingering fingering = design::Fingering::None);
 
-// The joined piece as the front ends write and print it: its title, which its files take,
-// its MIDI file, how long its sound file lasts, and its score.
+// The joined piece as the front ends write and print it: its title, which its files take; its
+// MIDI file, in the instrument the playbacks sound; the MIDI its sound file is rendered from,
+// slowed as well where the playbacks are, how long that sound lasts and the instrument whose
+// samples it needs; and its score.
 struct JoinedPiece {
     std::string title;
     std::vector<std::uint8_t> midi;
+    std::vector<std::uint8_t> sound;
     double seconds = 0;
+    std::uint8_t program = 0;
     std::vector<PrintedPage> pages;
 };
 

@@ -192,7 +192,8 @@ void PageFiles::writePiece(const form::JoinedPiece &piece, form::PieceFile file)
 {
     const std::string name = form::fileNameOf(piece.title);
     if (file == form::PieceFile::Sound)
-        m_files.call<void>("renderSound", bytesOf(piece.midi), piece.seconds, name + ".wav");
+        m_files.call<void>("renderSound", bytesOf(piece.sound), piece.seconds, name + ".wav",
+            double(piece.program));
     else
         m_files.call<void>(
             "download", bytesOf(piece.midi), name + ".mid", std::string("audio/midi"));

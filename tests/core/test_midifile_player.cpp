@@ -1,5 +1,5 @@
 // A saved melody played by FluidSynth's own MIDI player: the notes it hears, and when, are the
-// four-bar playback's.
+// four-bar playback's, in the file's instrument; a joined piece's, those of each melody's.
 
 #include "words.h"
 
@@ -167,6 +167,13 @@ TEST(MidiFilePlayer, AJoinedPieceSoundsAsTheJoinedPlayback)
     const std::string bytes(file.begin(), file.end());
     for (const JoinedPart &part : parts)
         EXPECT_NE(bytes.find(part.name), std::string::npos) << part.name;
+
+    // In another instrument, the whole piece in it, the notes as before.
+    if (!std::ifstream("/usr/share/sounds/sf2/default-GM.sf2"))
+        GTEST_SKIP() << "no General MIDI soundfont";
+    const Heard koto = heardFromFluidSynth(WriteJoinedMidiFile(parts, "つなげた旋律", { 107 }), 12);
+    EXPECT_EQ(koto.firstNoteProgram, 107);
+    EXPECT_EQ(describe(koto.words), describe(expected));
 }
 
 } // namespace
