@@ -14,9 +14,10 @@ constexpr double labelX = 24;
 
 constexpr double recorderHeight = 2 * holeRadius + 6 + 7 * holePitch + 6 + 8;
 constexpr double keyboardHeight = keyboardRowPitch + whiteKeyHeight + 8;
+constexpr double kotoStringsHeight = kotoStringSize + 12;
 constexpr double kotoHeight = kotoStringSize + 14 + kotoTuningSize + 12;
 
-double bandHeight(Fingering fingering)
+double bandHeight(Fingering fingering, Band band)
 {
     switch (fingering) {
     case Fingering::Recorder:
@@ -24,7 +25,7 @@ double bandHeight(Fingering fingering)
     case Fingering::Keyboard:
         return keyboardHeight;
     case Fingering::Koto:
-        return kotoHeight;
+        return band == Band::Whole ? kotoHeight : kotoStringsHeight;
     case Fingering::None:
         break;
     }
@@ -191,11 +192,16 @@ double fingeringTop(bool noteNames)
     return noteNames ? topWithNames : topWithoutNames;
 }
 
-double scorePictureHeight(bool noteNames, Fingering fingering)
+double fingeringBottom(bool noteNames, Fingering fingering, Band band)
+{
+    return fingeringTop(noteNames) + bandHeight(fingering, band);
+}
+
+double scorePictureHeight(bool noteNames, Fingering fingering, Band band)
 {
     if (fingering == Fingering::None)
         return staffHeight;
-    return std::max<double>(staffHeight, fingeringTop(noteNames) + bandHeight(fingering));
+    return std::max<double>(staffHeight, fingeringBottom(noteNames, fingering, band));
 }
 
 void drawFingering(
@@ -211,22 +217,25 @@ void drawFingering(
 }
 
 std::vector<ScoreText> fingeringTexts(
-    const melody::Choices &choices, Fingering fingering, bool noteNames)
+    const melody::Choices &choices, Fingering fingering, bool noteNames, Band band)
 {
     std::vector<ScoreText> texts;
     if (fingering == Fingering::None)
         return texts;
     const double top = fingeringTop(noteNames);
-    texts.push_back({ { labelX, top + fingeringLabelSize / 2 + 2 }, labelOf(fingering), false,
-        fingeringLabelSize, true });
+    const bool whole = band == Band::Whole;
+    if (whole)
+        texts.push_back({ { labelX, top + fingeringLabelSize / 2 + 2 }, labelOf(fingering), false,
+            fingeringLabelSize, true });
     if (fingering != Fingering::Koto)
         return texts;
     for (const FingeredNote &note : fingeredNotes(choices, fingering))
         if (const int s = kotoString(note.key); s >= 0)
             texts.push_back({ { note.x, top + kotoStringSize / 2 + 2 }, kotoStrings[std::size_t(s)],
                 false, kotoStringSize });
-    texts.push_back({ { labelX, top + kotoStringSize + 14 + kotoTuningSize / 2 }, kotoTuningText(),
-        false, kotoTuningSize, true });
+    if (whole)
+        texts.push_back({ { labelX, top + kotoStringSize + 14 + kotoTuningSize / 2 },
+            kotoTuningText(), false, kotoTuningSize, true });
     return texts;
 }
 

@@ -59,19 +59,26 @@ struct FingeredNote {
 };
 std::vector<FingeredNote> fingeredNotes(const melody::Choices &choices, Fingering fingering);
 
-// The band's top: below the lowest head, or below the note names.
+// What of the band is shown: all of it, under a picture of the whole staff (the exports, the
+// printouts); or only what stands under the notes, in systems that cut the staff into pieces at
+// its bars (the presentation's), where the texts across the staff's left, the instrument's name
+// and the koto's tuning, would be cut with it.
+enum class Band { Whole, UnderNotes };
+
+// The band's top: below the lowest head, or below the note names; and its bottom.
 double fingeringTop(bool noteNames);
+double fingeringBottom(bool noteNames, Fingering fingering, Band band = Band::Whole);
 // The staff picture's height with the band under it, as the exports and the printout draw the
 // score: the staff picture's own where nothing is shown below it.
-double scorePictureHeight(bool noteNames, Fingering fingering);
+double scorePictureHeight(bool noteNames, Fingering fingering, Band band = Band::Whole);
 
 // The band's diagrams, drawn over what `painter` shows (after RedrawScore).
 void drawFingering(
     const melody::Choices &choices, Fingering fingering, bool noteNames, Painter &painter);
 // The band's texts: the instrument's name at its left, the koto's strings under the notes and
-// its tuning below them.
+// its tuning below them; only the strings where the band is shown under the notes alone.
 std::vector<ScoreText> fingeringTexts(
-    const melody::Choices &choices, Fingering fingering, bool noteNames);
+    const melody::Choices &choices, Fingering fingering, bool noteNames, Band band = Band::Whole);
 
 // The shapes' measures.
 inline constexpr double holeRadius = 8;

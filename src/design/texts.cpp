@@ -107,6 +107,7 @@ constexpr std::string_view frontEndTexts[] = {
     presentation::previous,
     presentation::next,
     presentation::noteNames,
+    presentation::fingering,
     presentation::joinedPositionFormat,
     // What pupils type into the name's fields: the digits, full-width too, and the letters.
     "0123456789０１２３４５６７８９年組-ー・ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",

@@ -180,6 +180,7 @@ namespace presentation {
 inline constexpr std::string_view previous = "前へ";
 inline constexpr std::string_view next = "次へ";
 inline constexpr std::string_view noteNames = "音名";
+inline constexpr std::string_view fingering = "運指";
 inline constexpr std::string_view joinedPositionFormat = "つなげて再生　%d / %d";
 } // namespace presentation
 
