@@ -164,7 +164,7 @@ QImage scoreImage(const melody::Choices &choices, int scale, bool noteNames, con
 }
 
 QImage systemImage(const design::StaffSystem &system, const melody::Choices &choices,
-    bool noteNames, double devicePixelRatio)
+    bool noteNames, double devicePixelRatio, design::Fingering fingering)
 {
     const QSizeF inside(system.place.width - 2 * design::staffBorder,
         system.place.height - 2 * design::staffBorder);
@@ -190,6 +190,12 @@ QImage systemImage(const design::StaffSystem &system, const melody::Choices &cho
         design::RedrawScore(choices, score);
         if (noteNames)
             paintNoteNames(painter, choices);
+        // Under the system's bars only: a keyboard's diagram under the first ラ reaches back
+        // into the clef's piece before the bars of a later system.
+        painter.setClipRect(
+            QRectF(system.barsFrom, 0, system.barsTo - system.barsFrom, design::staffHeight * 2),
+            Qt::IntersectClip);
+        paintFingering(painter, choices, fingering, noteNames, design::Band::UnderNotes);
         painter.restore();
     }
     return image;
@@ -242,14 +248,14 @@ void paintNoteNames(QPainter &painter, const melody::Choices &choices)
     paintTexts(painter, design::noteNames(choices));
 }
 
-void paintFingering(
-    QPainter &painter, const melody::Choices &choices, design::Fingering fingering, bool noteNames)
+void paintFingering(QPainter &painter, const melody::Choices &choices, design::Fingering fingering,
+    bool noteNames, design::Band band)
 {
     if (fingering == design::Fingering::None)
         return;
-    ScorePainter band(painter);
-    design::drawFingering(choices, fingering, noteNames, band);
-    paintTexts(painter, design::fingeringTexts(choices, fingering, noteNames));
+    ScorePainter diagrams(painter);
+    design::drawFingering(choices, fingering, noteNames, diagrams);
+    paintTexts(painter, design::fingeringTexts(choices, fingering, noteNames, band));
 }
 
 void paintPage(QPainter &painter, const QRectF &page, const form::PrintedPage &printed)
