@@ -129,6 +129,15 @@ void CanvasPainter::drawNoteNames(const melody::Choices &choices)
     drawTexts(design::noteNames(choices));
 }
 
+void CanvasPainter::drawFingering(
+    const melody::Choices &choices, design::Fingering fingering, bool noteNames, design::Band band)
+{
+    if (fingering == design::Fingering::None)
+        return;
+    design::drawFingering(choices, fingering, noteNames, *this);
+    drawTexts(design::fingeringTexts(choices, fingering, noteNames, band));
+}
+
 void CanvasPainter::drawTexts(const std::vector<design::ScoreText> &texts)
 {
     m_context.call<void>("save");
@@ -154,7 +163,7 @@ void CanvasPainter::drawTexts(const std::vector<design::ScoreText> &texts)
 
 void drawSystem(val canvas, val staffPicture, double pictureScale,
     const design::StaffSystem &system, double devicePixels, const melody::Choices &choices,
-    bool noteNames)
+    bool noteNames, design::Fingering fingering)
 {
     const int width
         = int(std::lround((system.place.width - 2 * design::staffBorder) * devicePixels));
@@ -190,6 +199,13 @@ void drawSystem(val canvas, val staffPicture, double pictureScale,
         design::RedrawScore(choices, painter);
         if (noteNames)
             painter.drawNoteNames(choices);
+        // Under the system's bars only: a keyboard's diagram under the first ラ reaches back
+        // into the clef's piece before the bars of a later system.
+        context.call<void>("beginPath");
+        context.call<void>(
+            "rect", system.barsFrom, 0, system.barsTo - system.barsFrom, 2 * design::staffHeight);
+        context.call<void>("clip");
+        painter.drawFingering(choices, fingering, noteNames, design::Band::UnderNotes);
         context.call<void>("restore");
     }
 }

@@ -91,10 +91,7 @@ val Page::scoreCanvas(const melody::Choices &choices, double scale, bool noteNam
     design::RedrawScore(choices, painter);
     if (noteNames)
         painter.drawNoteNames(choices);
-    if (fingering != design::Fingering::None) {
-        design::drawFingering(choices, fingering, noteNames, painter);
-        painter.drawTexts(design::fingeringTexts(choices, fingering, noteNames));
-    }
+    painter.drawFingering(choices, fingering, noteNames);
     if (!caption.empty())
         painter.drawCaption(caption);
     return canvas;

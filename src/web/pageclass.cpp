@@ -186,6 +186,7 @@ void PageClass::setup()
         { "previous", design::presentation::previous },
         { "next", design::presentation::next },
         { "noteNames", design::presentation::noteNames },
+        { "fingering", design::presentation::fingering },
     };
     for (const auto &[key, text] : all)
         texts.set(key, std::string(text));
