@@ -155,8 +155,15 @@ test('codes pasted into the overview as people write them, a line each', async (
     await page.fill('#classCodes', written.map((w) => w.text).join('\n'));
     await page.click('#classAddCodes');
     const read = written.filter((w) => w.code);
-    await page.waitForSelector(`#classList .classMelody:nth-child(${read.length}) .code`);
-    const codes = await page.$$eval('#classList .classMelody .code', (s) => s.map((e) => e.textContent));
+    // Rows are filled as they come into view: each brought into view in turn.
+    await page.waitForSelector(`#classList .classMelody:nth-child(${read.length})`);
+    const codes = [];
+    for (let i = 1; i <= read.length; i++) {
+        const row = `#classList .classMelody:nth-child(${i})`;
+        await page.$eval(row, (e) => e.scrollIntoView({ block: 'nearest' }));
+        await page.waitForSelector(`${row} .code`);
+        codes.push(await page.locator(`${row} .code`).textContent());
+    }
     assert.deepEqual(codes.sort(), read.map((w) => w.code).sort());
     const failed = await failedLines(page);
     assert.deepEqual(failed.map((f) => f.split('　')[0].trim()), written.filter((w) => !w.code).map((w) => w.text.trim()));
