@@ -5,8 +5,10 @@
 #include "desktop/designlook.h"
 #include "desktop/exports.h"
 #include "desktop/filenames.h"
+#include "desktop/keptsound.h"
 #include "desktop/qttexts.h"
 
+#include "design/sounds.h"
 #include "design/texts.h"
 #include "form/classreader.h"
 #include "form/form.h"
@@ -88,6 +90,26 @@ constexpr Said noteNames {
     "Write the note names (in katakana) under the notes of the PDF and the pictures.",
     "PDFと画像の音符の下に、音名をカタカナで書きます。"
 };
+constexpr Said sound {
+    "The sound the melody files and the sound files are in, whose instrument's fingering "
+    "--fingering shows: piano, koto, shamisen, shakuhachi, recorder, keyboardHarmonica or "
+    "xylophone, or its Japanese name (default: the one a melody file was saved in, else the "
+    "one chosen in the window).",
+    "旋律のファイルと音のファイルの音色。--fingeringの運指もこの楽器のものになります。"
+    "piano、koto、shamisen、shakuhachi、recorder、keyboardHarmonica、xylophone、"
+    "または「箏」のような日本語の名前（指定しなければ旋律のファイルの音色、"
+    "それもなければウィンドウで選んだ音色）。"
+};
+constexpr Said fingering {
+    "Show how to play each note on the sound's instrument under the notes of the PDF and the "
+    "pictures: the recorder's holes, the keyboard's key, the koto's string (nothing for the "
+    "shamisen and the shakuhachi).",
+    "PDFと画像の音符の下に、音色の楽器での運指を付けます"
+    "（リコーダーの穴、鍵盤の鍵、箏の弦。三味線と尺八にはありません）。"
+};
+constexpr Said slow { "Write the sound file at three quarters of the speed, as ゆっくり再生 "
+                      "plays in the window.",
+    "音のファイルを、ウィンドウのゆっくり再生と同じ4分の3の速さで書き出します。" };
 constexpr Said midiPort {
     "Play through the MIDI port whose name contains NAME (or TONVELO_MIDI_PORT).",
     "名前にNAMEを含むMIDIポートで演奏します（TONVELO_MIDI_PORTでも指定できます）。"
@@ -107,6 +129,7 @@ constexpr Said badPerPage { "--per-page takes a number from 1 to 8",
     "--per-pageには1から8までの数を指定してください" };
 constexpr Said notAFormat { "not a format: mid, wav, png or pdf",
     "形式ではありません：mid、wav、png、pdf" };
+constexpr Said notASound { "not a sound: %1", "音色ではありません：%1" };
 constexpr Said badName { "the name must end in .mid, .wav, .png or .pdf",
     "名前の終わりは.mid、.wav、.png、.pdfのどれかにしてください" };
 constexpr Said otherFormat { "the extension says another format than --format %1",
@@ -117,6 +140,24 @@ constexpr Said summary { "%1 melodies, %2 files failed", "旋律 %1、読めな�
 constexpr Said writtenAs { "written as %1, another input has its name",
     "ほかのファイルと同じ名前なので、%1として書き出しました" };
 } // namespace words
+
+// A sound by its id (in any case) or its name.
+std::optional<std::size_t> soundNamed(const QString &name)
+{
+    for (std::size_t i = 0; i < design::sounds.size(); ++i)
+        if (name.compare(toText(design::sounds[i].id), Qt::CaseInsensitive) == 0
+            || name == toText(design::sounds[i].name))
+            return i;
+    return std::nullopt;
+}
+
+QString soundIds()
+{
+    QStringList ids;
+    for (const design::Sound &sound : design::sounds)
+        ids << toText(sound.id);
+    return ids.join(inJapanese() ? QStringLiteral("、") : QStringLiteral(", "));
+}
 
 // A file's name without its folder and extension, as a visible name: a name that is nothing
 // but an extension loses its leading dot, rather than making a hidden file.
@@ -332,8 +373,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("FILE"), qEnvironmentVariable("TONVELO_SOUNDFONT"));
     const QCommandLineOption listOutputs(QStringLiteral("list-outputs"), say(words::listOutputs));
     const QCommandLineOption noteNames(QStringLiteral("note-names"), say(words::noteNames));
+    const QCommandLineOption sound(
+        QStringLiteral("sound"), say(words::sound), QStringLiteral("SOUND"));
+    const QCommandLineOption fingering(QStringLiteral("fingering"), say(words::fingering));
+    const QCommandLineOption slow(QStringLiteral("slow"), say(words::slow));
     const QList<QCommandLineOption> options { help, helpAll, version, exportTo, format, perPage,
-        noteNames, midiPort, soundfont, listOutputs };
+        noteNames, sound, fingering, slow, midiPort, soundfont, listOutputs };
     parser.addOptions(options);
     const QString argument = QStringLiteral("FILE"), argumentSyntax = QStringLiteral("[FILE...]");
     parser.addPositionalArgument(argument, say(words::file), argumentSyntax);
@@ -365,6 +410,18 @@ CommandLine parseCommandLine(const QStringList &arguments)
         line.inputs = positional;
         line.format = parser.value(format);
         line.noteNames = parser.isSet(noteNames);
+        line.fingering = parser.isSet(fingering);
+        line.slow = parser.isSet(slow);
+        if (parser.isSet(sound)) {
+            line.sound = soundNamed(parser.value(sound));
+            if (!line.sound) {
+                print(stderr,
+                    QStringLiteral("tonvelo: %1: %2\n")
+                        .arg(parser.value(sound), say(words::notASound).arg(soundIds())));
+                line.exitStatus = 2;
+                return line;
+            }
+        }
         bool number = false;
         line.perPage = parser.value(perPage).toInt(&number);
         if (!number || line.perPage < 1 || line.perPage > form::maxPerPage) {
@@ -423,10 +480,25 @@ int runExport(const CommandLine &line)
             status = 1;
         }
     };
+    // The sound asked for, else the one the file was saved in, else the window's.
+    const std::size_t kept = design::soundWithId(keptSound()).value_or(design::pianoSound);
+    const auto soundOf = [&](const form::ClassMelody &m) {
+        if (line.sound)
+            return *line.sound;
+        if (m.program != 0)
+            if (const auto own = design::soundWithProgram(m.program))
+                return *own;
+        return kept;
+    };
+    const auto fingeringOf = [&](std::size_t sound) {
+        return line.fingering ? design::sounds[sound].fingering : design::Fingering::None;
+    };
     const auto melodyOf = [&](const form::ClassMelody &m) {
         // A file is written as it came: a pupil taken from its name is not written into it.
+        const std::size_t sound = soundOf(m);
         return exports::Melody { m.title, m.choices, m.pupilFromName ? melody::Pupil {} : m.pupil,
-            line.noteNames, form::printedDate(std::time(nullptr)) };
+            line.noteNames, form::printedDate(std::time(nullptr)), fingeringOf(sound),
+            { design::sounds[sound].program, line.slow } };
     };
 
     if (isFolder(line.output)) {
@@ -469,8 +541,13 @@ int runExport(const CommandLine &line)
     if (melodies.empty())
         return finished(status);
     if (*format == exports::Format::Pdf) {
-        const auto pages = form::classPages(
-            work, line.perPage, form::printedDate(std::time(nullptr)), line.noteNames);
+        // One instrument's fingering for the whole class: theirs where they agree.
+        const std::size_t first = soundOf(melodies.front());
+        const bool agree = std::all_of(melodies.begin(), melodies.end(),
+            [&](const form::ClassMelody &m) { return soundOf(m) == first; });
+        const std::size_t sound = agree ? first : kept;
+        const auto pages = form::classPages(work, line.perPage,
+            form::printedDate(std::time(nullptr)), line.noteNames, fingeringOf(sound));
         written(
             line.output, exports::writePdf(line.output, pages, toText(design::overview::title)));
     } else {

@@ -6,8 +6,8 @@
 //
 //     tonvelo [--midi-port NAME] [--soundfont FILE] [FILE...]     (of several, the first opens)
 //     tonvelo --list-outputs
-//     tonvelo --export OUTPUT [--per-page N] [--note-names] INPUT...
-//                                          (OUTPUT's extension: .mid, .wav, .png or .pdf)
+//     tonvelo --export OUTPUT [--per-page N] [--note-names] [--sound SOUND] [--fingering]
+//             [--slow] INPUT...            (OUTPUT's extension: .mid, .wav, .png or .pdf)
 //
 // An environment variable stands in for an option not given: TONVELO_MIDI_PORT,
 // TONVELO_SOUNDFONT. The help and the messages are in Japanese where the locale is Japanese
@@ -16,6 +16,9 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <cstddef>
+#include <optional>
 
 struct CommandLine {
     enum class Run { Window, Export, ListOutputs, Finished };
@@ -32,6 +35,12 @@ struct CommandLine {
     // PDF and the pictures).
     int perPage = 1;
     bool noteNames = false;
+    // The sound asked for (design::sounds), for the melody files, the sound files and the
+    // fingering; none for the melody's own, or else the one the window keeps. Whether how to
+    // play each note stands under the notes, and whether the sound file plays slowly.
+    std::optional<std::size_t> sound;
+    bool fingering = false;
+    bool slow = false;
     // The output chosen by the user: a part of a MIDI port's name, the built-in synthesizer's
     // soundfont (for exported sound too). Empty for the program's own choice.
     QString midiPort;
@@ -45,8 +54,11 @@ CommandLine parseCommandLine(const QStringList &arguments);
 // a ZIP of them, or a melody code or page link, read as the class's overview reads them
 // (form/classreader.h). One melody makes one file; several make a PDF in the class's order
 // (組, 番号, then name), a page each or --per-page to a page, ending with a page of the inputs
-// that failed, or a file each in an OUTPUT folder, named after the inputs. An input that fails
-// is reported on stderr with its name, and the others are still written; the status is then 1.
-// A class ends with one line on stdout of the melodies read and the files failed. Needs a
-// QGuiApplication, not a display; the PDF is in the window's fonts.
+// that failed, or a file each in an OUTPUT folder, named after the inputs. Each melody sounds in
+// the sound asked for, else in the one its file was saved in (as the window opens it), else in
+// the one the window keeps; a PDF's fingering is that of the sound its melodies all sound in,
+// where they agree, else of the kept one. An input that fails is reported on stderr with its name,
+// and the others are still written; the status is then 1. A class ends with one line on stdout of
+// the melodies read and the files failed. Needs a QGuiApplication, not a display; the PDF is in
+// the window's fonts.
 int runExport(const CommandLine &line);

@@ -36,6 +36,9 @@ constexpr MenuItem items[] = {
     { MenuAction::Pupil, "pupil", menu::pupil, none, 4, 5 },
     { MenuAction::SharedComputer, "sharedComputer", menu::sharedComputer, none, 4, 5, true },
     { MenuAction::NoteNames, "noteNames", menu::noteNames, none, 4, 5, true },
+    { MenuAction::Fingering, "fingering", menu::fingering, none, 4, 5, true },
+    { MenuAction::Sound, "instrument", menu::sound, none, 6, 8 },
+    { MenuAction::Slow, "slow", menu::slow, none, 6, 8, true },
     { MenuAction::ClassOverview, "classOverview", menu::classOverview, none, 5, 6 },
     // The window keeps the designed arrangement.
     { MenuAction::LargeButtons, "largeButtons", menu::largeButtons, none, hidden, 7 },

@@ -46,6 +46,11 @@ enum class MenuAction {
     SharedComputer,
     // Whether the exports and the printout carry the note names under the notes.
     NoteNames,
+    // Whether they carry how to play each note on the sound's instrument (fingering.h).
+    Fingering,
+    // The sound the melody is played in (sounds.h), and whether the playbacks go slowly.
+    Sound,
+    Slow,
     // The teacher's overview of a class's melodies.
     ClassOverview,
 };

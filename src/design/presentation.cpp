@@ -1,5 +1,6 @@
 #include "presentation.h"
 
+#include "fingering.h"
 #include "score.h"
 #include "staff.h"
 
@@ -23,10 +24,13 @@ const std::vector<std::vector<std::pair<int, int>>> &plans()
     return all;
 }
 
-// The staff picture's rows a system shows: down to the note names' glyphs where they are shown.
-void reachDown(StaffSystem &system, bool noteNames)
+// The staff picture's rows a system shows: down to the note names' glyphs where they are shown,
+// or to the band of the fingering's end.
+void reachDown(StaffSystem &system, bool noteNames, Fingering fingering)
 {
-    if (noteNames)
+    if (fingering != Fingering::None)
+        system.bottom = int(std::ceil(fingeringBottom(noteNames, fingering, Band::UnderNotes)));
+    else if (noteNames)
         system.bottom = int(std::ceil(noteNameY + noteNameSize / 2)) + 3;
 }
 
@@ -58,7 +62,7 @@ Columns columnsOf(int event)
 
 } // namespace
 
-PresentationLayout presentationLayout(Size surface, bool noteNames)
+PresentationLayout presentationLayout(Size surface, bool noteNames, Fingering fingering)
 {
     PresentationLayout layout;
     // The name's height sets the rest: a fifteenth of the screen's height, less on a narrow one.
@@ -87,7 +91,7 @@ PresentationLayout presentationLayout(Size surface, bool noteNames)
         int widest = 0, rows = 0;
         for (const auto &[first, last] : plan) {
             systems.push_back(systemOf(first, last));
-            reachDown(systems.back(), noteNames);
+            reachDown(systems.back(), noteNames, fingering);
             widest = std::max(widest, systems.back().width());
             rows += systems.back().height();
         }

@@ -7,10 +7,12 @@
 // and 2 above 3 and 4) or in four of one, whichever shows it largest: each system pieces of the
 // staff picture (arrangement.h), the score drawn on them as on the window's staff, scaled.
 // Readable from the back of a classroom: on a 1920 × 1080 or a 1280 × 720 screen the name is at
-// least 48 pixels high and the staff's lines are at least 24 pixels apart, note names or not.
+// least 48 pixels high and the staff's lines are at least 24 pixels apart, note names or not
+// (the band of the fingering under them takes room of its own: see the README).
 // Everything is in the surface's own pixels (the page's CSS pixels), from its top-left corner.
 
 #include "arrangement.h"
+#include "sounds.h"
 
 #include <vector>
 
@@ -33,8 +35,10 @@ struct PresentationLayout {
     int controlRows = 1;
 };
 
-// With the note names under the notes, the systems reach down to them.
-PresentationLayout presentationLayout(Size surface, bool noteNames);
+// With the note names under the notes, the systems reach down to them; with how to play the
+// notes, down to the band under them (fingering.h: what stands under the notes).
+PresentationLayout presentationLayout(
+    Size surface, bool noteNames, Fingering fingering = Fingering::None);
 
 // Where a presentation marks an event of the rhythm while it sounds: across its note's or
 // rest's columns, as tall as its system, on the screen. What is marked is shown through the

@@ -65,21 +65,30 @@ void RedrawScore(const std::array<std::int16_t, melody::ColumnCount> &choices, P
     }
 }
 
+std::vector<ShownNote> shownNotes(const std::array<std::int16_t, melody::ColumnCount> &choices)
+{
+    std::vector<ShownNote> shown;
+    for (int i = 0; i < melody::ColumnCount; ++i) {
+        const int v = choices[std::size_t(i)];
+        if (v > 0)
+            shown.push_back(
+                { StemX(i) - headRadius, 60 + melody::scalePitches[std::size_t(v)], v });
+    }
+    constexpr int la = 3;
+    for (const Columns &head : fixedHeads)
+        shown.push_back({ head.centre(), 60 + melody::scalePitches[la], la });
+    std::sort(shown.begin(), shown.end(),
+        [](const ShownNote &a, const ShownNote &b) { return a.x < b.x; });
+    return shown;
+}
+
 std::vector<NoteName> noteNames(const std::array<std::int16_t, melody::ColumnCount> &choices)
 {
     // By choice value, the top row first, as the note buttons name them.
     constexpr std::string_view names[] = { "", "レ", "ド", "ラ", "ソ", "ミ", "レ" };
     std::vector<NoteName> shown;
-    for (int i = 0; i < melody::ColumnCount; ++i) {
-        const int v = choices[std::size_t(i)];
-        if (v == 0)
-            continue;
-        shown.push_back({ { StemX(i) - headRadius, noteNameY }, names[v], v <= 2 });
-    }
-    for (const Columns &head : fixedHeads)
-        shown.push_back({ { head.centre(), noteNameY }, names[3], false });
-    std::sort(shown.begin(), shown.end(),
-        [](const NoteName &a, const NoteName &b) { return a.centre.x < b.centre.x; });
+    for (const ShownNote &note : shownNotes(choices))
+        shown.push_back({ { note.x, noteNameY }, names[note.choice], note.choice <= 2 });
     return shown;
 }
 

@@ -79,19 +79,32 @@ void RedrawScore(const std::array<std::int16_t, melody::ColumnCount> &choices, P
 // column's head and ラ under the fixed notes', the two high notes with a bar over them as on
 // the note buttons; from left to right. Places and
 // sizes are the staff picture's pixels; the front ends draw them in the design's gothic face.
-struct NoteName {
+inline constexpr double noteNameSize = 34;
+// A text drawn on the score, centred on its point, glyphs `size` pixels high (or from its
+// point rightwards, where it says so).
+struct ScoreText {
     Point centre;
     std::string_view text;
     bool barOver = false;
+    double size = noteNameSize;
+    bool fromLeft = false;
 };
+using NoteName = ScoreText;
 std::vector<NoteName> noteNames(const std::array<std::int16_t, melody::ColumnCount> &choices);
+// Where the heads of the chosen columns and of the fixed notes stand (their centres' x), and
+// their MIDI keys, left to right.
+struct ShownNote {
+    double x = 0;
+    int key = 0;
+    int choice = 0; // the column's choice value; that of ラ for a fixed note
+};
+std::vector<ShownNote> shownNotes(const std::array<std::int16_t, melody::ColumnCount> &choices);
 // A picture of the score names whose it is at its top-left, above the highest stem: the
 // pupil's line (melody::pupilLine), glyphs this high, in the design's gothic face.
 inline constexpr Point captionAt { 30, 8 };
 inline constexpr double captionSize = 30;
 
 // The glyphs' height, and the bar's length, pen and height over the glyphs' centre.
-inline constexpr double noteNameSize = 34;
 inline constexpr double noteNameY = 298;
 inline constexpr double noteNameBarLength = 26;
 inline constexpr int noteNameBarPen = 3;

@@ -1,6 +1,8 @@
 #include "texts.h"
 
+#include "fingering.h"
 #include "layout.h"
+#include "sounds.h"
 
 namespace design {
 
@@ -44,6 +46,10 @@ constexpr std::string_view frontEndTexts[] = {
     menu::sharedComputer,
     menu::classOverview,
     menu::noteNames,
+    menu::fingering,
+    menu::sound,
+    menu::slow,
+    soundTitle,
     pupil::title,
     pupil::name,
     pupil::group,
@@ -101,6 +107,7 @@ constexpr std::string_view frontEndTexts[] = {
     presentation::previous,
     presentation::next,
     presentation::noteNames,
+    presentation::fingering,
     presentation::joinedPositionFormat,
     // What pupils type into the name's fields: the digits, full-width too, and the letters.
     "0123456789０１２３４５６７８９年組-ー・ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
@@ -160,6 +167,12 @@ std::vector<std::string_view> texts()
         if (!c.text.empty())
             all.push_back(c.text);
     all.insert(all.end(), std::begin(frontEndTexts), std::end(frontEndTexts));
+    for (const Sound &sound : sounds)
+        all.push_back(sound.name);
+    // The fingering's labels and the koto's strings (fingering.h).
+    all.push_back("リコーダー鍵盤箏");
+    all.insert(all.end(), kotoStrings.begin(), kotoStrings.end());
+    all.push_back(kotoTuningText());
     return all;
 }
 

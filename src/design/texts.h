@@ -56,6 +56,12 @@ inline constexpr std::string_view sharedComputer = "共用のコンピュータ�
 inline constexpr std::string_view classOverview = "クラスの旋律を見る…";
 // A check item: the exports and the printout with the note names under the notes.
 inline constexpr std::string_view noteNames = "書き出しと印刷に音名を付ける";
+// A check item: the exports and the printout with how to play each note under it.
+inline constexpr std::string_view fingering = "書き出しと印刷に運指を付ける";
+// The sound the melody is played in (sounds.h), chosen in a small dialog.
+inline constexpr std::string_view sound = "音色…";
+// A check item: the two- and four-bar playbacks at three quarters of their speed.
+inline constexpr std::string_view slow = "ゆっくり再生";
 // The web page's exports, an item each.
 inline constexpr std::string_view exportSound = "音を書き出す（WAV）";
 inline constexpr std::string_view exportPicture = "楽譜を画像に書き出す（PNG）";
@@ -174,6 +180,7 @@ namespace presentation {
 inline constexpr std::string_view previous = "前へ";
 inline constexpr std::string_view next = "次へ";
 inline constexpr std::string_view noteNames = "音名";
+inline constexpr std::string_view fingering = "運指";
 inline constexpr std::string_view joinedPositionFormat = "つなげて再生　%d / %d";
 } // namespace presentation
 
@@ -181,6 +188,8 @@ inline constexpr std::string_view joinedPositionFormat = "つなげて再生　%
 inline constexpr std::string_view typeCodePrompt = "旋律コード（0から6までの数字14けた）：";
 inline constexpr std::string_view earlierMelodiesTitle = "以前の旋律";
 inline constexpr std::string_view cancelText = "キャンセル";
+// The dialog the sound is chosen in.
+inline constexpr std::string_view soundTitle = "音色";
 // A new melody's name after the grid was emptied: 「旋律」 and when it was begun.
 inline constexpr std::string_view freshTitleFormat = "旋律 %Y年%m月%d日 %H時%M分";
 

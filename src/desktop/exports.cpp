@@ -5,6 +5,7 @@
 #include "filenames.h"
 #include "scorepainter.h"
 
+#include "design/fingering.h"
 #include "design/layout.h"
 #include "design/texts.h"
 #include "melody/midifile.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QtMath>
 
 #include <cmath>
 #include <filesystem>
@@ -135,15 +137,20 @@ QString extensionOf(Format format)
     return QStringLiteral("pdf");
 }
 
-QImage scoreImage(const melody::Choices &choices, int scale, bool noteNames, const QString &caption)
+QImage scoreImage(const melody::Choices &choices, int scale, bool noteNames, const QString &caption,
+    design::Fingering fingering)
 {
-    QImage image(design::staffWidth * scale, design::staffHeight * scale, QImage::Format_RGB32);
+    const double height = design::scorePictureHeight(noteNames, fingering);
+    QImage image(design::staffWidth * scale, qCeil(height * scale), QImage::Format_RGB32);
+    // Below the staff picture, where the fingering's band goes on, the paper is white too.
+    image.fill(Qt::white);
     QPainter painter(&image);
     painter.scale(scale, scale);
     ScorePainter score(painter);
     design::RedrawScore(choices, score);
     if (noteNames)
         paintNoteNames(painter, choices);
+    paintFingering(painter, choices, fingering, noteNames);
     if (!caption.isEmpty()) {
         QFont font = designFont(design::Face::Gothic, 10);
         font.setPixelSize(int(design::captionSize));
@@ -157,7 +164,7 @@ QImage scoreImage(const melody::Choices &choices, int scale, bool noteNames, con
 }
 
 QImage systemImage(const design::StaffSystem &system, const melody::Choices &choices,
-    bool noteNames, double devicePixelRatio)
+    bool noteNames, double devicePixelRatio, design::Fingering fingering)
 {
     const QSizeF inside(system.place.width - 2 * design::staffBorder,
         system.place.height - 2 * design::staffBorder);
@@ -183,6 +190,12 @@ QImage systemImage(const design::StaffSystem &system, const melody::Choices &cho
         design::RedrawScore(choices, score);
         if (noteNames)
             paintNoteNames(painter, choices);
+        // Under the system's bars only: a keyboard's diagram under the first ラ reaches back
+        // into the clef's piece before the bars of a later system.
+        painter.setClipRect(
+            QRectF(system.barsFrom, 0, system.barsTo - system.barsFrom, design::staffHeight * 2),
+            Qt::IntersectClip);
+        paintFingering(painter, choices, fingering, noteNames, design::Band::UnderNotes);
         painter.restore();
     }
     return image;
@@ -193,24 +206,32 @@ QString writePiece(const QString &path, Format format, const form::JoinedPiece &
     if (format == Format::Pdf)
         return writePdf(path, piece.pages, toText(piece.title));
     const bool written = writeAtomically(path, [&](QIODevice &file) {
-        return format == Format::Sound ? renderSound(file, piece.midi, piece.seconds)
+        return format == Format::Sound ? renderSound(file, piece.sound, piece.seconds)
                                        : writeBytes(file, piece.midi);
     });
     return written ? QString() : failed();
 }
 
-void paintNoteNames(QPainter &painter, const melody::Choices &choices)
+namespace {
+
+void paintTexts(QPainter &painter, const std::vector<design::ScoreText> &texts)
 {
     painter.save();
-    QFont font = designFont(design::Face::Gothic, 10);
-    font.setPixelSize(int(design::noteNameSize));
-    painter.setFont(font);
     painter.setPen(QPen(Qt::black, design::noteNameBarPen, Qt::SolidLine, Qt::FlatCap));
-    const double half = design::noteNameSize;
-    for (const design::NoteName &name : design::noteNames(choices)) {
+    for (const design::ScoreText &name : texts) {
+        QFont font = designFont(design::Face::Gothic, 10);
+        font.setPixelSize(int(name.size));
+        painter.setFont(font);
+        const double half = name.size;
         const QPointF centre(name.centre.x, name.centre.y);
-        painter.drawText(QRectF(centre - QPointF(half, half / 2 + 4), QSizeF(2 * half, half + 8)),
-            Qt::AlignCenter, toText(name.text));
+        if (name.fromLeft)
+            painter.drawText(QRectF(centre - QPointF(0, half / 2 + 4),
+                                 QSizeF(design::staffWidth - centre.x(), half + 8)),
+                Qt::AlignLeft | Qt::AlignVCenter, toText(name.text));
+        else
+            painter.drawText(
+                QRectF(centre - QPointF(half, half / 2 + 4), QSizeF(2 * half, half + 8)),
+                Qt::AlignCenter, toText(name.text));
         if (name.barOver) {
             const double y = centre.y() - design::noteNameBarRise;
             painter.drawLine(QPointF(centre.x() - design::noteNameBarLength / 2, y),
@@ -218,6 +239,23 @@ void paintNoteNames(QPainter &painter, const melody::Choices &choices)
         }
     }
     painter.restore();
+}
+
+} // namespace
+
+void paintNoteNames(QPainter &painter, const melody::Choices &choices)
+{
+    paintTexts(painter, design::noteNames(choices));
+}
+
+void paintFingering(QPainter &painter, const melody::Choices &choices, design::Fingering fingering,
+    bool noteNames, design::Band band)
+{
+    if (fingering == design::Fingering::None)
+        return;
+    ScorePainter diagrams(painter);
+    design::drawFingering(choices, fingering, noteNames, diagrams);
+    paintTexts(painter, design::fingeringTexts(choices, fingering, noteNames, band));
 }
 
 void paintPage(QPainter &painter, const QRectF &page, const form::PrintedPage &printed)
@@ -250,12 +288,14 @@ void paintPage(QPainter &painter, const QRectF &page, const form::PrintedPage &p
         const QRectF box = area(score.area);
         painter.save();
         painter.translate(box.topLeft());
-        painter.scale(box.width() / design::staffWidth, box.height() / design::staffHeight);
-        painter.setClipRect(QRectF(0, 0, design::staffWidth, design::staffHeight));
+        const double height = design::scorePictureHeight(score.noteNames, score.fingering);
+        painter.scale(box.width() / design::staffWidth, box.height() / height);
+        painter.setClipRect(QRectF(0, 0, design::staffWidth, height));
         ScorePainter staff(painter);
         design::RedrawScore(score.choices, staff);
         if (score.noteNames)
             paintNoteNames(painter, score.choices);
+        paintFingering(painter, score.choices, score.fingering, score.noteNames);
         painter.restore();
     }
     painter.restore();
@@ -294,14 +334,17 @@ QString write(const QString &path, Format format, const QList<Melody> &melodies)
     switch (format) {
     case Format::Midi:
         written = writeAtomically(path, [&](QIODevice &file) {
-            return writeBytes(file, melody::WriteMidiFile(first.choices, first.pupil));
+            // A melody file is the playback as written: its instrument, never its slowness.
+            return writeBytes(file,
+                melody::WriteMidiFile(
+                    first.choices, first.pupil, { first.sounding.program, false }));
         });
         break;
     case Format::Picture:
     case Format::LargePicture:
         written = writeAtomically(path, [&](QIODevice &file) {
             return scoreImage(first.choices, format == Format::LargePicture ? 2 : 1,
-                first.noteNames, toText(melody::pupilLine(first.pupil)))
+                first.noteNames, toText(melody::pupilLine(first.pupil)), first.fingering)
                 .save(&file, "PNG");
         });
         break;
@@ -313,8 +356,8 @@ QString write(const QString &path, Format format, const QList<Melody> &melodies)
     }
     case Format::Sound:
         written = writeAtomically(path, [&](QIODevice &file) {
-            return renderSound(
-                file, melody::WriteMidiFile(first.choices), melody::soundFileSeconds);
+            return renderSound(file, melody::WriteMidiFile(first.choices, {}, first.sounding),
+                melody::soundFileSeconds(1, first.sounding.slow));
         });
         break;
     }

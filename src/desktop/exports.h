@@ -6,6 +6,7 @@
 // say) never takes the place of an old one, and the write says it failed.
 
 #include "design/arrangement.h"
+#include "design/fingering.h"
 #include "form/formview.h"
 #include "form/printout.h"
 #include "melody/melodycode.h"
@@ -50,23 +51,28 @@ QString writePdf(
     const QString &path, const std::vector<form::PrintedPage> &pages, const QString &title);
 
 // The staff as Picture1 shows it, without the box's border, `scale` times the design's size;
-// with the note names under the notes where asked, and whose it is (the pupil's line) at its
-// top-left where given.
+// with the note names under the notes where asked, how to play them under those where asked
+// (the picture then taller: design::scorePictureHeight), and whose it is (the pupil's line) at
+// its top-left where given.
 QImage scoreImage(const melody::Choices &choices, int scale = 1, bool noteNames = false,
-    const QString &caption = {});
+    const QString &caption = {}, design::Fingering fingering = design::Fingering::None);
 // A system of the staff (design/arrangement.h) with the melody on it, as large as its place
 // without the border, at `devicePixelRatio` of the screen's pixels to one of the place's: each
 // of its pieces of the staff as the window's staff shows it there, drawn afresh at that size
-// (the note names under the notes where asked), so that it is as sharp as the screen is.
+// (the note names under the notes where asked, and what of the fingering stands under them),
+// so that it is as sharp as the screen is.
 QImage systemImage(const design::StaffSystem &system, const melody::Choices &choices,
-    bool noteNames, double devicePixelRatio);
+    bool noteNames, double devicePixelRatio, design::Fingering fingering = design::Fingering::None);
 // A class's melodies joined into one piece (form/printout.h), written to `path` as a MIDI
 // file, a sound file or its score as a PDF; the same as write().
 QString writePiece(const QString &path, Format format, const form::JoinedPiece &piece);
 // A printed page (form/printout.h) scaled as a whole into `page`, the staves as vectors. The
 // same drawing serves the PDF and the printer.
 void paintPage(QPainter &painter, const QRectF &page, const form::PrintedPage &printed);
-// The note names under the notes, on a painter in the staff picture's pixels.
+// The note names under the notes, on a painter in the staff picture's pixels; and the band of
+// the fingering under them, the staff picture's pixels going on below it.
 void paintNoteNames(QPainter &painter, const melody::Choices &choices);
+void paintFingering(QPainter &painter, const melody::Choices &choices, design::Fingering fingering,
+    bool noteNames, design::Band band = design::Band::Whole);
 
 } // namespace exports

@@ -222,9 +222,12 @@ JoinedPiece ClassForm::joinedPiece() const
         parts.push_back({ m.choices, names.back() });
     }
     const std::string title(design::overview::joinedTitle);
-    return { title, melody::WriteJoinedMidiFile(parts, title),
-        melody::joinedSoundFileSeconds(parts.size()),
-        form::joinedPages(melodies, names, printedDate(m_now()), m_noteNames) };
+    // As a melody's own files: the instrument in both, the slowness in the sound file alone.
+    const melody::Sounding sounding = melody::PlayedSounding();
+    return { title, melody::WriteJoinedMidiFile(parts, title, { sounding.program, false }),
+        melody::WriteJoinedMidiFile(parts, title, sounding),
+        melody::soundFileSeconds(parts.size(), sounding.slow), sounding.program,
+        form::joinedPages(melodies, names, printedDate(m_now()), m_noteNames, m_fingering) };
 }
 
 void ClassForm::PrintJoined()
@@ -271,7 +274,7 @@ void ClassForm::Undo()
 
 std::vector<PrintedPage> ClassForm::pages(int perPage) const
 {
-    return classPages(m_work, perPage, printedDate(m_now()), m_noteNames);
+    return classPages(m_work, perPage, printedDate(m_now()), m_noteNames, m_fingering);
 }
 
 void ClassForm::Print(int perPage)

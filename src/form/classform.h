@@ -94,7 +94,10 @@ public:
     std::vector<std::size_t> joined() const;
     bool namesHidden() const { return m_namesHidden; }
     bool noteNames() const { return m_noteNames; }
+    // What its printout shows under the notes, as the pupil's does.
+    design::Fingering fingering() const { return m_fingering; }
     void setNoteNames(bool on) { m_noteNames = on; }
+    void setFingering(design::Fingering fingering) { m_fingering = fingering; }
     // Where the time comes from (seconds since 1970): the system's clock, or a test's.
     void setClock(std::function<std::int64_t()> now) { m_now = std::move(now); }
 
@@ -130,6 +133,7 @@ private:
     ClassWork m_work;
     std::vector<ClassWork> m_undo;
     bool m_noteNames = false;
+    design::Fingering m_fingering = design::Fingering::None;
     bool m_namesHidden = false;
     // The melodies chosen to be joined, by their ids, in the order they play.
     std::vector<std::uint64_t> m_joined;

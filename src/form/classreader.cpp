@@ -154,6 +154,7 @@ private:
         ClassMelody melody;
         melody.choices = file.choices;
         melody.pupil = file.pupil;
+        melody.program = file.program;
         melody.title = titleOf(shownText(name));
         melody.source = shownText(shown);
         melody.saved = time;

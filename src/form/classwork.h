@@ -50,6 +50,8 @@ struct ClassMelody {
     std::string path;
     // Whether the pupil is the file name's: the file itself names nobody.
     bool pupilFromName = false;
+    // The instrument the file was saved in (melody::MelodyFile's program); 0 for none.
+    std::uint8_t program = 0;
     // Another row is the same pupil's: 組, 番号 and name alike.
     bool samePupil = false;
     // Stays with the melody while rows come and go.

@@ -33,9 +33,15 @@ Melody Form::melody() const
             title = (m_pupil.number.empty() ? "" : m_pupil.number + " ") + m_pupil.name
                 + title.substr(design::files::untitled.size());
     }
-    Melody melody { title, m_model.ColumnChoice, whose, m_noteNames, printedDate(m_now()) };
+    Melody melody { title, m_model.ColumnChoice, whose, m_noteNames, printedDate(m_now()),
+        fingering(), melody::PlayedSounding() };
     melody.path = m_document->path;
     return melody;
+}
+
+design::Fingering Form::fingering() const
+{
+    return m_fingering ? design::sounds[m_sound].fingering : design::Fingering::None;
 }
 
 void Form::Load()
@@ -45,6 +51,9 @@ void Form::Load()
         m_pupil = melody::cleaned(m_files.pupil());
     if (const std::vector<KeptMelody> kept = m_files.keptMelodies(); !kept.empty())
         m_keptBefore = kept.front().choices;
+    // The sound kept goes out as the output opens, before any note.
+    if (const auto kept = design::soundWithId(m_files.keptSound()))
+        soundIn(*kept);
     showFileName();
     if (!Module1::OutputDeviceExists()) {
         m_view.showStartUpMessage(design::noDeviceMessage);
@@ -164,16 +173,49 @@ void Form::Menu(design::MenuAction item)
     case design::MenuAction::NoteNames:
         m_noteNames = !m_noteNames;
         break;
+    case design::MenuAction::Fingering:
+        m_fingering = !m_fingering;
+        break;
+    case design::MenuAction::Sound:
+        m_files.askSound(m_sound);
+        break;
+    case design::MenuAction::Slow:
+        melody::SetSlow(!melody::IsSlow());
+        break;
     case design::MenuAction::ClassOverview:
-        m_view.showClassOverview(m_noteNames);
+        m_view.showClassOverview(m_noteNames, fingering());
         break;
     }
 }
 
 bool Form::isChecked(design::MenuAction item) const
 {
-    return (item == design::MenuAction::NoteNames && m_noteNames)
-        || (item == design::MenuAction::SharedComputer && m_shared);
+    switch (item) {
+    case design::MenuAction::NoteNames:
+        return m_noteNames;
+    case design::MenuAction::Fingering:
+        return m_fingering;
+    case design::MenuAction::Slow:
+        return melody::IsSlow();
+    case design::MenuAction::SharedComputer:
+        return m_shared;
+    default:
+        return false;
+    }
+}
+
+void Form::ChooseSound(std::size_t sound)
+{
+    if (sound >= design::sounds.size())
+        return;
+    soundIn(sound);
+    m_files.keepSound(design::sounds[sound].id);
+}
+
+void Form::soundIn(std::size_t sound)
+{
+    m_sound = sound;
+    Module1::ChooseProgram(design::sounds[sound].program);
 }
 
 void Form::SetPupil(const melody::Pupil &pupil)
@@ -265,6 +307,10 @@ void Form::OpenFile(const FileRead &file)
     const Opened &melody = std::get<Opened>(opened);
     m_document = std::make_shared<Document>(
         Document { melody.title, file.path, melody.choices, melody.pupil, {} });
+    // A file in another instrument brings its sound; one without brings none.
+    if (melody.program != 0)
+        if (const auto sound = design::soundWithProgram(melody.program))
+            ChooseSound(*sound);
     OpenMelody(melody.choices);
 }
 
@@ -327,7 +373,7 @@ std::variant<Opened, std::string> openMelodyFile(const FileRead &file)
     if (const auto *error = std::get_if<melody::MidiFileError>(&read))
         return std::string(design::messageFor(*error));
     const melody::MelodyFile &melody = std::get<melody::MelodyFile>(read);
-    return Opened { melody.choices, titleOf(file.name), melody.pupil };
+    return Opened { melody.choices, titleOf(file.name), melody.pupil, melody.program };
 }
 
 std::string localTimeText(std::int64_t time, std::string_view format)

@@ -90,6 +90,9 @@ public:
     const melody::Pupil &pupil() const { return m_pupil; }
     // Whether a check item of the menu is on.
     bool isChecked(design::MenuAction item) const;
+    // The sound every playback plays in from now on (design::sounds), kept on the device.
+    void ChooseSound(std::size_t sound);
+    std::size_t sound() const { return m_sound; }
 
     // One step back or forward through the changes of the melody; nothing where there is none.
     void Undo();
@@ -135,6 +138,8 @@ private:
     void changed();
     void restore(const Step &step);
     void travel(std::vector<Step> &from, std::vector<Step> &to);
+    void soundIn(std::size_t sound);
+    design::Fingering fingering() const;
     void keep();
     void showFileName();
 
@@ -145,6 +150,8 @@ private:
     // Whose the melody is: the pupil of this device, or where none was given, the file's.
     melody::Pupil m_pupil;
     bool m_noteNames = false;
+    bool m_fingering = false;
+    std::size_t m_sound = design::pianoSound;
     bool m_shared = false;
     // The melody as the last step left it, and the steps to go back and forward to.
     Step m_shown;
@@ -162,6 +169,7 @@ struct Opened {
     melody::Choices choices {};
     std::string title;
     melody::Pupil pupil;
+    std::uint8_t program = 0;
 };
 std::variant<Opened, std::string> openMelodyFile(const FileRead &file);
 

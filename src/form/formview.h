@@ -7,7 +7,9 @@
 #include "design/arrangement.h"
 #include "design/menu.h"
 #include "design/score.h"
+#include "design/sounds.h"
 #include "melody/melodycode.h"
+#include "melody/midifile.h"
 #include "melody/noteselection.h"
 #include "melody/pupil.h"
 
@@ -49,9 +51,9 @@ public:
     // melody was changed since that file was opened or saved, and whose it is (the pupil's
     // line, empty for nobody): for the window's title.
     virtual void showFileName(const std::string &name, bool changed, const std::string &pupil) = 0;
-    // The teacher's overview of a class's melodies (classform.h), shown; the note names under
-    // the notes of its printout as the pupil's are.
-    virtual void showClassOverview(bool noteNames) = 0;
+    // The teacher's overview of a class's melodies (classform.h), shown; the note names and
+    // how to play the notes under them on its printout as on the pupil's.
+    virtual void showClassOverview(bool noteNames, design::Fingering fingering) = 0;
     // The arrangement the pupil asks for (design/arrangement.h), to show from now on and in
     // the sessions after; nothing else changes. A front end with only the design keeps it.
     virtual void chooseArrangement(design::ArrangementChoice choice) = 0;
@@ -63,12 +65,15 @@ public:
 struct Melody {
     // Given as far as is known: a melody made from a code has only its title and notes.
     Melody(std::string title = {}, const melody::Choices &choices = {}, melody::Pupil pupil = {},
-        bool noteNames = false, std::string date = {})
+        bool noteNames = false, std::string date = {},
+        design::Fingering fingering = design::Fingering::None, melody::Sounding sounding = {})
         : title(std::move(title))
         , choices(choices)
         , pupil(std::move(pupil))
         , noteNames(noteNames)
         , date(std::move(date))
+        , fingering(fingering)
+        , sounding(sounding)
     {
     }
 
@@ -77,6 +82,10 @@ struct Melody {
     melody::Pupil pupil;
     bool noteNames = false;
     std::string date;
+    // How to play it, under the notes of its pictures and pages (design/fingering.h).
+    design::Fingering fingering = design::Fingering::None;
+    // Its sound: the instrument its files carry, and whether its sound file is played slowly.
+    melody::Sounding sounding;
     // The file it belongs to, as the front end found it (FileRead::path); empty for none.
     std::string path;
 };
@@ -141,6 +150,13 @@ public:
     // Asks for the pupil's name, 組 and 番号, `current` filled in; the front end hands what was
     // entered to Form::SetPupil.
     virtual void askPupil(const melody::Pupil &current) = 0;
+    // The sound the device keeps between sessions, by its id (design/sounds.h; empty at first),
+    // and kept anew.
+    virtual std::string keptSound() = 0;
+    virtual void keepSound(std::string_view id) = 0;
+    // Offers the sounds to choose from, `current` marked; the front end hands the one chosen
+    // to Form::ChooseSound.
+    virtual void askSound(std::size_t current) = 0;
     // A class's pages, printed or written as a PDF (under a name the front end asks for,
     // `proposed` proposed).
     virtual void printPages(const std::vector<PrintedPage> &pages, const std::string &title) = 0;

@@ -1,7 +1,9 @@
 #include "presentation.h"
 
 #include "design/access.h"
+#include "design/sounds.h"
 #include "design/texts.h"
+#include "melody/playback.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +49,7 @@ void Presentation::Open(std::size_t row)
         return;
     m_open = true;
     m_noteNames = m_class.noteNames();
+    m_fingering = m_class.fingering() != design::Fingering::None;
     m_part.reset();
     moveTo(row < melodies.size() ? row : 0);
 }
@@ -123,6 +126,13 @@ void Presentation::ShowNoteNames(bool shown)
         show();
 }
 
+void Presentation::ShowFingering(bool shown)
+{
+    m_fingering = shown;
+    if (m_open)
+        show();
+}
+
 void Presentation::Leave()
 {
     if (!m_open)
@@ -185,6 +195,12 @@ Presented Presentation::presented() const
     p.title = (p.namesHidden ? p.position : p.who) + " — " + std::string(design::overview::present);
     p.staffText = design::staffText(m.choices);
     p.noteNames = m_noteNames;
+    // The sound's instrument as it is now: the pupil may have chosen another meanwhile.
+    const auto sound = design::soundWithProgram(melody::PlayedSounding().program);
+    const design::Fingering instrument
+        = sound ? design::sounds[*sound].fingering : design::Fingering::None;
+    p.fingerable = instrument != design::Fingering::None;
+    p.fingering = m_fingering ? instrument : design::Fingering::None;
     p.playing = m_class.playing().has_value();
     p.joinedPlaying = m_class.playingJoined();
     p.joinable = !m_class.joined().empty();

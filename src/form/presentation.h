@@ -3,9 +3,11 @@
 // The class's melodies on the classroom's screen, one at a time (発表): a form of its own over
 // the class's overview (classform.h), for every front end. The screen shows the pupil's 組,
 // 番号 and name, or nothing of them while the names are hidden, where the melody stands among
-// the class's (「12 / 38」), and its staff as large as the screen allows (design/presentation.h).
-// The melody shown plays as the pupil's four-bar playback sounds, through the overview, so that
-// one melody plays at a time wherever it was started; the note sounding is shown as it sounds.
+// the class's (「12 / 38」), and its staff as large as the screen allows (design/presentation.h),
+// with the note names and how to play the notes on the sound's instrument under them where
+// asked. The melody shown plays as the pupil's four-bar playback sounds (in the sound chosen,
+// slowly where the playbacks are), through the overview, so that one melody plays at a time
+// wherever it was started; the note sounding is shown as it sounds.
 // The melodies chosen to be joined play as one piece from here too, and the screen follows the
 // sound: it shows the melody that sounds, and where it stands in the piece. Next and previous
 // come by the controls and by the keys a keyboard and a presenter's remote send; moving on
@@ -34,6 +36,10 @@ struct Presented {
     std::string staffText;
     bool namesHidden = false;
     bool noteNames = false;
+    // How to play the notes, shown under them (design/fingering.h), or none; and whether the
+    // instrument of the sound chosen has a way to show, which the presentation then offers.
+    design::Fingering fingering = design::Fingering::None;
+    bool fingerable = false;
     // Something plays: the play button says 停止. The joined piece plays: its button says 停止.
     bool playing = false;
     bool joinedPlaying = false;
@@ -81,7 +87,7 @@ public:
     Presentation &operator=(const Presentation &) = delete;
 
     // Shown from the melody of `row`, or the first where there is no such row; nothing where
-    // the class has no melody. The note names as the printouts have them.
+    // the class has no melody. The note names and the fingering as the printouts have them.
     void Open(std::size_t row);
     void Next();
     void Previous();
@@ -94,6 +100,8 @@ public:
     void PlayJoined();
     void HideNames(bool hidden);
     void ShowNoteNames(bool shown);
+    // How to play the notes on the instrument of the sound chosen, under them.
+    void ShowFingering(bool shown);
     // Back to the overview; what plays stops.
     void Leave();
     // True where the key is one of the presentation's.
@@ -116,6 +124,7 @@ private:
     PresentationView &m_view;
     bool m_open = false;
     bool m_noteNames = false;
+    bool m_fingering = false;
     // The melody shown, by its id (which stays while rows come and go), and its last row.
     std::uint64_t m_shown = 0;
     std::size_t m_row = 0;

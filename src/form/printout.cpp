@@ -2,6 +2,7 @@
 
 #include "form.h"
 
+#include "design/fingering.h"
 #include "design/layout.h"
 #include "design/texts.h"
 
@@ -12,7 +13,11 @@ namespace form {
 
 namespace {
 
-constexpr double staffAspect = double(design::staffHeight) / design::staffWidth;
+// The score's height to its width, the band of the fingering under it included.
+double aspectOf(bool noteNames, design::Fingering fingering)
+{
+    return design::scorePictureHeight(noteNames, fingering) / design::staffWidth;
+}
 // The footer's line, under everything else.
 constexpr double footerHeight = 7;
 constexpr double footerSize = 3.5;
@@ -38,7 +43,8 @@ void addFooter(PrintedPage &page, int number, int count)
 
 // The one-to-a-page layout: the name large, 組 and 番号 and the date beside it, the staff the
 // page's width, the code, and a large box for the comment.
-PrintedPage singlePage(const PrintedMelody &melody, std::string_view date, bool noteNames)
+PrintedPage singlePage(
+    const PrintedMelody &melody, std::string_view date, bool noteNames, design::Fingering fingering)
 {
     PrintedPage page;
     page.texts.push_back({ { 0, 0, printedWidth * 0.6, 16 }, nameOf(melody), 10 });
@@ -47,9 +53,9 @@ PrintedPage singlePage(const PrintedMelody &melody, std::string_view date, bool 
     page.texts.push_back(
         { { printedWidth * 0.6, 8, printedWidth * 0.4, 8 }, std::string(date), 4, Align::Right });
     const double staffTop = 22;
-    const double staffHeight = printedWidth * staffAspect;
+    const double staffHeight = printedWidth * aspectOf(noteNames, fingering);
     page.scores.push_back(
-        { { 0, staffTop, printedWidth, staffHeight }, melody.choices, noteNames });
+        { { 0, staffTop, printedWidth, staffHeight }, melody.choices, noteNames, fingering });
     page.texts.push_back(
         { { 0, staffTop + staffHeight + 2, printedWidth, 7 }, codeLine(melody.choices), 3.5 });
     const double commentTop = staffTop + staffHeight + 13;
@@ -72,8 +78,10 @@ std::string samePupilLine(const ClassMelody &m)
 // Several to a page: a row each, the name and code at the left, the staff, the comment box
 // at the right; the class's heading with its 組 and the date across the top.
 PrintedPage severalPage(const std::vector<ClassMelody> &melodies, std::size_t from,
-    std::size_t count, int perPage, std::string_view date, bool noteNames)
+    std::size_t count, int perPage, std::string_view date, bool noteNames,
+    design::Fingering fingering)
 {
+    const double staffAspect = aspectOf(noteNames, fingering);
     PrintedPage page;
     const double headerHeight = 10;
     std::string heading(design::overview::title);
@@ -101,7 +109,7 @@ PrintedPage severalPage(const std::vector<ClassMelody> &melodies, std::size_t fr
             std::min(2.8, textSize * 0.7) });
         page.scores.push_back(
             { { nameWidth + gap, top + (rowHeight - staffHeight) / 2, staffWidth, staffHeight },
-                m.choices, noteNames });
+                m.choices, noteNames, fingering });
         const double commentLeft = nameWidth + 2 * gap + staffWidth;
         const Area box { commentLeft, top + 1, printedWidth - commentLeft, rowHeight - 2 };
         page.frames.push_back(box);
@@ -140,8 +148,8 @@ std::vector<PrintedPage> listPages(
 
 } // namespace
 
-std::vector<PrintedPage> classPages(
-    const ClassWork &work, int perPage, std::string_view date, bool noteNames)
+std::vector<PrintedPage> classPages(const ClassWork &work, int perPage, std::string_view date,
+    bool noteNames, design::Fingering fingering)
 {
     perPage = std::clamp(perPage, 1, maxPerPage);
     const std::vector<ClassMelody> &melodies = work.melodies();
@@ -155,13 +163,14 @@ std::vector<PrintedPage> classPages(
         for (std::size_t at = from; at < end; at += std::size_t(perPage)) {
             const ClassMelody &m = melodies[at];
             if (perPage == 1) {
-                pages.push_back(singlePage({ m.choices, m.pupil, m.title }, date, noteNames));
+                pages.push_back(
+                    singlePage({ m.choices, m.pupil, m.title }, date, noteNames, fingering));
                 if (m.samePupil)
                     pages.back().texts.push_back(
                         { { 0, 16, printedWidth * 0.6, 6 }, samePupilLine(m), 3.5 });
             } else {
                 pages.push_back(severalPage(melodies, at, std::min(std::size_t(perPage), end - at),
-                    perPage, date, noteNames));
+                    perPage, date, noteNames, fingering));
             }
         }
         from = end;
@@ -182,13 +191,17 @@ std::vector<PrintedPage> classPages(
 }
 
 std::vector<PrintedPage> joinedPages(const std::vector<melody::Choices> &melodies,
-    const std::vector<std::string> &names, std::string_view date, bool noteNames)
+    const std::vector<std::string> &names, std::string_view date, bool noteNames,
+    design::Fingering fingering)
 {
-    // Three systems a page: each staff a little narrower than the page, its name above it.
+    // Three systems a page: each staff a little narrower than the page, its name above it; with
+    // the band of the fingering under it, as wide as the row's height leaves room for.
     constexpr int perPage = 3;
-    constexpr double headerHeight = 10, nameHeight = 7, staffWidth = 240;
-    constexpr double staffHeight = staffWidth * staffAspect;
+    constexpr double headerHeight = 10, nameHeight = 7;
     const double rowHeight = (printedHeight - footerHeight - headerHeight) / perPage;
+    const double aspect = aspectOf(noteNames, fingering);
+    const double staffHeight = std::min(240 * aspect, rowHeight - nameHeight - 1);
+    const double staffWidth = staffHeight / aspect;
     std::vector<PrintedPage> pages;
     for (std::size_t from = 0; from < melodies.size(); from += perPage) {
         PrintedPage page;
@@ -200,8 +213,8 @@ std::vector<PrintedPage> joinedPages(const std::vector<melody::Choices> &melodie
             const double top = headerHeight + double(i - from) * rowHeight;
             const double left = (printedWidth - staffWidth) / 2;
             page.texts.push_back({ { left, top, staffWidth, nameHeight }, names.at(i), 4.5 });
-            page.scores.push_back(
-                { { left, top + nameHeight, staffWidth, staffHeight }, melodies[i], noteNames });
+            page.scores.push_back({ { left, top + nameHeight, staffWidth, staffHeight },
+                melodies[i], noteNames, fingering });
         }
         pages.push_back(std::move(page));
     }
@@ -232,8 +245,8 @@ std::string printedDate(std::int64_t time)
 
 PrintedPage pageOf(const Melody &melody)
 {
-    PrintedPage page
-        = singlePage({ melody.choices, melody.pupil, melody.title }, melody.date, melody.noteNames);
+    PrintedPage page = singlePage({ melody.choices, melody.pupil, melody.title }, melody.date,
+        melody.noteNames, melody.fingering);
     addFooter(page, 1, 1);
     return page;
 }

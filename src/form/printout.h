@@ -10,6 +10,8 @@
 
 #include "classwork.h"
 
+#include "design/sounds.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,11 +39,13 @@ struct PrintedText {
     Align align = Align::Left;
 };
 
-// The staff picture scaled into its area (whose proportions are the staff's), the melody on it.
+// The staff picture scaled into its area (whose proportions are the staff's, with the band of
+// the fingering under it where that is shown: design::scorePictureHeight), the melody on it.
 struct PrintedScore {
     Area area;
     melody::Choices choices {};
     bool noteNames = false;
+    design::Fingering fingering = design::Fingering::None;
 };
 
 struct PrintedPage {
@@ -66,21 +70,27 @@ PrintedPage pageOf(const Melody &melody);
 // class's order, each 組 from a new page named in its heading; then the pages of the pupils on
 // the class list who are missing and of the failed inputs, if any; every page numbered of
 // them all.
-std::vector<PrintedPage> classPages(
-    const ClassWork &work, int perPage, std::string_view date, bool noteNames);
+std::vector<PrintedPage> classPages(const ClassWork &work, int perPage, std::string_view date,
+    bool noteNames, design::Fingering fingering = design::Fingering::None);
 inline constexpr int maxPerPage = 8;
 
 // Melodies joined into one piece, as one score: the piece's title and the date across the top,
-// then each melody's four bars a system across the page, named above it (`names`, in order).
+// then each melody's four bars a system across the page, named above it (`names`, in order),
+// with the note names and how to play the notes under them where asked.
 std::vector<PrintedPage> joinedPages(const std::vector<melody::Choices> &melodies,
-    const std::vector<std::string> &names, std::string_view date, bool noteNames);
+    const std::vector<std::string> &names, std::string_view date, bool noteNames,
+    design::Fingering fingering = design::Fingering::None);
 
-// The joined piece as the front ends write and print it: its title, which its files take,
-// its MIDI file, how long its sound file lasts, and its score.
+// The joined piece as the front ends write and print it: its title, which its files take; its
+// MIDI file, in the instrument the playbacks sound; the MIDI its sound file is rendered from,
+// slowed as well where the playbacks are, how long that sound lasts and the instrument whose
+// samples it needs; and its score.
 struct JoinedPiece {
     std::string title;
     std::vector<std::uint8_t> midi;
+    std::vector<std::uint8_t> sound;
     double seconds = 0;
+    std::uint8_t program = 0;
     std::vector<PrintedPage> pages;
 };
 

@@ -135,11 +135,12 @@ void putText(std::vector<std::uint8_t> &out, std::uint8_t type, std::string_view
 
 // Walks a track's events. False when the track is malformed; otherwise true, with the code
 // and the pupil it carries, if any, in `found` and `pupil`.
-bool readTrack(
-    std::span<const std::uint8_t> track, std::optional<Choices> &found, std::optional<Pupil> &pupil)
+bool readTrack(std::span<const std::uint8_t> track, std::optional<Choices> &found,
+    std::optional<Pupil> &pupil, std::optional<std::uint8_t> &program)
 {
     Reader in(track);
     std::uint8_t status = 0;
+    bool noteSeen = false;
     while (!in.atEnd()) {
         if (!in.variable())
             return false;
@@ -180,22 +181,35 @@ bool readTrack(
                 return false;
             const int needed = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
             dataBytes += needed;
-            if (!in.take(std::size_t(dataBytes)))
+            const auto data = in.take(std::size_t(dataBytes));
+            if (!data)
                 return false;
+            // With running status the byte read first was the first data byte.
+            const std::uint8_t value = dataBytes == needed ? (*data)[0] : *first;
+            if (status == 0xC0 && !noteSeen && !program)
+                program = value;
+            if ((status & 0xF0) == 0x90)
+                noteSeen = true;
         }
     }
     // A track must end with its end-of-track event.
     return false;
 }
 
-// The tempo and the time signature, at the start of every file.
-void putTiming(std::vector<std::uint8_t> &track)
+// The tempo (three quarters of it for a slow playback's sound file), the time signature and,
+// for any sound but the piano, its program change: at the start of every file.
+void putTiming(std::vector<std::uint8_t> &track, const Sounding &sounding)
 {
-    const std::uint8_t tempo[] = { std::uint8_t(microsecondsPerQuarter >> 16),
-        std::uint8_t(microsecondsPerQuarter >> 8), std::uint8_t(microsecondsPerQuarter) };
+    const int perQuarter = sounding.slow ? microsecondsPerQuarter * 4 / 3 : microsecondsPerQuarter;
+    const std::uint8_t tempo[] = { std::uint8_t(perQuarter >> 16), std::uint8_t(perQuarter >> 8),
+        std::uint8_t(perQuarter) };
     putMeta(track, 0, 0x51, tempo);
     const std::uint8_t fourFour[] = { 4, 2, 24, 8 };
     putMeta(track, 0, 0x58, fourFour);
+    if (sounding.program != 0) {
+        putVariable(track, 0);
+        track.insert(track.end(), { 0xC0, std::uint8_t(sounding.program & 0x7F) });
+    }
 }
 
 // The four bars' 22 events as the four-bar playback sounds them, `delta` ticks after what the
@@ -236,7 +250,8 @@ std::vector<std::uint8_t> fileOf(std::vector<std::uint8_t> &track, std::uint32_t
 
 } // namespace
 
-std::vector<std::uint8_t> WriteMidiFile(const Choices &choices, const Pupil &pupil)
+std::vector<std::uint8_t> WriteMidiFile(
+    const Choices &choices, const Pupil &pupil, const Sounding &sounding)
 {
     std::vector<std::uint8_t> track;
     const Pupil named = cleaned(pupil);
@@ -248,18 +263,18 @@ std::vector<std::uint8_t> WriteMidiFile(const Choices &choices, const Pupil &pup
         putText(track, 0x01,
             std::string(midiFilePupilPrefix) + named.name + '\t' + named.group + '\t'
                 + named.number);
-    putTiming(track);
+    putTiming(track, sounding);
     std::uint32_t delta = 0;
     putBars(track, choices, delta);
     return fileOf(track, delta);
 }
 
 std::vector<std::uint8_t> WriteJoinedMidiFile(
-    std::span<const JoinedPart> parts, std::string_view title)
+    std::span<const JoinedPart> parts, std::string_view title, const Sounding &sounding)
 {
     std::vector<std::uint8_t> track;
     putText(track, 0x03, plainText(title, maxJoinedNameBytes));
-    putTiming(track);
+    putTiming(track, sounding);
     std::uint32_t delta = 0;
     for (const JoinedPart &part : parts) {
         const std::string name = plainText(part.name, maxJoinedNameBytes);
@@ -292,6 +307,7 @@ std::variant<MelodyFile, MidiFileError> ReadMidiFile(std::span<const std::uint8_
 
     std::optional<Choices> found;
     std::optional<Pupil> pupil;
+    std::optional<std::uint8_t> program;
     int tracksRead = 0;
     while (!in.atEnd() && tracksRead < tracks) {
         const auto chunk = in.take(4);
@@ -304,7 +320,7 @@ std::variant<MelodyFile, MidiFileError> ReadMidiFile(std::span<const std::uint8_
         // Chunks of other kinds are skipped, as the file format asks.
         if (!isChunk(*chunk, "MTrk"))
             continue;
-        if (!readTrack(*data, found, pupil))
+        if (!readTrack(*data, found, pupil, program))
             return MidiFileError::Damaged;
         ++tracksRead;
     }
@@ -312,7 +328,7 @@ std::variant<MelodyFile, MidiFileError> ReadMidiFile(std::span<const std::uint8_
         return MidiFileError::Damaged;
     if (!found)
         return MidiFileError::NoMelody;
-    return MelodyFile { *found, pupil.value_or(Pupil {}) };
+    return MelodyFile { *found, pupil.value_or(Pupil {}), program.value_or(0) };
 }
 
 } // namespace melody

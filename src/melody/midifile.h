@@ -5,8 +5,10 @@
 // rests as silence), and the melody code in a text event, so that Tonvelo opens its own files
 // exactly. A file with a pupil's name also carries it as its track name (FF 03), which other
 // MIDI programs show, and its fields (名前, 組, 番号) in a text event of Tonvelo's own beside the
-// code's; a file without one is as it always was. Reading accepts any well-formed file that
-// carries such a code and refuses every other input without reading outside it.
+// code's; a file without one is as it always was. A melody played in another instrument than
+// the piano carries its program change at the start of the track, before the first note. Reading
+// accepts any well-formed file that carries such a code and refuses every other input without
+// reading outside it.
 
 #include "melodycode.h"
 #include "pupil.h"
@@ -21,7 +23,15 @@
 
 namespace melody {
 
-std::vector<std::uint8_t> WriteMidiFile(const Choices &choices, const Pupil &pupil = {});
+// How the file sounds: in which General MIDI program (0, the piano, writes no program change),
+// and, for a sound file of a slow playback, at three quarters of the tempo.
+struct Sounding {
+    std::uint8_t program = 0;
+    bool slow = false;
+};
+
+std::vector<std::uint8_t> WriteMidiFile(
+    const Choices &choices, const Pupil &pupil = {}, const Sounding &sounding = {});
 
 // Melodies played one after the other as one piece, as the joined playback plays them: each
 // one's four bars in turn in the one rhythm, a marker (FF 06) at the start of each naming it,
@@ -32,7 +42,7 @@ struct JoinedPart {
     std::string name;
 };
 std::vector<std::uint8_t> WriteJoinedMidiFile(
-    std::span<const JoinedPart> parts, std::string_view title);
+    std::span<const JoinedPart> parts, std::string_view title, const Sounding &sounding = {});
 inline constexpr std::size_t maxJoinedNameBytes = 300;
 
 enum class MidiFileError {
@@ -48,6 +58,8 @@ inline constexpr std::size_t maxMidiFileBytes = 64 * 1024;
 struct MelodyFile {
     Choices choices {};
     Pupil pupil;
+    // The first program change on channel 1 before any note: 0 where there is none.
+    std::uint8_t program = 0;
     bool operator==(const MelodyFile &) const = default;
 };
 
@@ -60,12 +72,13 @@ inline constexpr std::string_view midiFilePupilPrefix = "Tonvelo pupil ";
 inline constexpr int ticksPerQuarter = 480;
 inline constexpr int microsecondsPerQuarter = 400000; // 150 quarters a minute
 
-// A melody's sound file runs on for a second after the last note, for its release to die away.
-inline constexpr double soundFileSeconds = lastNoteEndMs() / 1000.0 + 1;
-// A piece of `parts` melodies, the same after its last note.
-constexpr double joinedSoundFileSeconds(std::size_t parts)
+// A sound file of `melodies` melodies one after the other runs on for a second after the last
+// note, for its release to die away; played slowly, its notes last four thirds as long.
+constexpr double soundFileSeconds(std::size_t melodies = 1, bool slow = false)
 {
-    return parts == 0 ? 0 : double(parts - 1) * fourBarMs() / 1000.0 + soundFileSeconds;
+    return melodies == 0
+        ? 0
+        : (double(melodies - 1) * fourBarMs() + lastNoteEndMs()) / (slow ? 750.0 : 1000.0) + 1;
 }
 
 } // namespace melody

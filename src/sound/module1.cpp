@@ -11,6 +11,22 @@ using platform::midiOutShortMsg;
 
 platform::HMIDIOUT hMidiOut {};
 
+namespace {
+
+std::uint8_t chosenProgram = 0;
+// What the output plays now: its own default until a program change has gone out.
+std::uint8_t outputProgram = 0;
+
+void sendProgramIfChanged()
+{
+    if (!hMidiOut || outputProgram == chosenProgram)
+        return;
+    midiOutShortMsg(hMidiOut, programChangeWord(chosenProgram));
+    outputProgram = chosenProgram;
+}
+
+} // namespace
+
 bool OutputDeviceExists()
 {
     return static_cast<std::int16_t>(platform::midiOutGetNumDevs() & 0xFFFF) != 0;
@@ -19,6 +35,8 @@ bool OutputDeviceExists()
 void OpenOutput()
 {
     platform::midiOutOpen(&hMidiOut, platform::MIDI_MAPPER, 0, 0, platform::CALLBACK_NULL);
+    outputProgram = 0;
+    sendProgramIfChanged();
 }
 
 void CloseOutput()
@@ -27,6 +45,17 @@ void CloseOutput()
     platform::midiOutReset(hMidiOut);
     platform::midiOutClose(hMidiOut);
     hMidiOut = {};
+}
+
+void ChooseProgram(std::uint8_t program)
+{
+    chosenProgram = program & 0x7F;
+    sendProgramIfChanged();
+}
+
+std::uint8_t ChosenProgram()
+{
+    return chosenProgram;
 }
 
 void ChooseOutput(const std::string &midiPort, const std::string &soundfont)

@@ -44,6 +44,19 @@ constexpr DWORD silencingWord(std::int16_t offset)
     return static_cast<DWORD>(15504 + 256 * offset);
 }
 
+// The instrument channel 1 plays: a General MIDI program, counted from 0. Until another is
+// chosen the output plays its own default (the piano, program 0) and no program change is ever
+// sent; choosing one that differs from what the output plays sends one program change, at once
+// where the output is open, else right after it opens, and so always before the next note.
+// Every note of every playback then sounds in it; files and sound files written from a melody
+// take ChosenProgram() from here too (melody::PlayedSounding).
+void ChooseProgram(std::uint8_t program);
+std::uint8_t ChosenProgram();
+constexpr DWORD programChangeWord(std::uint8_t program)
+{
+    return static_cast<DWORD>(0xC0 | (program & 0x7F) << 8);
+}
+
 void PlayNote(std::int16_t offset, std::int16_t duration);
 void PlayRest(std::int16_t offset, std::int16_t duration);
 // Returns once GetTickCount() has advanced by `duration`, running pending events meanwhile.

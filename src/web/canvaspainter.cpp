@@ -2,6 +2,7 @@
 
 #include "pagecontrols.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -47,11 +48,16 @@ void CanvasPainter::clear()
     // Emptied first: where two pieces meet between device pixels, each draws part of the seam's
     // pixel, and drawn again over itself the seam would darken with every clearing.
     m_context.call<void>("clearRect", 0, 0, m_system.width(), m_system.height());
+    // A picture taller than the staff (the exports' band of the fingering) is white below it.
+    const int rows = std::min(m_system.bottom, design::staffHeight) - m_system.top;
+    if (rows < m_system.height()) {
+        m_context.set("fillStyle", std::string("#ffffff"));
+        m_context.call<void>("fillRect", 0, rows, m_system.width(), m_system.height() - rows);
+    }
     const double k = m_pictureScale;
     for (const design::StaffPiece &piece : m_system.pieces)
         m_context.call<void>("drawImage", m_staffPicture, piece.from * k, m_system.top * k,
-            (piece.to - piece.from) * k, m_system.height() * k, piece.at, 0, piece.width,
-            m_system.height());
+            (piece.to - piece.from) * k, rows * k, piece.at, 0, piece.width, rows);
 }
 
 void CanvasPainter::setDrawWidth(int width)
@@ -120,15 +126,29 @@ void CanvasPainter::drawCaption(const std::string &caption)
 
 void CanvasPainter::drawNoteNames(const melody::Choices &choices)
 {
+    drawTexts(design::noteNames(choices));
+}
+
+void CanvasPainter::drawFingering(
+    const melody::Choices &choices, design::Fingering fingering, bool noteNames, design::Band band)
+{
+    if (fingering == design::Fingering::None)
+        return;
+    design::drawFingering(choices, fingering, noteNames, *this);
+    drawTexts(design::fingeringTexts(choices, fingering, noteNames, band));
+}
+
+void CanvasPainter::drawTexts(const std::vector<design::ScoreText> &texts)
+{
     m_context.call<void>("save");
     m_context.set("fillStyle", std::string("#000000"));
     m_context.set("strokeStyle", std::string("#000000"));
-    setGothic(design::noteNameSize);
-    m_context.set("textAlign", std::string("center"));
     m_context.set("textBaseline", std::string("middle"));
     m_context.set("lineWidth", design::noteNameBarPen);
     m_context.set("lineCap", std::string("butt"));
-    for (const design::NoteName &name : design::noteNames(choices)) {
+    for (const design::ScoreText &name : texts) {
+        setGothic(name.size);
+        m_context.set("textAlign", std::string(name.fromLeft ? "left" : "center"));
         m_context.call<void>("fillText", std::string(name.text), name.centre.x, name.centre.y);
         if (name.barOver) {
             const double y = name.centre.y - design::noteNameBarRise;
@@ -143,7 +163,7 @@ void CanvasPainter::drawNoteNames(const melody::Choices &choices)
 
 void drawSystem(val canvas, val staffPicture, double pictureScale,
     const design::StaffSystem &system, double devicePixels, const melody::Choices &choices,
-    bool noteNames)
+    bool noteNames, design::Fingering fingering)
 {
     const int width
         = int(std::lround((system.place.width - 2 * design::staffBorder) * devicePixels));
@@ -179,6 +199,13 @@ void drawSystem(val canvas, val staffPicture, double pictureScale,
         design::RedrawScore(choices, painter);
         if (noteNames)
             painter.drawNoteNames(choices);
+        // Under the system's bars only: a keyboard's diagram under the first ラ reaches back
+        // into the clef's piece before the bars of a later system.
+        context.call<void>("beginPath");
+        context.call<void>(
+            "rect", system.barsFrom, 0, system.barsTo - system.barsFrom, 2 * design::staffHeight);
+        context.call<void>("clip");
+        painter.drawFingering(choices, fingering, noteNames, design::Band::UnderNotes);
         context.call<void>("restore");
     }
 }

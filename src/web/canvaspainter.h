@@ -2,6 +2,7 @@
 
 #include "design/arrangement.h"
 #include "design/drawing.h"
+#include "design/fingering.h"
 #include "melody/melodycode.h"
 
 #include <emscripten/val.h>
@@ -33,13 +34,18 @@ public:
         design::Point centre, double radius, double aspect, design::Rgb color) override;
     void drawArc(design::Point centre, double radius, double aspect, double start, double end,
         design::Rgb color) override;
-    // Beside the design's drawing, for the exports and the printout that ask for them.
+    // Beside the design's drawing, for the exports, the printout and the presentation that ask
+    // for them: the note names, and how to play the notes under them, or under their names
+    // (design/fingering.h: all of the band, or what of it stands under the notes).
     void drawNoteNames(const melody::Choices &choices);
+    void drawFingering(const melody::Choices &choices, design::Fingering fingering, bool noteNames,
+        design::Band band = design::Band::Whole);
     void drawCaption(const std::string &caption);
 
     const design::StaffSystem &system() const { return m_system; }
 
 private:
+    void drawTexts(const std::vector<design::ScoreText> &texts);
     // The design's gothic families, in the order the page's style sheet asks for them.
     void setGothic(double size);
 
@@ -53,10 +59,11 @@ private:
 // A system of the staff on a canvas of its own, `devicePixels` of its backing store to one of
 // the system's place's pixels: each of its pieces shows the whole staff's drawing where it falls
 // (`staffPicture`, `pictureScale` of its pixels to one of the staff's, the melody, the note
-// names where asked), as the window's presentation draws its systems.
+// names and what of the fingering stands under the notes where asked), as the window's
+// presentation draws its systems.
 void drawSystem(emscripten::val canvas, emscripten::val staffPicture, double pictureScale,
     const design::StaffSystem &system, double devicePixels, const melody::Choices &choices,
-    bool noteNames);
+    bool noteNames, design::Fingering fingering);
 
 // Picture1 on the page: the drawing is kept (design::RecordingPainter) and painted, as it is
 // made, on a canvas for each system of the arrangement shown (design::SystemPainter), and

@@ -4,9 +4,11 @@
 #include "page.h"
 #include "pagepump.h"
 
+#include "design/sounds.h"
 #include "design/texts.h"
 #include "melody/melodymodel.h"
 #include "melody/noteselection.h"
+#include "melody/playback.h"
 #include "melody/rhythmtemplate.h"
 
 #include <emscripten/val.h>
@@ -36,9 +38,19 @@ int main()
     // The lengths its notes have, a preview's and the rhythm's, in ms: FluidSynth's own sound of
     // a note let go after each is rendered too.
     emscripten::val lengths = emscripten::val::array();
-    for (const std::int16_t ms : { melody::previewMs, melody::EighthMs, melody::QuarterMs })
+    for (const std::int16_t ms : { melody::previewMs, melody::EighthMs, melody::QuarterMs,
+             melody::slowMilliseconds(melody::EighthMs),
+             melody::slowMilliseconds(melody::QuarterMs) })
         lengths.call<void>("push", ms);
     emscripten::val::module_property("audio").set("lengths", lengths);
+    // Where each sound's samples are: the piano's with the synthesizer, the others fetched only
+    // when chosen (and kept by the offline copy from then on).
+    emscripten::val files = emscripten::val::object();
+    for (const design::Sound &sound : design::sounds)
+        files.set(std::to_string(sound.program),
+            sound.program == 0 ? std::string("synth/piano.sf2")
+                               : "sounds/" + std::string(sound.id) + ".sf2");
+    emscripten::val::module_property("audio").call<void>("useSounds", files);
     page->Load();
     // The page is usable from here on: for the browser's performance tools.
     emscripten::val::global("performance").call<void>("mark", std::string("tonvelo-ready"));

@@ -1,5 +1,7 @@
 #include "page.h"
 
+#include "design/fingering.h"
+
 #include "pagecontrols.h"
 
 #include "design/access.h"
@@ -12,6 +14,7 @@
 #include "melody/pupil.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 using emscripten::val;
@@ -55,8 +58,8 @@ Page::Page()
     , m_display(val::module_property("display"))
     , m_choice(choiceNamed(m_display.call<std::string>("chosen")))
     , m_files([this](const melody::Choices &choices, double scale, bool noteNames,
-                  const std::string &caption) {
-        return scoreCanvas(choices, scale, noteNames, caption);
+                  const std::string &caption, design::Fingering fingering) {
+        return scoreCanvas(choices, scale, noteNames, caption, fingering);
     })
     , m_class(m_files,
           [this](const melody::Choices &choices,
@@ -76,15 +79,19 @@ val Page::element(const std::string &designerName) const
     return m_document.call<val>("getElementById", elementId(designerName));
 }
 
-val Page::scoreCanvas(
-    const melody::Choices &choices, double scale, bool noteNames, const std::string &caption) const
+val Page::scoreCanvas(const melody::Choices &choices, double scale, bool noteNames,
+    const std::string &caption, design::Fingering fingering) const
 {
     val canvas = makeElement(m_document, "canvas");
-    CanvasPainter painter(canvas, val::module_property("staffPicture"));
+    // The whole staff, and below it the band of the fingering where it needs more room.
+    design::StaffSystem picture = design::wholeStaff({});
+    picture.bottom = int(std::ceil(design::scorePictureHeight(noteNames, fingering)));
+    CanvasPainter painter(canvas, val::module_property("staffPicture"), picture);
     painter.setResolution(scale);
     design::RedrawScore(choices, painter);
     if (noteNames)
         painter.drawNoteNames(choices);
+    painter.drawFingering(choices, fingering, noteNames);
     if (!caption.empty())
         painter.drawCaption(caption);
     return canvas;
@@ -246,6 +253,8 @@ void Page::handle(const val &event)
     } else if (type == "failed") {
         const val name = event["name"];
         m_form.WriteFailed(name.isString() ? name.as<std::string>() : std::string());
+    } else if (type == "sound") {
+        m_form.ChooseSound(std::size_t(event["index"].as<int>()));
     } else if (type == "storageFull") {
         tell(design::storageFullMessage);
     } else if (type == "pupil") {
@@ -339,9 +348,9 @@ void Page::showFileName(const std::string &name, bool changed, const std::string
     m_document.set("title", title);
 }
 
-void Page::showClassOverview(bool noteNames)
+void Page::showClassOverview(bool noteNames, design::Fingering fingering)
 {
-    m_class.open(noteNames);
+    m_class.open(noteNames, fingering);
 }
 
 void Page::setPicture(int button, melody::Look look)

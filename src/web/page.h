@@ -53,9 +53,9 @@ private:
     void moveFocus(int button, const std::string &key);
     emscripten::val element(const std::string &designerName) const;
     // A canvas of its own, off the page, with `choices` on the staff at `scale`, the note names
-    // under the notes where asked, and the caption at its top-left.
+    // and how to play them under the notes where asked, and the caption at its top-left.
     emscripten::val scoreCanvas(const melody::Choices &choices, double scale, bool noteNames,
-        const std::string &caption) const;
+        const std::string &caption, design::Fingering fingering = design::Fingering::None) const;
 
     // What the Form shows.
     void setPicture(int button, melody::Look look) override;
@@ -68,7 +68,7 @@ private:
     void endProgram() override;
     void melodyChanged() override;
     void showFileName(const std::string &name, bool changed, const std::string &pupil) override;
-    void showClassOverview(bool noteNames) override;
+    void showClassOverview(bool noteNames, design::Fingering fingering) override;
     // The address changed by the pupil (a link pasted into the tab, the back button).
     void addressChanged(const std::string &fragment);
     void chooseArrangement(design::ArrangementChoice choice) override;

@@ -186,15 +186,17 @@ void PageClass::setup()
         { "previous", design::presentation::previous },
         { "next", design::presentation::next },
         { "noteNames", design::presentation::noteNames },
+        { "fingering", design::presentation::fingering },
     };
     for (const auto &[key, text] : all)
         texts.set(key, std::string(text));
     m_shell.call<void>("setup", texts, double(melody::maxMidiFileBytes), double(form::maxZipBytes));
 }
 
-void PageClass::open(bool noteNames)
+void PageClass::open(bool noteNames, design::Fingering fingering)
 {
     m_class.setNoteNames(noteNames);
+    m_class.setFingering(fingering);
     m_shell.call<void>("show");
     showClass(m_class.work());
 }

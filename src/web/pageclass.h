@@ -23,7 +23,7 @@ public:
     // Puts the dialog's texts and limits in the shell.
     void setup();
     // Shown, the note names on its printout as the pupil's are.
-    void open(bool noteNames);
+    void open(bool noteNames, design::Fingering fingering);
     // An event of the overview's (its type starts with "class").
     void handle(const std::string &type, const emscripten::val &event);
 

@@ -1,12 +1,14 @@
 #include "pagefiles.h"
 
 #include "design/menu.h"
+#include "design/sounds.h"
 #include "design/texts.h"
 #include "form/form.h"
 #include "form/printout.h"
 #include "melody/midifile.h"
 
 #include <map>
+#include <tuple>
 #include <vector>
 
 using emscripten::val;
@@ -68,6 +70,7 @@ void PageFiles::setup()
     texts.set("gradeName", std::string(design::pupil::gradeName));
     texts.set("className", std::string(design::pupil::className));
     texts.set("unreadable", std::string(design::unreadableFileMessage));
+    texts.set("soundTitle", std::string(design::soundTitle));
     m_files.call<void>(
         "setup", list, double(melody::maxMidiFileBytes), texts, double(form::keptMelodyCount));
 }
@@ -94,21 +97,29 @@ void PageFiles::write(design::MenuAction item, const form::Melody &melody)
     const std::string name = form::fileNameOf(melody.title);
     switch (item) {
     case design::MenuAction::ExportSound:
-        m_files.call<void>("renderSound", bytesOf(melody::WriteMidiFile(melody.choices)),
-            melody::soundFileSeconds, name + ".wav");
+        // Played from the soundfont of the file's instrument.
+        m_files.call<void>("renderSound",
+            bytesOf(melody::WriteMidiFile(melody.choices, {}, melody.sounding)),
+            melody::soundFileSeconds(1, melody.sounding.slow), name + ".wav",
+            double(melody.sounding.program));
         return;
     case design::MenuAction::ExportPicture:
         m_files.call<void>("downloadCanvas",
-            m_score(melody.choices, 1, melody.noteNames, melody::pupilLine(melody.pupil)),
+            m_score(melody.choices, 1, melody.noteNames, melody::pupilLine(melody.pupil),
+                melody.fingering),
             name + ".png");
         return;
     case design::MenuAction::ExportLargePicture:
         m_files.call<void>("downloadCanvas",
-            m_score(melody.choices, 2, melody.noteNames, melody::pupilLine(melody.pupil)),
+            m_score(melody.choices, 2, melody.noteNames, melody::pupilLine(melody.pupil),
+                melody.fingering),
             name + "@2x.png");
         return;
     default:
-        m_files.call<void>("download", bytesOf(melody::WriteMidiFile(melody.choices, melody.pupil)),
+        // A melody file is the playback as written: its instrument, never its slowness.
+        m_files.call<void>("download",
+            bytesOf(melody::WriteMidiFile(
+                melody.choices, melody.pupil, { melody.sounding.program, false })),
             name + ".mid", std::string("audio/midi"));
         return;
     }
@@ -139,7 +150,7 @@ void PageFiles::printPages(const std::vector<form::PrintedPage> &pages, const st
 {
     val list = val::array();
     // One picture for each melody drawn, however many times it is printed.
-    std::map<std::pair<std::string, bool>, std::string> pictures;
+    std::map<std::tuple<std::string, bool, design::Fingering>, std::string> pictures;
     for (const form::PrintedPage &page : pages) {
         val texts = val::array(), frames = val::array(), scores = val::array();
         for (const form::PrintedText &t : page.texts) {
@@ -156,9 +167,10 @@ void PageFiles::printPages(const std::vector<form::PrintedPage> &pages, const st
             frames.call<void>("push", areaOf(a));
         for (const form::PrintedScore &s : page.scores) {
             val score = areaOf(s.area);
-            auto &picture = pictures[{ melody::melodyCode(s.choices), s.noteNames }];
+            auto &picture = pictures[{ melody::melodyCode(s.choices), s.noteNames, s.fingering }];
             if (picture.empty())
-                picture = m_score(s.choices, 2, s.noteNames, {}).call<std::string>("toDataURL");
+                picture = m_score(s.choices, 2, s.noteNames, {}, s.fingering)
+                              .call<std::string>("toDataURL");
             score.set("picture", picture);
             scores.call<void>("push", score);
         }
@@ -180,7 +192,8 @@ void PageFiles::writePiece(const form::JoinedPiece &piece, form::PieceFile file)
 {
     const std::string name = form::fileNameOf(piece.title);
     if (file == form::PieceFile::Sound)
-        m_files.call<void>("renderSound", bytesOf(piece.midi), piece.seconds, name + ".wav");
+        m_files.call<void>("renderSound", bytesOf(piece.sound), piece.seconds, name + ".wav",
+            double(piece.program));
     else
         m_files.call<void>(
             "download", bytesOf(piece.midi), name + ".mid", std::string("audio/midi"));
@@ -198,6 +211,24 @@ melody::Pupil PageFiles::pupil()
 void PageFiles::keepPupil(const melody::Pupil &pupil)
 {
     m_files.call<void>("keepPupil", pupil.name, pupil.group, pupil.number);
+}
+
+std::string PageFiles::keptSound()
+{
+    return m_files.call<std::string>("keptSound");
+}
+
+void PageFiles::keepSound(std::string_view id)
+{
+    m_files.call<void>("keepSound", std::string(id));
+}
+
+void PageFiles::askSound(std::size_t current)
+{
+    val names = val::array();
+    for (const design::Sound &sound : design::sounds)
+        names.call<void>("push", std::string(sound.name));
+    m_files.call<void>("askSound", names, double(current));
 }
 
 bool PageFiles::sharedComputer()

@@ -8,6 +8,8 @@
 
 #include "form/formview.h"
 
+#include "design/fingering.h"
+
 #include <emscripten/val.h>
 
 #include <functional>
@@ -16,10 +18,10 @@
 class PageFiles final : public form::FileService {
 public:
     // A canvas of the staff with `choices` drawn on it, `scale` times the design's size, with
-    // the note names under the notes where asked, and whose it is at its top-left (the
-    // pupil's line, empty for none).
-    using Score = std::function<emscripten::val(
-        const melody::Choices &choices, double scale, bool noteNames, const std::string &caption)>;
+    // the note names and how to play the notes under them where asked, and whose it is at its
+    // top-left (the pupil's line, empty for none).
+    using Score = std::function<emscripten::val(const melody::Choices &choices, double scale,
+        bool noteNames, const std::string &caption, design::Fingering fingering)>;
     explicit PageFiles(Score score);
 
     // Puts the menu's items on the page.
@@ -47,6 +49,10 @@ public:
     bool sharedComputer() override;
     void keepSharedComputer(bool shared) override;
     void askPupil(const melody::Pupil &current) override;
+    // In the browser's storage too; chosen in a small dialog of the page's.
+    std::string keptSound() override;
+    void keepSound(std::string_view id) override;
+    void askSound(std::size_t current) override;
     // The browser's print dialog, which also saves a PDF.
     void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override;
     void writePages(

@@ -73,6 +73,8 @@ void PagePresentation::handle(const std::string &type, const val &event)
         m_presentation.PlayJoined();
     } else if (type == "classPresentNoteNames") {
         m_presentation.ShowNoteNames(event["on"].as<bool>());
+    } else if (type == "classPresentFingering") {
+        m_presentation.ShowFingering(event["on"].as<bool>());
     } else if (type == "classPresentHideNames") {
         m_presentation.HideNames(event["on"].as<bool>());
     } else if (type == "classPresentClose") {
@@ -85,9 +87,10 @@ void PagePresentation::handle(const std::string &type, const val &event)
 void PagePresentation::showPresented(const form::Presented &presented)
 {
     const design::PresentationLayout before = m_layout;
-    m_layout = design::presentationLayout(m_size, presented.noteNames);
+    m_layout = design::presentationLayout(m_size, presented.noteNames, presented.fingering);
     bool redraw = presented.choices != m_presented.choices
         || presented.noteNames != m_presented.noteNames
+        || presented.fingering != m_presented.fingering
         || before.systems.size() != m_layout.systems.size();
     for (std::size_t i = 0; !redraw && i < m_layout.systems.size(); ++i)
         redraw = before.systems[i].place != m_layout.systems[i].place;
@@ -104,6 +107,8 @@ void PagePresentation::show(bool redraw)
     shown.set("staffText", m_presented.staffText);
     shown.set("namesHidden", m_presented.namesHidden);
     shown.set("noteNames", m_presented.noteNames);
+    shown.set("fingering", m_presented.fingering != design::Fingering::None);
+    shown.set("fingerable", m_presented.fingerable);
     shown.set("playing", m_presented.playing);
     shown.set("joinedPlaying", m_presented.joinedPlaying);
     shown.set("joinable", m_presented.joinable);
@@ -142,7 +147,7 @@ void PagePresentation::draw()
         const bool enlarged = devicePixels > 1 && !large.isUndefined() && !large.isNull();
         drawSystem(shell().call<val>("canvas", int(i)),
             enlarged ? large : val::module_property("staffPicture"), enlarged ? 3 : 1, system,
-            m_ratio, m_presented.choices, m_presented.noteNames);
+            m_ratio, m_presented.choices, m_presented.noteNames, m_presented.fingering);
     }
 }
 

@@ -1,8 +1,10 @@
 # Puts the site together: the program, its shell, pictures, icons and synthesizer, and the
 # service worker that caches exactly these files under a version made from their content.
 #   cmake -DSITE=DIR -DSHELL=a|b|c -DPROGRAM=... -DARTWORK=... -DICONS=... -DPICTURES=...
-#         -DSYNTH=... -DFONTS=... -DZIP=... -DWORKER=sw.js.in -P site.cmake
-foreach(group SHELL PROGRAM ARTWORK ICONS PICTURES SYNTH FONTS ZIP)
+#         -DSYNTH=... -DFONTS=... -DZIP=... -DSOUNDS=... -DWORKER=sw.js.in -P site.cmake
+# The sounds (sounds/) are not cached when the worker installs: each is fetched when it is
+# chosen, and kept then; the worker knows each by its content's hash.
+foreach(group SHELL PROGRAM ARTWORK ICONS PICTURES SYNTH FONTS ZIP SOUNDS)
     string(REPLACE "|" ";" ${group} "${${group}}")
 endforeach()
 file(REMOVE_RECURSE ${SITE})
@@ -18,19 +20,26 @@ endif()
 file(COPY ${ZIP} DESTINATION ${SITE}/zip)
 file(RENAME ${SITE}/zip/browser.js ${SITE}/zip/fflate.js)
 file(RENAME ${SITE}/zip/LICENSE ${SITE}/zip/LICENSE.fflate.txt)
+file(COPY ${SOUNDS} DESTINATION ${SITE}/sounds)
+file(RENAME ${SITE}/sounds/copyright ${SITE}/sounds/LICENSE.FluidR3_GM.txt)
 
 file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
 list(SORT files)
 set(listed "'./'")
+set(sounds "")
 set(contents "")
 foreach(f IN LISTS files)
-    if(NOT f MATCHES "\\.txt$")
+    file(SHA256 ${SITE}/${f} hash)
+    if(f MATCHES "^sounds/.*\\.sf2$")
+        string(APPEND sounds "${sounds_separator}'${f}': '${hash}'")
+        set(sounds_separator ", ")
+    elseif(NOT f MATCHES "\\.txt$")
         string(APPEND listed ", '${f}'")
     endif()
-    file(SHA256 ${SITE}/${f} hash)
     string(APPEND contents "${f} ${hash}\n")
 endforeach()
 string(SHA256 version "${contents}")
 string(SUBSTRING ${version} 0 16 SITE_VERSION)
 set(SITE_FILES ${listed})
+set(SITE_SOUNDS "${sounds}")
 configure_file(${WORKER} ${SITE}/sw.js @ONLY)

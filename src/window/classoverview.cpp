@@ -247,9 +247,10 @@ void ClassOverview::present()
     m_presentation->open(std::size_t(std::max(0, m_lastRow)), screen());
 }
 
-void ClassOverview::open(bool noteNames)
+void ClassOverview::open(bool noteNames, design::Fingering fingering)
 {
     m_class.setNoteNames(noteNames);
+    m_class.setFingering(fingering);
     if (!isVisible()) {
         // As large as suits a class, never larger than the screen it opens on.
         const QScreen *on = parentWidget() ? parentWidget()->screen() : screen();

@@ -38,8 +38,9 @@ public:
     ~ClassOverview() override;
 
     form::ClassForm &classForm() { return m_class; }
-    // Shown, fitted to the screen it opens on, the note names on its printout as asked.
-    void open(bool noteNames);
+    // Shown, fitted to the screen it opens on, the note names and the fingering on its
+    // printout as asked.
+    void open(bool noteNames, design::Fingering fingering);
     // Files, folders (with what is in them, folders inside included) and ZIPs, as dropped.
     void addPaths(const QStringList &paths);
     // How many melodies a printed page holds, as chosen.

@@ -322,11 +322,11 @@ void Form1::showFileName(const std::string &name, bool changed, const std::strin
     setWindowModified(changed);
 }
 
-void Form1::showClassOverview(bool noteNames)
+void Form1::showClassOverview(bool noteNames, design::Fingering fingering)
 {
     if (!m_overview)
         m_overview = new ClassOverview(this, m_files);
-    m_overview->open(noteNames);
+    m_overview->open(noteNames, fingering);
 }
 
 QString Form1::picturePath(int row, melody::Look look) const

@@ -101,7 +101,7 @@ private:
     void endProgram() override;
     void melodyChanged() override { }
     void showFileName(const std::string &name, bool changed, const std::string &pupil) override;
-    void showClassOverview(bool noteNames) override;
+    void showClassOverview(bool noteNames, design::Fingering fingering) override;
     // The window keeps the designed arrangement: its menu offers no other.
     void chooseArrangement(design::ArrangementChoice) override { }
     void showChosenState(int button);

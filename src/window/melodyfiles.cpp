@@ -2,11 +2,13 @@
 
 #include "desktop/designlook.h"
 #include "desktop/filenames.h"
+#include "desktop/keptsound.h"
 #include "settings.h"
 
 #include "form/form.h"
 
 #include "design/menu.h"
+#include "design/sounds.h"
 #include "design/texts.h"
 #include "melody/midifile.h"
 
@@ -147,6 +149,12 @@ QString MelodyFiles::ask(
     case Question::SaveClass:
     case Question::SaveJoined:
         return askWhereToSave(proposed, choices, chosen);
+    case Question::ChooseSound: {
+        bool ok = false;
+        const QString item = QInputDialog::getItem(&m_window, proposed, proposed, choices,
+            chosen ? std::max<qsizetype>(0, choices.indexOf(*chosen)) : 0, false, &ok);
+        return ok ? item : QString();
+    }
     case Question::ChooseKept:
         break;
     }
@@ -403,6 +411,27 @@ void MelodyFiles::keepPupil(const melody::Pupil &pupil)
     settings.setValue(pupilKey + QStringLiteral("name"), toText(pupil.name));
     settings.setValue(pupilKey + QStringLiteral("group"), toText(pupil.group));
     settings.setValue(pupilKey + QStringLiteral("number"), toText(pupil.number));
+}
+
+std::string MelodyFiles::keptSound()
+{
+    return ::keptSound();
+}
+
+void MelodyFiles::keepSound(std::string_view id)
+{
+    ::keepSound(id);
+}
+
+void MelodyFiles::askSound(std::size_t current)
+{
+    QStringList names;
+    for (const design::Sound &sound : design::sounds)
+        names << toText(sound.name);
+    QString chosen = names.value(qsizetype(current));
+    const QString answer = ask(Question::ChooseSound, toText(design::soundTitle), names, &chosen);
+    if (const qsizetype at = names.indexOf(answer); at >= 0)
+        m_form.ChooseSound(std::size_t(at));
 }
 
 bool MelodyFiles::sharedComputer()

@@ -48,7 +48,16 @@ public:
     // file); a code typed after the prompt;
     // a kept melody from `choices`. Tests answer in place of a pupil; without an answer of
     // theirs, the dialogs ask.
-    enum class Question { Open, Save, Export, TypeCode, ChooseKept, SaveClass, SaveJoined };
+    enum class Question {
+        Open,
+        Save,
+        Export,
+        TypeCode,
+        ChooseKept,
+        SaveClass,
+        ChooseSound,
+        SaveJoined
+    };
     using Asking = std::function<QString(
         Question, const QString &proposed, const QStringList &choices, QString *chosenFilter)>;
     void setAsking(Asking ask) { m_ask = std::move(ask); }
@@ -83,6 +92,10 @@ public:
     bool sharedComputer() override;
     void keepSharedComputer(bool shared) override;
     void askPupil(const melody::Pupil &current) override;
+    // In the user's settings too; chosen from a list, the current one proposed.
+    std::string keptSound() override;
+    void keepSound(std::string_view id) override;
+    void askSound(std::size_t current) override;
     void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override;
     void writePages(
         const std::vector<form::PrintedPage> &pages, const std::string &proposed) override;

@@ -71,15 +71,17 @@ PresentationWindow::PresentationWindow(form::ClassForm &classForm, QWidget *over
     m_next = button(design::presentation::next, "next");
     m_joined = button(design::overview::playJoined, "playJoined");
     m_noteNames = button(design::presentation::noteNames, "noteNames");
+    m_fingering = button(design::presentation::fingering, "fingering");
     m_hideNames = button(design::overview::hideNames, "hideNames");
-    for (QPushButton *b : { m_noteNames, m_hideNames })
+    for (QPushButton *b : { m_noteNames, m_fingering, m_hideNames })
         b->setCheckable(true);
     m_close = button(design::overview::close, "close");
     for (QWidget *w : std::initializer_list<QWidget *> { m_previous, m_play, m_next, m_joined })
         row->addWidget(w);
     row->addStretch();
     other->addStretch();
-    for (QWidget *w : std::initializer_list<QWidget *> { m_noteNames, m_hideNames, m_close })
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { m_noteNames, m_fingering, m_hideNames, m_close })
         other->addWidget(w);
 
     connect(m_previous, &QPushButton::clicked, this, [this] { m_presentation.Previous(); });
@@ -88,6 +90,8 @@ PresentationWindow::PresentationWindow(form::ClassForm &classForm, QWidget *over
     connect(m_joined, &QPushButton::clicked, this, [this] { m_presentation.PlayJoined(); });
     connect(m_noteNames, &QPushButton::clicked, this,
         [this](bool on) { m_presentation.ShowNoteNames(on); });
+    connect(m_fingering, &QPushButton::clicked, this,
+        [this](bool on) { m_presentation.ShowFingering(on); });
     connect(m_hideNames, &QPushButton::clicked, this,
         [this](bool on) { m_presentation.HideNames(on); });
     connect(m_close, &QPushButton::clicked, this, [this] { m_presentation.Leave(); });
@@ -117,8 +121,8 @@ void PresentationWindow::open(std::size_t row, QScreen *screen)
 
 void PresentationWindow::arrange()
 {
-    m_layout
-        = design::presentationLayout({ double(width()), double(height()) }, m_presented.noteNames);
+    m_layout = design::presentationLayout(
+        { double(width()), double(height()) }, m_presented.noteNames, m_presented.fingering);
     m_systems.assign(m_layout.systems.size(), QImage());
     m_controls->setGeometry(toRect(m_layout.controls));
     m_rows->setDirection(
@@ -143,9 +147,9 @@ void PresentationWindow::resizeEvent(QResizeEvent *event)
 
 void PresentationWindow::showPresented(const form::Presented &presented)
 {
-    const bool redrawn
-        = presented.choices != m_presented.choices || presented.noteNames != m_presented.noteNames;
-    const bool relaid = presented.noteNames != m_presented.noteNames || m_layout.systems.empty();
+    const bool relaid = presented.noteNames != m_presented.noteNames
+        || presented.fingering != m_presented.fingering || m_layout.systems.empty();
+    const bool redrawn = relaid || presented.choices != m_presented.choices;
     m_presented = presented;
     setWindowTitle(toText(presented.title));
     setAccessibleName(toText(presented.who.empty() ? presented.position : presented.who));
@@ -158,6 +162,8 @@ void PresentationWindow::showPresented(const form::Presented &presented)
     m_previous->setEnabled(!presented.first);
     m_next->setEnabled(!presented.last);
     m_noteNames->setChecked(presented.noteNames);
+    m_fingering->setChecked(presented.fingering != design::Fingering::None);
+    m_fingering->setVisible(presented.fingerable);
     m_hideNames->setChecked(presented.namesHidden);
     if (relaid)
         arrange();
@@ -202,7 +208,8 @@ void PresentationWindow::paintEvent(QPaintEvent *)
         const design::StaffSystem &system = m_layout.systems[i];
         QImage &image = m_systems[i];
         if (image.isNull() || image.devicePixelRatio() != ratio)
-            image = exports::systemImage(system, m_presented.choices, m_presented.noteNames, ratio);
+            image = exports::systemImage(
+                system, m_presented.choices, m_presented.noteNames, ratio, m_presented.fingering);
         painter.drawImage(QPointF(system.place.left + design::staffBorder,
                               system.place.top + design::staffBorder),
             image);

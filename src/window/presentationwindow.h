@@ -3,10 +3,11 @@
 // The class's presentation in the window (the overview's 「発表」): a window of its own, full
 // screen on the screen the overview is on, that shows what form::Presentation says as the
 // design lays it out for that screen (design/presentation.h). The staff's systems are drawn
-// afresh at the screen's resolution whenever the melody, the note names or the size change,
-// and only when the window is painted: a melody that follows another in a joined piece costs
-// the playback nothing. The note sounding is marked over them. Keys go to the presentation
-// (its buttons take no keyboard focus), so that a presenter's remote works whatever was clicked.
+// afresh at the screen's resolution whenever the melody, the note names, the fingering or the
+// size change, and only when the window is painted: a melody that follows another in a joined
+// piece costs the playback nothing. The note sounding is marked over them. Keys go to the
+// presentation (its buttons take no keyboard focus), so that a presenter's remote works
+// whatever was clicked.
 
 #include "form/presentation.h"
 
@@ -61,6 +62,7 @@ private:
     QPushButton *m_joined = nullptr;
     // On or off, pressed in while on: as large as the other buttons, for a fingertip too.
     QPushButton *m_noteNames = nullptr;
+    QPushButton *m_fingering = nullptr;
     QPushButton *m_hideNames = nullptr;
     QPushButton *m_close = nullptr;
 };

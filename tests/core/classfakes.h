@@ -64,6 +64,9 @@ public:
     bool sharedComputer() override { return false; }
     void keepSharedComputer(bool) override { }
     void askPupil(const melody::Pupil &) override { }
+    std::string keptSound() override { return {}; }
+    void keepSound(std::string_view) override { }
+    void askSound(std::size_t) override { }
     void printPages(const std::vector<PrintedPage> &pages, const std::string &title) override
     {
         calls.push_back("print " + std::to_string(pages.size()) + " pages of " + title);

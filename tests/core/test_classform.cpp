@@ -9,6 +9,7 @@
 #include "recordedoutputs.h"
 #include "words.h"
 
+#include "design/fingering.h"
 #include "design/texts.h"
 #include "form/classform.h"
 #include "melody/midifile.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,27 @@ TEST_F(ClassFormTest, OneMelodyPlaysAtATime)
     form.Play(1);
     EXPECT_LE(clock.elapsedMs() - start, 500u + 400u);
     EXPECT_EQ(view.playing, (std::vector<int> { 1, -1 }));
+}
+
+// In the sound the pupil chose and slowly where asked, as the pupil's own playbacks: the one
+// program change went out when it was chosen, and the overview sends none of its own.
+TEST_F(ClassFormTest, PlaysInTheChosenSoundAndSpeed)
+{
+    outputs->words.clear();
+    Module1::ChooseProgram(107);
+    melody::SetSlow(true);
+    const auto start = clock.elapsedMs();
+    form.Play(0);
+    const auto took = clock.elapsedMs() - start;
+    const std::vector<platform::SentWord> sent = outputs->words;
+    melody::SetSlow(false);
+    Module1::ChooseProgram(0);
+    EXPECT_EQ(took, 8534u) << "6400 ms at three quarters of the speed";
+    ASSERT_GT(sent.size(), 1u);
+    EXPECT_EQ(sent.front().word, Module1::programChangeWord(107));
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                  [](const platform::SentWord &w) { return (w.word & 0xF0) == 0xC0; }),
+        1);
 }
 
 TEST_F(ClassFormTest, RowsTakenOutAndTheListEmptiedComeBack)
@@ -237,6 +260,40 @@ TEST_F(ClassFormTest, TheChosenPlayJoinedOnOneTimeline)
     EXPECT_EQ(view.joined.size(), ClassForm::maxJoined);
 }
 
+// The joined piece sounds as its melodies' own playbacks do, one after the other: in the sound
+// chosen, whose one program change went out when it was chosen, and slowly where asked, each
+// melody's words as its own slow playback's, the next one 8534 ms on.
+TEST_F(ClassFormTest, TheJoinedPiecePlaysInTheChosenSoundAndSpeed)
+{
+    form.Join(2, true);
+    form.Join(0, true);
+    outputs->words.clear();
+    Module1::ChooseProgram(107);
+    melody::SetSlow(true);
+    const platform::DWORD joinedStart = clock.tick();
+    form.PlayJoined();
+    const auto took = clock.tick() - joinedStart;
+    std::vector<platform::SentWord> joined = outputs->words;
+    Words alone;
+    for (const std::size_t row : { 2, 0 }) {
+        outputs->words.clear();
+        const platform::DWORD start = clock.tick();
+        form.Play(row);
+        for (ExpectedWord word : asExpected(outputs->words, start)) {
+            word.atMs += row == 0 ? 8534 : 0;
+            alone.push_back(word);
+        }
+    }
+    EXPECT_EQ(took, 2 * 8534u);
+    ASSERT_FALSE(joined.empty());
+    EXPECT_EQ(joined.front().word, Module1::programChangeWord(107));
+    EXPECT_EQ(std::count_if(joined.begin(), joined.end(),
+                  [](const platform::SentWord &w) { return (w.word & 0xF0) == 0xC0; }),
+        1);
+    joined.erase(joined.begin());
+    EXPECT_EQ(describe(asExpected(joined, joinedStart)), describe(alone));
+}
+
 TEST(ClassFormPiece, TheJoinedScoreAndFileNameThePupilsOrHideThem)
 {
     RecordedOutputs outputs;
@@ -284,4 +341,77 @@ TEST(ClassFormPiece, TheJoinedScoreAndFileNameThePupilsOrHideThem)
         EXPECT_EQ(everything.find(secret), std::string::npos) << secret << " in " << everything;
     EXPECT_NE(everything.find("旋律　1"), std::string::npos);
     EXPECT_NE(everything.find("旋律　3"), std::string::npos);
+}
+
+namespace {
+
+// `file` with a program change inserted where a file of that instrument has it: after the
+// time signature (FF 58 04 ...), its track 3 bytes longer.
+std::vector<std::uint8_t> withProgram(std::vector<std::uint8_t> file, std::uint8_t program)
+{
+    const std::uint8_t timeSignature[] = { 0xFF, 0x58, 0x04, 4, 2, 24, 8 };
+    const auto at
+        = std::search(file.begin(), file.end(), std::begin(timeSignature), std::end(timeSignature))
+        + std::size(timeSignature);
+    file.insert(at, { 0x00, 0xC0, program });
+    std::uint32_t length
+        = std::uint32_t(file[18]) << 24 | file[19] << 16 | file[20] << 8 | file[21];
+    length += 3;
+    for (int i = 0; i < 4; ++i)
+        file[std::size_t(18 + i)] = std::uint8_t(length >> (24 - 8 * i));
+    return file;
+}
+
+} // namespace
+
+// The piece's files as a melody's own: the piano's as they were, another sound's MIDI file with
+// its one program change at the start of the track and then the same, its sound file the same
+// again at three quarters of the tempo where the playbacks are slow; its score with the
+// fingering under every system where the printouts have it.
+TEST(ClassFormPiece, TheJoinedFilesSoundAndTheScoreShowsAsThePupilsOwn)
+{
+    RecordedOutputs outputs;
+    RecordingClassView view;
+    PrintingFiles files;
+    ClassForm form { view, files };
+    PupilsFiles pupils;
+    form.Add(pupils, pupils.items());
+    for (std::size_t row : { 2, 0, 1 })
+        form.Join(row, true);
+
+    const JoinedPiece piano = form.joinedPiece();
+    EXPECT_EQ(piano.sound, piano.midi);
+    EXPECT_EQ(piano.program, 0);
+    for (const PrintedPage &page : piano.pages)
+        for (const PrintedScore &score : page.scores)
+            EXPECT_EQ(score.fingering, design::Fingering::None);
+
+    Module1::ChooseProgram(74);
+    melody::SetSlow(true);
+    form.setFingering(design::Fingering::Recorder);
+    const JoinedPiece recorder = form.joinedPiece();
+    EXPECT_EQ(recorder.midi, withProgram(piano.midi, 74));
+    EXPECT_EQ(recorder.program, 74);
+    // 400,000 us a quarter (06 1A 80) in the MIDI file, 533,333 (08 23 55) in the sound's.
+    std::vector<std::uint8_t> slowed = recorder.midi;
+    const std::uint8_t tempo[] = { 0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80 };
+    const auto at = std::search(slowed.begin(), slowed.end(), std::begin(tempo), std::end(tempo));
+    ASSERT_NE(at, slowed.end());
+    const std::uint8_t slowTempo[] = { 0x08, 0x23, 0x55 };
+    std::copy(std::begin(slowTempo), std::end(slowTempo), at + 3);
+    EXPECT_EQ(recorder.sound, slowed);
+    EXPECT_DOUBLE_EQ(recorder.seconds, (2 * 6400 + 6000) / 750.0 + 1);
+    ASSERT_EQ(recorder.pages.size(), 1u);
+    ASSERT_EQ(recorder.pages[0].scores.size(), 3u);
+    double lowest = 0;
+    for (const PrintedPage &page : recorder.pages)
+        for (const PrintedScore &score : page.scores) {
+            EXPECT_EQ(score.fingering, design::Fingering::Recorder);
+            // Each staff as tall as its band needs, all of it on the page above the footer.
+            EXPECT_NEAR(score.area.height / score.area.width,
+                design::scorePictureHeight(false, design::Fingering::Recorder) / design::staffWidth,
+                1e-9);
+            lowest = std::max(lowest, score.area.top + score.area.height);
+        }
+    EXPECT_LE(lowest, printedHeight - 7);
 }

@@ -5,6 +5,8 @@
 
 #include "namedcase.h"
 
+#include "design/fingering.h"
+#include "design/layout.h"
 #include "design/texts.h"
 #include "form/classreader.h"
 #include "form/classwork.h"
@@ -584,6 +586,45 @@ TEST(ClassPages, EachClassFromANewPageThenWhoIsMissing)
     EXPECT_TRUE(contains(pages[3], "9番") && contains(pages[3], "10番"));
     EXPECT_FALSE(contains(pages[3], "8番"));
     EXPECT_EQ(textsOf(pages[4]).front(), design::overview::failedHeading);
+}
+
+// How to play each note, under every staff of every layout: the score taller by its band, and
+// still clear of the comment boxes, the texts (a same pupil's line among them) and the paper's
+// edge.
+TEST(ClassPages, TheFingeringFitsEveryLayout)
+{
+    ClassWork work = classOf(8, 0, "3年2組");
+    const ClassWork first = classOf(3, 0, "3年1組");
+    for (const ClassMelody &m : first.melodies())
+        work.addMelody(m);
+    ClassMelody again = work.melodies().front();
+    again.identity += " again";
+    again.saved = 1767225600;
+    work.addMelody(again);
+    work.order();
+    const double aspect
+        = design::scorePictureHeight(true, design::Fingering::Recorder) / design::staffWidth;
+    for (const int perPage : { 1, 6, maxPerPage }) {
+        SCOPED_TRACE(perPage);
+        const auto pages = classPages(work, perPage, "", true, design::Fingering::Recorder);
+        std::size_t scores = 0, samePupils = 0;
+        for (const PrintedPage &page : pages) {
+            for (const PrintedScore &score : page.scores) {
+                EXPECT_EQ(score.fingering, design::Fingering::Recorder);
+                EXPECT_TRUE(inside(score.area));
+                EXPECT_NEAR(score.area.height / score.area.width, aspect, 1e-9);
+                for (const Area &frame : page.frames)
+                    EXPECT_FALSE(overlap(score.area, frame));
+                for (const PrintedText &t : page.texts)
+                    EXPECT_FALSE(overlap(score.area, t.area)) << t.text;
+            }
+            for (const PrintedText &t : page.texts)
+                samePupils += t.text.starts_with(design::overview::samePupil);
+            scores += page.scores.size();
+        }
+        EXPECT_EQ(scores, 12u);
+        EXPECT_EQ(samePupils, 2u);
+    }
 }
 
 TEST(ClassPages, OneToAPageAsAPupilsOwn)

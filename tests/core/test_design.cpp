@@ -5,6 +5,7 @@
 
 #include "design/access.h"
 #include "design/drawing.h"
+#include "design/fingering.h"
 #include "design/fit.h"
 #include "design/layout.h"
 #include "design/menu.h"
@@ -324,14 +325,14 @@ TEST(Menu, EachFrontEndShowsItsItemsInGroups)
         "開く…^O 保存^S 名前を付けて保存…^+S 書き出し（音・画像・PDF）…^E 印刷…^P | 元に戻す^Z "
         "やり直す^+Z^Y | "
         "旋律コードをコピー^C 旋律コードを貼り付け^V 旋律コードを入力… | 前回の旋律を開く "
-        "以前の旋律… | 名前… 共用のコンピューター 書き出しと印刷に音名を付ける | "
-        "クラスの旋律を見る… ");
+        "以前の旋律… | 名前… 共用のコンピューター 書き出しと印刷に音名を付ける "
+        "書き出しと印刷に運指を付ける | 音色… ゆっくり再生 | クラスの旋律を見る… ");
     EXPECT_EQ(shown(FrontEnd::Page),
         "開く…^O 保存^S | 音を書き出す（WAV） 楽譜を画像に書き出す（PNG） "
         "楽譜を2倍の画像に書き出す（PNG） 印刷…^P | 元に戻す^Z やり直す^+Z^Y | "
         "旋律コードをコピー^C 旋律コードを貼り付け^V 旋律コードを入力… 旋律のリンクをコピー | "
-        "前回の旋律を開く 以前の旋律… | 名前… 共用のコンピューター 書き出しと印刷に音名を付ける | "
-        "クラスの旋律を見る… | "
+        "前回の旋律を開く 以前の旋律… | 名前… 共用のコンピューター 書き出しと印刷に音名を付ける "
+        "書き出しと印刷に運指を付ける | 音色… ゆっくり再生 | クラスの旋律を見る… | "
         "表示：大きいボタン 表示：設計どおり ");
     // The page's events name an item by its id.
     for (FrontEnd frontEnd : { FrontEnd::Window, FrontEnd::Page })
@@ -499,6 +500,134 @@ TEST(NoteNames, UnderEveryNoteLeftToRight)
         EXPECT_GT(name.centre.y - design::noteNameSize / 2, design::HeadY(6) + design::headRadius);
         EXPECT_LT(name.centre.y + design::noteNameSize / 2, design::staffHeight);
     }
+}
+
+// How each of the scale's six notes is played: the recorder's holes (the thumb's first, then 1
+// to 7 from the top; 1 closed), the keyboard's key and the koto's string.
+struct FingeringCase {
+    const char *name;
+    int choice;
+    int key;
+    const char *holes;
+    int whiteKey; // counted from C4
+    std::string_view string;
+};
+
+TEST(Fingering, EachNoteOfTheScale)
+{
+    const FingeringCase cases[] = {
+        { "low re: every hole but the lowest", 6, 62, "11111110", 1, "五" },
+        { "mi: the thumb and 1 to 5", 5, 64, "11111100", 2, "六" },
+        { "so: the thumb and 1 to 3", 4, 67, "11110000", 4, "七" },
+        { "la: the thumb, 1 and 2", 3, 69, "11100000", 5, "八" },
+        { "do: the thumb and 2", 2, 72, "10100000", 7, "九" },
+        { "high re: 2, the thumb open", 1, 74, "00100000", 8, "十" },
+    };
+    for (const FingeringCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        melody::Choices choices {};
+        choices[4] = std::int16_t(c.choice); // the quarter opening bar 3, alone at x 937
+        const double x = StemX(4) - headRadius;
+        const auto notes = fingeredNotes(choices, Fingering::Recorder);
+        const auto at = std::find_if(
+            notes.begin(), notes.end(), [&](const FingeredNote &n) { return n.x == x; });
+        ASSERT_NE(at, notes.end());
+        EXPECT_EQ(at->key, c.key);
+
+        std::string holes;
+        for (const bool closed : recorderHoles(c.key))
+            holes += closed ? '1' : '0';
+        EXPECT_EQ(holes, c.holes);
+        // Drawn: a filled circle for each closed hole, two for a closed double hole.
+        RecordingPainter recorder;
+        drawFingering(choices, Fingering::Recorder, false, recorder);
+        int filled = 0, open = 0;
+        for (const DrawnOperation &op : recorder.drawing()) {
+            const auto *hole = std::get_if<DrawnEllipse>(&op);
+            ASSERT_NE(hole, nullptr);
+            if (std::abs(hole->centre.x - x) > 2 * holeRadius)
+                continue;
+            (hole->fill == black ? filled : open) += 1;
+            EXPECT_GE(hole->centre.y - holeRadius, fingeringTop(false));
+            EXPECT_LE(hole->centre.y + holeRadius, scorePictureHeight(false, Fingering::Recorder));
+        }
+        const int closed = int(std::count(holes.begin(), holes.end(), '1'));
+        const int doubleClosed = int(holes[6] == '1') + int(holes[7] == '1');
+        EXPECT_EQ(filled, closed + doubleClosed);
+        EXPECT_EQ(filled + open, 10);
+
+        // The keyboard: a dot on the note's white key, below the black keys.
+        RecordingPainter keyboard;
+        drawFingering(choices, Fingering::Keyboard, true, keyboard);
+        const double left = x - 10 * whiteKeyWidth / 2;
+        const double keyCentre = left + (c.whiteKey + 0.5) * whiteKeyWidth;
+        int marks = 0;
+        for (const DrawnOperation &op : keyboard.drawing()) {
+            const auto *dot = std::get_if<DrawnEllipse>(&op);
+            if (!dot || std::abs(dot->centre.x - x) > 10 * whiteKeyWidth / 2)
+                continue;
+            ++marks;
+            EXPECT_DOUBLE_EQ(dot->centre.x, keyCentre);
+            EXPECT_GT(dot->centre.y - dot->radius, fingeringTop(true) + blackKeyHeight);
+            EXPECT_EQ(dot->fill, black);
+        }
+        EXPECT_EQ(marks, 1);
+
+        // The koto: the string's kanji under the head.
+        const auto texts = fingeringTexts(choices, Fingering::Koto, false);
+        const auto string = std::find_if(texts.begin(), texts.end(),
+            [&](const ScoreText &t) { return t.centre.x == x && !t.fromLeft; });
+        ASSERT_NE(string, texts.end());
+        EXPECT_EQ(string->text, c.string);
+        EXPECT_EQ(kotoTuning[std::size_t(kotoString(c.key))], c.key);
+    }
+}
+
+// The band under the notes: below the heads, or below their names; every fixed ラ and chosen
+// note has its diagram; a keyboard's diagrams never overlap within a row; the picture grows
+// to hold the band, and only where one is shown.
+TEST(Fingering, TheBandStandsUnderTheNotesAndFitsItsPicture)
+{
+    const melody::Choices full { 1, 6, 2, 5, 3, 4, 1, 6, 2, 5, 3, 4, 1, 6 };
+    EXPECT_EQ(scorePictureHeight(true, Fingering::None), staffHeight);
+    EXPECT_GT(fingeringTop(false), HeadY(6) + headRadius);
+    EXPECT_GT(fingeringTop(true), noteNameY + noteNameSize / 2);
+    for (const Fingering fingering :
+        { Fingering::Recorder, Fingering::Keyboard, Fingering::Koto }) {
+        SCOPED_TRACE(int(fingering));
+        const auto notes = fingeredNotes(full, fingering);
+        EXPECT_EQ(notes.size(), 14u + fixedHeads.size());
+        for (std::size_t i = 1; i < notes.size(); ++i) {
+            EXPECT_LT(notes[i - 1].x, notes[i].x);
+            for (std::size_t j = 0; j < i; ++j)
+                if (fingering == Fingering::Keyboard && notes[i].row == notes[j].row)
+                    EXPECT_GE(notes[i].x - notes[j].x, 10 * whiteKeyWidth) << i << " " << j;
+        }
+        for (const bool names : { false, true }) {
+            RecordingPainter painter;
+            drawFingering(full, fingering, names, painter);
+            const double height = scorePictureHeight(names, fingering);
+            EXPECT_GT(height, staffHeight - 100.0);
+            for (const DrawnOperation &op : painter.drawing()) {
+                double y = 0;
+                if (const auto *line = std::get_if<DrawnLine>(&op))
+                    y = std::max(line->from.y, line->to.y);
+                else if (const auto *hole = std::get_if<DrawnEllipse>(&op))
+                    y = hole->centre.y + hole->radius;
+                EXPECT_LE(y, height);
+                EXPECT_GE(y, fingeringTop(names));
+            }
+            for (const ScoreText &text : fingeringTexts(full, fingering, names)) {
+                EXPECT_LE(text.centre.y + text.size / 2, height) << text.text;
+                EXPECT_GE(text.centre.y - text.size / 2, fingeringTop(names)) << text.text;
+            }
+        }
+    }
+    // The koto's tuning is written under its band: every string named with its note.
+    const auto koto = fingeringTexts(full, Fingering::Koto, false);
+    EXPECT_EQ(koto.back().text, kotoTuningText());
+    EXPECT_EQ(kotoTuningText(),
+        "調弦　一レ　二ソ　三ラ　四ド　五レ　六ミ　七ソ　八ラ　九ド　十レ　斗ミ　為ソ　巾ラ");
 }
 
 } // namespace

@@ -12,12 +12,16 @@
 
 #include "design/access.h"
 #include "design/drawing.h"
+#include "design/sounds.h"
 #include "design/texts.h"
 #include "form/form.h"
 #include "melody/midifile.h"
 #include "sound/module1.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 #include <string>
 #include <vector>
@@ -65,7 +69,10 @@ public:
         fileChanged = changed;
         pupilLine = pupil;
     }
-    void showClassOverview(bool noteNames) override { classShown.push_back(noteNames); }
+    void showClassOverview(bool noteNames, design::Fingering fingering) override
+    {
+        classShown.push_back({ noteNames, fingering });
+    }
     void chooseArrangement(design::ArrangementChoice choice) override
     {
         arrangements.push_back(choice);
@@ -94,7 +101,7 @@ public:
     std::vector<design::ArrangementChoice> arrangements;
     std::string pupilLine;
     // Each time the class's overview was shown: whether with the note names.
-    std::vector<bool> classShown;
+    std::vector<std::pair<bool, design::Fingering>> classShown;
 
 private:
     const FakeClock &m_clock;
@@ -146,6 +153,12 @@ public:
     {
         calls.push_back("ask for the pupil " + pupilLine(current));
     }
+    std::string keptSound() override { return kept_sound; }
+    void keepSound(std::string_view id) override { kept_sound = id; }
+    void askSound(std::size_t current) override
+    {
+        calls.push_back("ask for the sound " + std::to_string(current));
+    }
     void printPages(const std::vector<form::PrintedPage> &pages, const std::string &title) override
     {
         calls.push_back("print " + std::to_string(pages.size()) + " pages of " + title);
@@ -162,6 +175,7 @@ public:
 
     std::vector<std::string> calls;
     Pupil kept_pupil;
+    std::string kept_sound;
     bool shared = false;
     // The other sessions' melodies, newest first, and how often they were read; this
     // session's, each as it was kept in place of the one before; the ends of the session.
@@ -762,6 +776,120 @@ TEST_F(FormTest, NoteNamesAreAnOptionOfThePrintedPage)
     EXPECT_FALSE(form.melody().noteNames);
 }
 
+// Every sound plays a melody as the piano does, word for word and at the same times, after one
+// program change for its instrument; the piano, the default, sends none.
+TEST(FormSound, EachSoundIsOneProgramChangeThenTheNotesAsBefore)
+{
+    const std::map<std::string_view, std::uint8_t> programs { { "piano", 0 }, { "koto", 107 },
+        { "shamisen", 106 }, { "shakuhachi", 77 }, { "recorder", 74 }, { "keyboardHarmonica", 22 },
+        { "xylophone", 13 } };
+    ASSERT_EQ(programs.size(), design::sounds.size());
+    std::optional<Words> piano;
+    for (const design::Sound &sound : design::sounds) {
+        SCOPED_TRACE(std::string(sound.id));
+        RecordedOutputs outputs;
+        FakeClock clock;
+        ScriptedPump pump { clock };
+        RecordingView view { clock };
+        RecordingFiles files;
+        files.kept_sound = sound.id;
+        Form form { view, files };
+        form.Load();
+        form.OpenMelody(chosen);
+        form.Command3_Click();
+        form.Command4_Click(20);
+        std::vector<platform::SentWord> sent = outputs->words;
+        const auto programChanges = std::count_if(sent.begin(), sent.end(),
+            [](const platform::SentWord &w) { return (w.word & 0xF0) == 0xC0; });
+        const std::uint8_t program = programs.at(sound.id);
+        EXPECT_EQ(sound.program, program);
+        if (program == 0) {
+            EXPECT_EQ(programChanges, 0);
+        } else {
+            ASSERT_EQ(programChanges, 1);
+            EXPECT_EQ(sent.front().word, 0xC0u | program << 8) << "before the first note";
+            sent.erase(sent.begin());
+        }
+        const Words notes = asExpected(sent, sent.front().tick);
+        if (!piano)
+            piano = notes;
+        EXPECT_EQ(notes, *piano);
+    }
+}
+
+// Chosen in the menu's dialog: sent at once and kept on the device, once for each change;
+// the files carry it, and a file opened with one brings it back.
+TEST_F(FormTest, TheSoundIsChosenKeptAndCarriedByTheFiles)
+{
+    outputs->words.clear();
+    form.Menu(design::MenuAction::Sound);
+    EXPECT_EQ(files.calls.back(), "ask for the sound 0");
+    const std::size_t koto = *design::soundWithId("koto");
+    form.ChooseSound(koto);
+    form.ChooseSound(koto);
+    EXPECT_EQ(files.kept_sound, "koto");
+    ASSERT_EQ(outputs->words.size(), 1u);
+    EXPECT_EQ(outputs->words.front().word, 0x6BC0u);
+    EXPECT_EQ(form.melody().sounding.program, 107);
+    EXPECT_EQ(Module1::ChosenProgram(), 107);
+
+    // The piano again is program 0, sent, as the output plays the koto now.
+    form.ChooseSound(design::pianoSound);
+    ASSERT_EQ(outputs->words.size(), 2u);
+    EXPECT_EQ(outputs->words.back().word, 0x00C0u);
+    EXPECT_EQ(files.kept_sound, "piano");
+    EXPECT_EQ(form.melody().sounding.program, 0);
+
+    // A file with the recorder's program sets the sound; one without leaves it.
+    form.OpenFile({ "ふえ.mid", WriteMidiFile(chosen, {}, { 74, false }) });
+    EXPECT_EQ(form.sound(), *design::soundWithId("recorder"));
+    EXPECT_EQ(files.kept_sound, "recorder");
+    EXPECT_EQ(outputs->words.back().word, 0x4AC0u);
+    form.OpenFile(fileOf("ピアノ.mid", {}));
+    EXPECT_EQ(form.sound(), *design::soundWithId("recorder"));
+    // Another program than the seven is not a sound to choose.
+    form.OpenFile({ "オルガン.mid", WriteMidiFile(chosen, {}, { 19, false }) });
+    EXPECT_EQ(form.sound(), *design::soundWithId("recorder"));
+}
+
+// ゆっくり: a check item, off at first, that the sound files follow and the melody files do not.
+TEST_F(FormTest, SlowIsACheckItemOfThePlaybacksAndTheSoundFile)
+{
+    EXPECT_FALSE(form.isChecked(design::MenuAction::Slow));
+    EXPECT_FALSE(form.melody().sounding.slow);
+    form.Menu(design::MenuAction::Slow);
+    EXPECT_TRUE(form.isChecked(design::MenuAction::Slow));
+    EXPECT_TRUE(form.melody().sounding.slow);
+    form.Menu(design::MenuAction::Slow);
+    EXPECT_FALSE(form.melody().sounding.slow);
+}
+
+// How to play it: a check item; what it shows is the chosen sound's instrument's.
+TEST_F(FormTest, FingeringIsAnOptionOfThePrintedPageForTheSoundsInstrument)
+{
+    EXPECT_EQ(form.melody().fingering, design::Fingering::None);
+    form.Menu(design::MenuAction::Fingering);
+    EXPECT_TRUE(form.isChecked(design::MenuAction::Fingering));
+    EXPECT_EQ(form.melody().fingering, design::Fingering::Keyboard) << "the piano's";
+    const std::pair<const char *, design::Fingering> shown[] = {
+        { "recorder", design::Fingering::Recorder },
+        { "keyboardHarmonica", design::Fingering::Keyboard },
+        { "koto", design::Fingering::Koto },
+        { "shakuhachi", design::Fingering::None },
+    };
+    for (const auto &[id, fingering] : shown) {
+        form.ChooseSound(*design::soundWithId(id));
+        EXPECT_EQ(form.melody().fingering, fingering) << id;
+        EXPECT_EQ(form::pageOf(form.melody()).scores.front().fingering, fingering) << id;
+    }
+    // The class's overview is opened with it, for its printout.
+    form.ChooseSound(*design::soundWithId("recorder"));
+    form.Menu(design::MenuAction::ClassOverview);
+    EXPECT_EQ(view.classShown.back().second, design::Fingering::Recorder);
+    form.Menu(design::MenuAction::Fingering);
+    EXPECT_EQ(form.melody().fingering, design::Fingering::None);
+}
+
 // The pupil's window only opens the class's overview, its printout with the note names as the
 // pupil's own has them.
 TEST_F(FormTest, TheMenuOpensTheClassOverview)
@@ -769,7 +897,10 @@ TEST_F(FormTest, TheMenuOpensTheClassOverview)
     form.Menu(design::MenuAction::ClassOverview);
     form.Menu(design::MenuAction::NoteNames);
     form.Menu(design::MenuAction::ClassOverview);
-    EXPECT_EQ(view.classShown, (std::vector<bool> { false, true }));
+    ASSERT_EQ(view.classShown.size(), 2u);
+    EXPECT_FALSE(view.classShown[0].first);
+    EXPECT_TRUE(view.classShown[1].first);
+    EXPECT_EQ(view.classShown[1].second, design::Fingering::None);
 }
 
 TEST_F(FormTest, PressesNestedInAPreviewKeepTheMelodyWhole)

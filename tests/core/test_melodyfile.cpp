@@ -205,6 +205,54 @@ TEST(MidiFile, NamedFileCarriesThePupil)
     EXPECT_EQ(WriteMidiFile(chosen, { " ", "", "" }), WriteMidiFile(chosen));
 }
 
+// Another instrument than the piano: one program change on channel 1 at the start of the
+// track, after its meta events and before the first note, and the rest as the piano's file;
+// read back, it names the program. A slow sound file's tempo is three quarters of the speed.
+TEST(MidiFile, AnInstrumentIsOneProgramChangeBeforeTheNotes)
+{
+    const auto piano = WriteMidiFile(chosen);
+    EXPECT_EQ(WriteMidiFile(chosen, {}, { 0, false }), piano) << "the piano writes none";
+    EXPECT_EQ(std::get<MelodyFile>(ReadMidiFile(piano)).program, 0);
+    for (const int program : { 13, 22, 74, 77, 106, 107 }) {
+        SCOPED_TRACE(program);
+        const auto koto = WriteMidiFile(chosen, {}, { std::uint8_t(program), false });
+        ASSERT_EQ(koto.size(), piano.size() + 3);
+        // The track is 3 bytes longer (00 C0 pp), inserted after the time signature (at 70).
+        std::vector<std::uint8_t> expected = piano;
+        expected[21] = std::uint8_t(expected[21] + 3);
+        expected.insert(expected.begin() + 70, { 0x00, 0xC0, std::uint8_t(program) });
+        EXPECT_EQ(koto, expected);
+        EXPECT_EQ(std::get<MelodyFile>(ReadMidiFile(koto)),
+            (MelodyFile { chosen, {}, std::uint8_t(program) }));
+        const Pupil pupil { "山田たろう", "3年1組", "7" };
+        EXPECT_EQ(std::get<MelodyFile>(
+                      ReadMidiFile(WriteMidiFile(chosen, pupil, { std::uint8_t(program), true }))),
+            (MelodyFile { chosen, pupil, std::uint8_t(program) }));
+    }
+    // 533,333 us a quarter where the sound file is slow: 0x082355.
+    const auto slow = WriteMidiFile(chosen, {}, { 0, true });
+    ASSERT_EQ(slow.size(), piano.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(slow.begin() + 55, slow.begin() + 62),
+        fromHex("00 FF 51 03 08 23 55"));
+}
+
+// A program change after the first note, or on another channel, is not the file's instrument;
+// one written with running status is.
+TEST(MidiFile, TheInstrumentIsTheFirstProgramChangeOfChannelOneBeforeANote)
+{
+    const auto withEvents = [](const char *events) {
+        auto file = WriteMidiFile(chosen);
+        const auto extra = fromHex(events);
+        file.insert(file.begin() + 70, extra.begin(), extra.end());
+        file[21] = std::uint8_t(file[21] + extra.size());
+        return std::get<MelodyFile>(ReadMidiFile(file)).program;
+    };
+    EXPECT_EQ(withEvents("00 C1 6B"), 0) << "channel 2";
+    EXPECT_EQ(withEvents("00 C0 4A 00 C0 6B"), 0x4A) << "the first";
+    EXPECT_EQ(withEvents("00 C0 4A 00 6B"), 0x4A) << "running status";
+    EXPECT_EQ(withEvents("00 903C7F 00 803C40 00 C0 6B"), 0) << "after a note";
+}
+
 TEST(Pupil, TheNumberInASCIIDigits)
 {
     const struct {

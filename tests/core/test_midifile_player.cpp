@@ -1,5 +1,5 @@
 // A saved melody played by FluidSynth's own MIDI player: the notes it hears, and when, are the
-// four-bar playback's.
+// four-bar playback's, in the file's instrument; a joined piece's, those of each melody's.
 
 #include "words.h"
 
@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <memory>
 
 using namespace melody;
@@ -22,8 +23,11 @@ template <auto Delete> struct Deleter {
 };
 
 struct Heard {
+    fluid_synth_t *synth = nullptr;
     std::int64_t framesRendered = 0;
     Words words;
+    // The instrument channel 1 played its first note in, as the synthesizer had chosen it.
+    int firstNoteProgram = -1;
 };
 
 constexpr double sampleRate = 44100;
@@ -32,8 +36,14 @@ int hear(void *data, fluid_midi_event_t *event)
 {
     auto *heard = static_cast<Heard *>(data);
     const int type = fluid_midi_event_get_type(event);
+    fluid_synth_handle_midi_event(heard->synth, event);
     if (type != 0x90 && type != 0x80)
         return FLUID_OK;
+    if (heard->firstNoteProgram < 0) {
+        int soundfont = 0, bank = 0, program = 0;
+        fluid_synth_get_program(heard->synth, 0, &soundfont, &bank, &program);
+        heard->firstNoteProgram = program;
+    }
     EXPECT_EQ(fluid_midi_event_get_channel(event), 0);
     const bool sounding = type == 0x90 && fluid_midi_event_get_velocity(event) > 0;
     // The time in the rendered sound, as a listener hears it. It is known to the block of 64
@@ -47,7 +57,7 @@ int hear(void *data, fluid_midi_event_t *event)
 void quiet(int, const char *, void *) { }
 
 // `bars` long, as a file of that many bars of 4/4 must be.
-Words playedByFluidSynth(const std::vector<std::uint8_t> &file, int bars = 4)
+Heard heardFromFluidSynth(const std::vector<std::uint8_t> &file, int bars = 4)
 {
     for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
         fluid_set_log_function(level, &quiet, nullptr);
@@ -58,9 +68,12 @@ Words playedByFluidSynth(const std::vector<std::uint8_t> &file, int bars = 4)
     fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
     std::unique_ptr<fluid_synth_t, Deleter<delete_fluid_synth>> synth(
         new_fluid_synth(settings.get()));
+    // A soundfont, where there is one, for the program changes to choose an instrument in.
+    fluid_synth_sfload(synth.get(), "/usr/share/sounds/sf2/default-GM.sf2", 1);
     std::unique_ptr<fluid_player_t, Deleter<delete_fluid_player>> player(
         new_fluid_player(synth.get()));
     Heard heard;
+    heard.synth = synth.get();
     fluid_player_set_playback_callback(player.get(), &hear, &heard);
     EXPECT_EQ(fluid_player_add_mem(player.get(), file.data(), file.size()), FLUID_OK);
     EXPECT_EQ(fluid_player_play(player.get()), FLUID_OK);
@@ -75,7 +88,13 @@ Words playedByFluidSynth(const std::vector<std::uint8_t> &file, int bars = 4)
     EXPECT_NE(fluid_player_get_status(player.get()), FLUID_PLAYER_PLAYING) << "never ended";
     EXPECT_EQ(fluid_player_get_total_ticks(player.get()), bars * 4 * 480) << bars << " bars of 4/4";
     EXPECT_EQ(fluid_player_get_bpm(player.get()), 150);
-    return heard.words;
+    heard.synth = nullptr;
+    return heard;
+}
+
+Words playedByFluidSynth(const std::vector<std::uint8_t> &file, int bars = 4)
+{
+    return heardFromFluidSynth(file, bars).words;
 }
 
 // A rest is silence in the file, not a word: the playback's silencing words of nothing
@@ -112,6 +131,21 @@ TEST(MidiFilePlayer, SoundsAsTheFourBarPlayback)
         notesOnly(expectedPlayback(chosenKeys, 22)));
 }
 
+TEST(MidiFilePlayer, PlaysTheMelodyInItsInstrument)
+{
+    if (!std::ifstream("/usr/share/sounds/sf2/default-GM.sf2"))
+        GTEST_SKIP() << "no General MIDI soundfont";
+    const Choices chosen { 1, 6, 2, 5, 3, 4, 1, 6, 2, 5, 3, 4, 1, 6 };
+    const Words piano = playedByFluidSynth(WriteMidiFile(chosen));
+    for (const int program : { 0, 13, 22, 74, 77, 106, 107 }) {
+        SCOPED_TRACE(program);
+        const Heard heard
+            = heardFromFluidSynth(WriteMidiFile(chosen, {}, { std::uint8_t(program) }));
+        EXPECT_EQ(heard.firstNoteProgram, program);
+        EXPECT_EQ(heard.words, piano) << "the notes as in the piano's file";
+    }
+}
+
 TEST(MidiFilePlayer, AJoinedPieceSoundsAsTheJoinedPlayback)
 {
     // Three melodies, one of them twice: each one's four bars after the other's, a marker naming
@@ -133,6 +167,13 @@ TEST(MidiFilePlayer, AJoinedPieceSoundsAsTheJoinedPlayback)
     const std::string bytes(file.begin(), file.end());
     for (const JoinedPart &part : parts)
         EXPECT_NE(bytes.find(part.name), std::string::npos) << part.name;
+
+    // In another instrument, the whole piece in it, the notes as before.
+    if (!std::ifstream("/usr/share/sounds/sf2/default-GM.sf2"))
+        GTEST_SKIP() << "no General MIDI soundfont";
+    const Heard koto = heardFromFluidSynth(WriteJoinedMidiFile(parts, "つなげた旋律", { 107 }), 12);
+    EXPECT_EQ(koto.firstNoteProgram, 107);
+    EXPECT_EQ(describe(koto.words), describe(expected));
 }
 
 } // namespace

@@ -146,6 +146,43 @@ INSTANTIATE_TEST_SUITE_P(Melodies, PlaybackWordsTest,
             { 69, 74, 62, 69, 69, 72, 64, 69, 69, 67, 74, 62, 72, 64, 69, 67, 74, 62, 69 } }),
     table::caseName);
 
+// Slowly, every event lasts four thirds as long: the words as before, at three quarters of
+// the speed; and the preview, which is no playback, keeps its 100 ms.
+TEST_F(PlaybackTest, SlowPlaysEveryEventFourThirdsAsLong)
+{
+    SetSlow(true);
+    MelodyModel model = startedModel();
+    for (int c = 0; c < ColumnCount; ++c)
+        model.ColumnChoice[std::size_t(c)] = std::int16_t(chosenMelody[std::size_t(c)]);
+    DWORD start = clock.tick();
+    PlayTwoBars(model);
+    // ラ, レ, レ, ラ, the rest; ラ, ド, ミ, ラ, the rest.
+    const Words twoBars { { 69, true, 0 }, { 69, false, 533 }, { 74, true, 533 },
+        { 74, false, 800 }, { 62, true, 800 }, { 62, false, 1067 }, { 69, true, 1067 },
+        { 69, false, 1600 }, { 60, false, 1600 }, { 69, true, 2133 }, { 69, false, 2666 },
+        { 72, true, 2666 }, { 72, false, 2933 }, { 64, true, 2933 }, { 64, false, 3200 },
+        { 69, true, 3200 }, { 69, false, 3733 }, { 60, false, 3733 } };
+    EXPECT_EQ(asExpected(log->words, start), twoBars);
+    EXPECT_EQ(clock.tick() - start, 4266u);
+
+    log->words.clear();
+    start = clock.tick();
+    PlayFourBars(model);
+    EXPECT_EQ(log->words.size(), 41u);
+    EXPECT_EQ(clock.tick() - start, 8534u) << "6400 ms at three quarters of the speed";
+
+    log->words.clear();
+    start = clock.tick();
+    Module1::PlayNote(9, 100);
+    EXPECT_EQ(asExpected(log->words, start), (Words { { 69, true, 0 }, { 69, false, 100 } }));
+
+    SetSlow(false);
+    log->words.clear();
+    start = clock.tick();
+    PlayTwoBars(model);
+    EXPECT_EQ(clock.tick() - start, 3200u);
+}
+
 TEST_F(PlaybackTest, TwoBarsNeverReadLaterColumns)
 {
     // Values no real model holds: reading one would index the pitch table out of range, which

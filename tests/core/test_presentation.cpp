@@ -8,6 +8,7 @@
 #include "recordedoutputs.h"
 #include "words.h"
 
+#include "design/fingering.h"
 #include "design/presentation.h"
 #include "design/staff.h"
 #include "form/presentation.h"
@@ -136,6 +137,41 @@ TEST_F(PresentationTest, KeysAndControlsGoThroughTheMelodiesPlayAndLeave)
     EXPECT_FALSE(presentation.Key(PresentationKey::Right));
 }
 
+// How to play the notes: as the printouts have it when opened, then the presentation's own
+// toggle; always the instrument of the sound chosen now, offered only for one that has a way.
+TEST_F(PresentationTest, TheFingeringIsTheSoundsInstrumentsAndAToggle)
+{
+    presentation.Open(0);
+    EXPECT_EQ(view.now().fingering, design::Fingering::None);
+    EXPECT_TRUE(view.now().fingerable) << "the piano's keyboard";
+    presentation.ShowFingering(true);
+    EXPECT_EQ(view.now().fingering, design::Fingering::Keyboard);
+    const struct {
+        std::uint8_t program;
+        design::Fingering fingering;
+    } sounds[] = {
+        { 74, design::Fingering::Recorder },
+        { 107, design::Fingering::Koto },
+        { 77, design::Fingering::None },
+        { 22, design::Fingering::Keyboard },
+    };
+    for (const auto &[program, fingering] : sounds) {
+        Module1::ChooseProgram(program);
+        presentation.Next();
+        presentation.Previous();
+        EXPECT_EQ(view.now().fingering, fingering) << int(program);
+        EXPECT_EQ(view.now().fingerable, fingering != design::Fingering::None) << int(program);
+    }
+    presentation.ShowFingering(false);
+    EXPECT_EQ(view.now().fingering, design::Fingering::None);
+    presentation.Leave();
+
+    Module1::ChooseProgram(107);
+    form.setFingering(design::Fingering::Koto);
+    presentation.Open(0);
+    EXPECT_EQ(view.now().fingering, design::Fingering::Koto);
+}
+
 TEST_F(PresentationTest, TheNoteIsShownAsItSounds)
 {
     presentation.Open(0);
@@ -238,10 +274,12 @@ bool apart(const design::Rect &a, const design::Rect &b)
 
 TEST(PresentationLayout, ReadableFromTheBackOfTheClassroom)
 {
+    using design::Fingering;
     const struct {
         design::Size screen;
         bool noteNames;
         std::size_t systems;
+        Fingering fingering = Fingering::None;
     } screens[] = {
         { { 1920, 1080 }, false, 2 },
         { { 1920, 1080 }, true, 2 },
@@ -249,14 +287,26 @@ TEST(PresentationLayout, ReadableFromTheBackOfTheClassroom)
         { { 1280, 720 }, true, 2 },
         { { 3840, 1080 }, false, 1 },
         { { 390, 844 }, false, 4 },
+        // The band of the fingering takes its room from the staff's (see the README).
+        { { 1920, 1080 }, false, 2, Fingering::Recorder },
+        { { 1920, 1080 }, true, 1, Fingering::Recorder },
+        { { 1280, 720 }, true, 2, Fingering::Keyboard },
+        { { 390, 844 }, false, 4, Fingering::Koto },
     };
-    for (const auto &[screen, noteNames, systems] : screens) {
+    for (const auto &[screen, noteNames, systems, fingering] : screens) {
         const std::string what = std::to_string(int(screen.width)) + "x"
-            + std::to_string(int(screen.height)) + (noteNames ? " with note names" : "");
-        const design::PresentationLayout layout = design::presentationLayout(screen, noteNames);
+            + std::to_string(int(screen.height)) + (noteNames ? " with note names" : "")
+            + (fingering != Fingering::None ? " with the fingering" : "");
+        const design::PresentationLayout layout
+            = design::presentationLayout(screen, noteNames, fingering);
         const design::Rect all { 0, 0, int(screen.width), int(screen.height) };
         ASSERT_EQ(layout.systems.size(), systems) << what;
-        if (screen.width == 1920 || screen.width == 1280) {
+        if (fingering != Fingering::None)
+            for (const design::StaffSystem &system : layout.systems)
+                EXPECT_GE(system.bottom,
+                    design::fingeringBottom(noteNames, fingering, design::Band::UnderNotes))
+                    << what;
+        if ((screen.width == 1920 || screen.width == 1280) && fingering == Fingering::None) {
             EXPECT_GE(layout.whoSize, 48) << what;
             EXPECT_LE(layout.whoSize * 1.1, layout.who.height) << what;
             // The lines 22.5 of the staff picture's pixels apart, in both directions.

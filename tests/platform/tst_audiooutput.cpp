@@ -5,12 +5,14 @@
 #include "pitch.h"
 #include "stderrcapture.h"
 
+#include "design/sounds.h"
 #include "platform/outputs.h"
 #include "sound/module1.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -44,6 +46,29 @@ std::size_t onsetAfterQuiet(
     return samples.size();
 }
 
+// The strength of the first harmonics of a tone at `hertz`, in decibels below the strongest.
+std::vector<double> harmonics(const std::vector<float> &samples, std::size_t from,
+    std::size_t count, double hertz, double rate)
+{
+    constexpr int harmonicCount = 8;
+    std::vector<double> levels;
+    for (int k = 1; k <= harmonicCount; ++k) {
+        const double w = 2 * M_PI * hertz * k / rate;
+        double re = 0, im = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            // A Hann window keeps each harmonic's leakage off the next.
+            const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(count));
+            re += hann * samples[from + i] * std::cos(w * double(i));
+            im += hann * samples[from + i] * std::sin(w * double(i));
+        }
+        levels.push_back(std::hypot(re, im));
+    }
+    const double strongest = *std::max_element(levels.begin(), levels.end());
+    for (double &level : levels)
+        level = 20 * std::log10(std::max(level / strongest, 1e-4));
+    return levels;
+}
+
 double correlation(const std::vector<float> &samples, std::size_t a, std::size_t b, std::size_t n)
 {
     double ab = 0, aa = 0, bb = 0;
@@ -65,6 +90,7 @@ private slots:
     void init() { setOutputProvider(nullptr); }
     void builtInSynthSoundsThroughTheServer();
     void restsWhenIdleAndResumesInTime();
+    void eachSoundInItsInstrumentAndInTime();
 };
 
 void tst_AudioOutput::initTestCase()
@@ -213,6 +239,65 @@ void tst_AudioOutput::restsWhenIdleAndResumesInTime()
         const double louder = rms(samples, onset, attack) / rms(samples, running, attack);
         QVERIFY2(alike > 0.98 && louder > 0.9 && louder < 1.1,
             qPrintable(QString("attack correlation %1, level ratio %2").arg(alike).arg(louder)));
+    }
+}
+
+// Every sound through the server: its instrument's tone, not the piano's, and its notes as far
+// apart as their words, as the piano's are.
+void tst_AudioOutput::eachSoundInItsInstrumentAndInTime()
+{
+    constexpr int rate = MonitorRecorder::rate;
+    std::vector<double> piano;
+    for (const design::Sound &sound : design::sounds) {
+        MonitorRecorder recorder;
+        QVERIFY(recorder.waitUntilRecording());
+        StderrCapture capture;
+        QVERIFY(Module1::OutputDeviceExists());
+        Module1::ChooseProgram(sound.program);
+        Module1::OpenOutput();
+        // A4 twice, 2.5 s apart: the first note's release has died away before the second.
+        Module1::PlayRest(0, 300);
+        const auto firstSent = Clock::now();
+        Module1::PlayNote(9, 400);
+        Module1::WaitMilliseconds(2100);
+        const auto secondSent = Clock::now();
+        Module1::PlayNote(9, 400);
+        Module1::WaitMilliseconds(1500);
+        Module1::CloseOutput();
+        Module1::ChooseProgram(0);
+        QCOMPARE(capture.finish(), std::string());
+        const auto samples = recorder.stop();
+        float peak = 0;
+        for (float s : samples)
+            peak = std::max(peak, std::abs(s));
+        QVERIFY2(peak > 0.01f, qPrintable(QString("%1: nothing was heard").arg(sound.id.data())));
+        const std::size_t first = onsetAfterQuiet(samples, 0, peak / 50, 0);
+        const std::size_t second = onsetAfterQuiet(samples, first + rate, peak / 50, rate / 4);
+        QVERIFY2(second + rate / 2 < samples.size(),
+            qPrintable(QString("%1: the second note was not heard").arg(sound.id.data())));
+        const double sentApart
+            = std::chrono::duration<double, std::milli>(secondSent - firstSent).count();
+        const double heardApart = 1000.0 * double(second - first) / rate;
+        const auto tone = harmonics(samples, first + rate / 10, rate / 4, 440, rate);
+        QString profile;
+        for (double level : tone)
+            profile += QString(" %1").arg(level, 0, 'f', 0);
+        qInfo("%-18s notes %.2f ms further apart than their words; harmonics (dB):%s",
+            sound.id.data(), heardApart - sentApart, qPrintable(profile));
+        QVERIFY2(std::abs(heardApart - sentApart) <= 3,
+            qPrintable(QString("%1: %2 ms").arg(sound.id.data()).arg(heardApart - sentApart)));
+        if (piano.empty()) {
+            piano = tone;
+            continue;
+        }
+        // Audibly another tone: some of the first harmonics 6 dB or more from the piano's.
+        double furthest = 0;
+        for (std::size_t k = 0; k < tone.size(); ++k)
+            furthest = std::max(furthest, std::abs(tone[k] - piano[k]));
+        QVERIFY2(furthest >= 6,
+            qPrintable(QString("%1 sounds as the piano: %2 dB at most")
+                           .arg(sound.id.data())
+                           .arg(furthest)));
     }
 }
 

@@ -357,9 +357,13 @@ namespace {
 // A synthesizer with one soundfont, rendering offline without reverb and chorus.
 class OfflineSynth {
 public:
-    explicit OfflineSynth(const std::string &soundfont)
+    explicit OfflineSynth(const std::string &soundfont, int program = 0)
         : m_settings(new_fluid_settings())
+        , m_program(program)
     {
+        // A cut soundfont has no preset where a channel first looks: FluidSynth's warnings of
+        // it say nothing the test does not.
+        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
         fluid_settings_setnum(m_settings, "synth.sample-rate", 44100);
         fluid_settings_setint(m_settings, "synth.reverb.active", 0);
         fluid_settings_setint(m_settings, "synth.chorus.active", 0);
@@ -379,6 +383,7 @@ public:
     {
         std::vector<float> left(64 * 551), right(left.size());
         const int held = 64 * 207;
+        fluid_synth_program_change(m_synth, 0, m_program);
         fluid_synth_noteon(m_synth, 0, key, 127);
         fluid_synth_write_float(m_synth, held, left.data(), 0, 1, right.data(), 0, 1);
         fluid_synth_noteoff(m_synth, 0, key);
@@ -392,42 +397,87 @@ public:
 private:
     fluid_settings_t *m_settings;
     fluid_synth_t *m_synth = nullptr;
+    int m_program = 0;
     bool m_loaded = false;
 };
 
-} // namespace
-
-TEST(Subset, GmPianoSoundsAsFromTheWholeSoundfont)
+Bytes wholeFile(const std::string &path)
 {
-    const std::string whole = TONVELO_GM_SOUNDFONT;
-    std::ifstream in(whole, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in)
-        GTEST_SKIP() << whole << " is not installed";
+        return {};
     in.seekg(0, std::ios::end);
     Bytes file(std::size_t(in.tellg()));
     in.seekg(0);
     in.read(reinterpret_cast<char *>(file.data()), std::streamsize(file.size()));
-    const Bytes piano = cut(file, { 0, 0, 60, 74 });
-    ASSERT_LT(piano.size(), 2'000'000u);
-    const std::string cutPath = ::testing::TempDir() + "tonvelo-piano.sf2";
-    std::ofstream(cutPath, std::ios::binary)
-        .write(reinterpret_cast<const char *>(piano.data()), std::streamsize(piano.size()));
-    // Every key the program plays, sample for sample.
-    OfflineSynth expectedSynth(whole), actualSynth(cutPath);
-    ASSERT_TRUE(expectedSynth.loaded() && actualSynth.loaded());
-    for (int key : { 60, 62, 64, 67, 69, 72, 74 }) {
-        const auto expected = expectedSynth.render(key);
-        const auto actual = actualSynth.render(key);
-        float loudest = 0;
-        for (float v : expected)
-            loudest = std::max(loudest, std::abs(v));
-        ASSERT_GT(loudest, 0.01f) << "key " << key << " is silent in the whole soundfont";
-        EXPECT_EQ(actual, expected) << "key " << key;
+    return file;
+}
+
+} // namespace
+
+// The page's sounds, cut from the GM soundfont as the site's build cuts them: each at most its
+// size, and every key the program plays as the whole soundfont plays it, sample for sample; a
+// struck instrument whose long tail is left out (the xylophone), as it plays it until the tail
+// has fallen 56 dB below its peak, and not above that after.
+struct SoundCase {
+    const char *name;
+    int program;
+    double quietBelow;
+    std::size_t largest;
+};
+
+TEST(Subset, GmSoundsPlayAsFromTheWholeSoundfont)
+{
+    const std::string whole = TONVELO_GM_SOUNDFONT;
+    const Bytes file = wholeFile(whole);
+    if (file.empty())
+        GTEST_SKIP() << whole << " is not installed";
+    const SoundCase cases[] = {
+        { "piano", 0, 0, 2'000'000 },
+        { "koto", 107, 0, 400'000 },
+        { "shamisen", 106, 0, 400'000 },
+        { "shakuhachi", 77, 0, 400'000 },
+        { "recorder", 74, 0, 400'000 },
+        { "harmonica", 22, 0, 400'000 },
+        { "xylophone", 13, 56, 400'000 },
+    };
+    for (const SoundCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes sound = cut(file, { 0, c.program, 60, 74, c.quietBelow });
+        EXPECT_LE(sound.size(), c.largest);
+        const std::string cutPath = ::testing::TempDir() + "tonvelo-" + c.name + ".sf2";
+        std::ofstream(cutPath, std::ios::binary)
+            .write(reinterpret_cast<const char *>(sound.data()), std::streamsize(sound.size()));
+        OfflineSynth expectedSynth(whole, c.program), actualSynth(cutPath, c.program);
+        ASSERT_TRUE(expectedSynth.loaded() && actualSynth.loaded());
+        for (int key : { 60, 62, 64, 67, 69, 72, 74 }) {
+            auto expected = expectedSynth.render(key);
+            auto actual = actualSynth.render(key);
+            if (c.quietBelow > 0) {
+                // Fresh synthesizers: a key's tail, cut or not, must not reach the next key's
+                // first block before the reset takes effect.
+                expected = OfflineSynth(whole, c.program).render(key);
+                actual = OfflineSynth(cutPath, c.program).render(key);
+            }
+            float loudest = 0, apart = 0;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                loudest = std::max(loudest, std::abs(expected[i]));
+                apart = std::max(apart, std::abs(actual[i] - expected[i]));
+            }
+            ASSERT_GT(loudest, 0.01f) << "key " << key << " is silent in the whole soundfont";
+            if (c.quietBelow == 0)
+                EXPECT_EQ(actual, expected) << "key " << key;
+            else
+                EXPECT_LT(20 * std::log10(std::max(apart, 1e-9f) / loudest), -c.quietBelow)
+                    << "key " << key;
+        }
+        if (c.program != 0)
+            continue;
+        // Keys the program never plays are gone (on a synthesizer of its own: a reset takes
+        // effect only with the next block, after the key's first).
+        OfflineSynth fresh(cutPath);
+        const auto outside = fresh.render(40);
+        EXPECT_TRUE(std::all_of(outside.begin(), outside.end(), [](float v) { return v == 0; }));
     }
-    // Keys the program never plays are gone (on a synthesizer of its own: a reset takes
-    // effect only with the next block, after the key's first).
-    OfflineSynth fresh(cutPath);
-    const auto outside = fresh.render(40);
-    EXPECT_TRUE(std::all_of(outside.begin(), outside.end(), [](float v) { return v == 0; }));
 }
 #endif

@@ -1,5 +1,6 @@
 #include "recordedoutputs.h"
 
+#include "melody/playback.h"
 #include "sound/module1.h"
 
 RecordedOutputs::RecordedOutputs(unsigned devices)
@@ -10,6 +11,9 @@ RecordedOutputs::RecordedOutputs(unsigned devices)
 RecordedOutputs::~RecordedOutputs()
 {
     Module1::CloseOutput();
+    // The sound and the speed a test chose go with its outputs.
+    Module1::ChooseProgram(0);
+    melody::SetSlow(false);
     platform::setOutputProvider(nullptr);
 }
 

@@ -6,7 +6,8 @@
 
 // A recording provider in place of the system's outputs for the life of the object. On
 // destruction it closes the program's output, if anything opened it, and puts the system's
-// outputs back, so that no test leaves a handle or a provider behind for the next.
+// outputs back, so that no test leaves a handle or a provider behind for the next, nor the
+// sound or the speed it chose for the playbacks.
 class RecordedOutputs {
 public:
     // `devices` outputs; 0 stands for a machine with no MIDI output at all.

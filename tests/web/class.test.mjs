@@ -3,21 +3,15 @@
 // made here as a Windows computer makes one (Shift-JIS names, no UTF-8 flag), and pasted links,
 // sorted by number, with the broken files listed; a melody played from the list, stopped, rows
 // taken out and taken back; ZIPs made to hurt, with the desktop's verdict; the rows on a
-// phone's and a tablet's width; the printout white.
+// phone's and a tablet's width; the printout white, with the fingering where it is checked.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { deflateRawSync } from 'node:zlib';
-import { describe, engine, launch, open, sharedSession, tooNarrow, wordsAtSynth } from './harness.mjs';
+import { describe, engine, launch, menu, open, sharedSession, tooNarrow, wordsAtSynth } from './harness.mjs';
 
 const session = sharedSession();
-
-async function menu(page, item) {
-    await page.click('#Command6');
-    await page.waitForSelector('#menu:not([hidden])');
-    await page.click(`#menu-${item}`);
-}
 
 // A melody file of the program's own, from the page: made by a pupil's save.
 async function savedFile(page) {
@@ -221,6 +215,50 @@ test('the class printed six to a page, numbered, with the failed inputs\' page',
     assert.ok(Math.abs(printed.width - 267 / 25.4 * 96) < 1 && Math.abs(printed.height - 180 / 25.4 * 96) < 1, JSON.stringify(printed));
     assert.ok(printed.inside);
     assert.equal(printed.window, 'none');
+    assert.deepEqual(page.errors, []);
+});
+
+test('the class printed with the fingering the pupil\'s window has checked, under every staff', async () => {
+    const page = await open(session.browser.context, session.server.url);
+    await page.evaluate(() => {
+        window.print = () => { window.printed = (window.printed || 0) + 1; };
+    });
+    // The staves as the printout draws them and lays them out.
+    const printed = async (times) => {
+        await menu(page, 'classOverview');
+        await page.locator('#classDialog').waitFor({ state: 'visible' });
+        await page.selectOption('#classPerPage', '6');
+        await page.click('#classPrint');
+        await page.waitForFunction((n) => window.printed === n, times);
+        await page.emulateMedia({ media: 'print' });
+        const staves = await page.$$eval('#printout .page img', (s) => Promise.all(s.map(async (img) => {
+            await img.decode();
+            const box = img.getBoundingClientRect();
+            return { src: img.src, height: img.naturalHeight, picture: img.naturalHeight / img.naturalWidth, printed: box.height / box.width };
+        })));
+        await page.emulateMedia({ media: 'screen' });
+        await page.click('#classClose');
+        return staves;
+    };
+    await menu(page, 'classOverview');
+    await page.locator('#classDialog').waitFor({ state: 'visible' });
+    await page.click('#classAddCodes');
+    await page.fill('#classCodes', '16253416253416\n62534162534162');
+    await page.click('#classAddCodes');
+    await page.waitForSelector('#classList .classMelody:nth-child(2)');
+    await page.click('#classClose');
+    const plain = await printed(1);
+    await menu(page, 'fingering');
+    const fingered = await printed(2);
+    assert.equal(plain.length, 2);
+    assert.equal(fingered.length, 2);
+    for (let i = 0; i < 2; ++i) {
+        // The piano's keyboards under the notes: another picture, as tall as they need.
+        assert.notEqual(fingered[i].src, plain[i].src);
+        assert.ok(fingered[i].height > plain[i].height, `${fingered[i].height} against ${plain[i].height}`);
+        for (const { picture, printed } of [plain[i], fingered[i]])
+            assert.ok(Math.abs(printed - picture) < 0.002, `printed ${printed}, drawn ${picture}`);
+    }
     assert.deepEqual(page.errors, []);
 });
 

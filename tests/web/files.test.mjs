@@ -8,7 +8,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile, rm } from 'node:fs/promises';
 import { join } from 'node:path';
-import { launch, open, ownBrowser, sharedSession, siteCopy, staffPixel, startServer, synthLog, unsupported, wordsAtSynth } from './harness.mjs';
+import { download, launch, menu, open, ownBrowser, sharedSession, siteCopy, staffPixel, startServer, synthLog, unsupported, wordsAtSynth } from './harness.mjs';
 
 const session = sharedSession();
 
@@ -17,17 +17,6 @@ const pressed = (page, n) => page.locator(`#Command4-${n}`).getAttribute('aria-p
 async function choose(page, buttons) {
     for (const n of buttons) await page.click(`#Command4-${n}`);
     await page.waitForFunction((n) => document.getElementById(`Command4-${n}`).getAttribute('aria-pressed') === 'true', buttons.at(-1));
-}
-
-async function menu(page, item) {
-    await page.click('#Command6');
-    await page.waitForSelector('#menu:not([hidden])');
-    await page.click(`#menu-${item}`);
-}
-
-async function download(page, item) {
-    const [file] = await Promise.all([page.waitForEvent('download'), menu(page, item)]);
-    return { name: file.suggestedFilename(), bytes: await readFile(await file.path()) };
 }
 
 // A shortcut as the page hears it, with Ctrl (and Shift): the drivers' key combinations differ.
@@ -53,7 +42,8 @@ test('the menu opens under its button, and goes with Escape', async () => {
     assert.deepEqual(items, ['開く…', '保存', '音を書き出す（WAV）', '楽譜を画像に書き出す（PNG）',
         '楽譜を2倍の画像に書き出す（PNG）', '印刷…', '元に戻す', 'やり直す', '旋律コードをコピー',
         '旋律コードを貼り付け', '旋律コードを入力…', '旋律のリンクをコピー', '前回の旋律を開く', '以前の旋律…',
-        '名前…', '共用のコンピューター', '書き出しと印刷に音名を付ける', 'クラスの旋律を見る…', '表示：大きいボタン']);
+        '名前…', '共用のコンピューター', '書き出しと印刷に音名を付ける', '書き出しと印刷に運指を付ける', '音色…',
+        'ゆっくり再生', 'クラスの旋律を見る…', '表示：大きいボタン']);
     const button = await page.locator('#Command6').boundingBox();
     const box = await menu.boundingBox();
     assert.ok(Math.abs(box.x - button.x) < 1 && Math.abs(box.y - (button.y + button.height)) < 1, `menu at ${box.x},${box.y}`);

@@ -3,7 +3,7 @@
 
 import { after, before } from 'node:test';
 import { AssertionError } from 'node:assert/strict';
-import { cp, mkdtemp, rm } from 'node:fs/promises';
+import { cp, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { serve } from '../../scripts/serve.mjs';
@@ -87,6 +87,19 @@ export async function open(context, url, { viewport } = {}) {
     await page.goto(await url);
     await page.waitForSelector('#Command4-83');
     return page;
+}
+
+// An item of the file menu, chosen as a pupil does: the menu opened from its button.
+export async function menu(page, item) {
+    await page.click('#Command6');
+    await page.waitForSelector('#menu:not([hidden])');
+    await page.click(`#menu-${item}`);
+}
+
+// What an item of the menu downloads: its name and bytes.
+export async function download(page, item) {
+    const [file] = await Promise.all([page.waitForEvent('download'), menu(page, item)]);
+    return { name: file.suggestedFilename(), bytes: await readFile(await file.path()) };
 }
 
 // The synthesizer's log, once its notes are ready: the words and the frames they sound at.

@@ -3,12 +3,13 @@
 // the names and leave; the staff at 1920 × 1080 and 1280 × 720 drawn where the staff's geometry
 // puts it, scaled, as sharp, its lines far enough apart to read from the back; melodies chosen
 // by their check boxes played as one piece on one timeline, the presentation following it, and
-// saved as one MIDI file and one sound file; the names hidden in every view of it.
+// saved as one MIDI file and one sound file; in another sound, slowly, with its fingering; the
+// names hidden in every view of it.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { describe as named, fourBarOnsets, onsets, open, sharedSession, timingTries, wordsAtSynth } from './harness.mjs';
+import { describe as named, fourBarOnsets, menu, onsets, open, sharedSession, timingTries, wordsAtSynth } from './harness.mjs';
 
 const session = sharedSession();
 
@@ -32,15 +33,11 @@ function melodyFile({ code, name, number }) {
     return Buffer.concat([Buffer.from('MThd'), Buffer.from([0, 0, 0, 6, 0, 0, 0, 1, 1, 0xe0]), Buffer.from('MTrk'), length, track]);
 }
 
-async function menu(page, item) {
-    await page.click('#Command6');
-    await page.waitForSelector('#menu:not([hidden])');
-    await page.click(`#menu-${item}`);
-}
-
-// The page with the class's overview open, the three pupils' files read into it.
-async function overview(viewport) {
+// The page with the class's overview open, the three pupils' files read into it; `before(page)`
+// done first, where given, in the pupil's window.
+async function overview(viewport, before) {
     const page = await open(session.browser.context, session.server.url, viewport ? { viewport } : {});
+    if (before) await before(page);
     await menu(page, 'classOverview');
     await page.waitForSelector('#classDialog');
     await page.evaluate((files) => window.tonvelo.classes.read(files.map(({ name, base64 }) => (
@@ -191,10 +188,11 @@ for (const [width, height] of [[1920, 1080], [1280, 720]]) {
 }
 
 // The notes of a Standard MIDI File of one track: each note on, by key, and when (ms at 150
-// quarters a minute, 480 ticks a quarter), and each marker's text.
+// quarters a minute, 480 ticks a quarter), each marker's text, each program change with the
+// count of notes before it, and the tempo (us a quarter).
 function notesOf(file) {
-    let at = 22, ticks = 0, status = 0;
-    const notes = [], markers = [];
+    let at = 22, ticks = 0, status = 0, tempo = 0;
+    const notes = [], markers = [], programs = [];
     const variable = () => {
         let value = 0;
         for (;;) {
@@ -210,6 +208,7 @@ function notesOf(file) {
             at += 2;
             const length = variable();
             if (type === 0x06) markers.push(file.subarray(at, at + length).toString());
+            if (type === 0x51) tempo = file.readUIntBE(at, 3);
             at += length;
             continue;
         }
@@ -217,8 +216,9 @@ function notesOf(file) {
         const [key, velocity] = [file[at], file[at + 1]];
         at += (status & 0xf0) === 0xc0 ? 1 : 2;
         if ((status & 0xf0) === 0x90 && velocity > 0) notes.push({ key, ms: (ticks / 480) * 400 });
+        if ((status & 0xf0) === 0xc0) programs.push({ channel: status & 0x0f, program: key, before: notes.length });
     }
-    return { notes, markers };
+    return { notes, markers, programs, tempo };
 }
 
 test('melodies chosen joined: one piece on one timeline, the presentation following, one MIDI file and one sound file', async (t) => {
@@ -267,6 +267,70 @@ test('melodies chosen joined: one piece on one timeline, the presentation follow
         assert.ok(Math.abs(seconds - (6.4 + 6 + 1)) < 0.2, `${seconds} s of sound`);
         assert.deepEqual(page.errors, []);
     });
+});
+
+test('in the recorder and slowly: the presentation shows its holes, the joined files carry its program', async () => {
+    const page = await overview(undefined, async (pupil) => {
+        await menu(pupil, 'instrument');
+        await pupil.waitForSelector('#soundDialog');
+        await pupil.click('#sound-4');
+        await menu(pupil, 'slow');
+    });
+    for (const row of [3, 1]) await page.click(`#classList .classMelody:nth-child(${row}) input.join`);
+    await page.waitForFunction(() => !document.getElementById('classJoinedMidi').disabled);
+
+    // The presentation offers the fingering; pressed, the systems reach down to the holes.
+    await present(page);
+    const drawn = () => page.evaluate(() => [...document.querySelectorAll('#presentation canvas')].map((c) => {
+        const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        // Ink in the lowest three tenths, below the staff and its clef where the band is shown.
+        let band = 0;
+        for (let at = Math.floor(c.height * 0.7) * c.width * 4; at < data.length; at += 4) band += data[at] < 128;
+        return { aspect: c.height / c.width, band };
+    }));
+    assert.equal(await page.$eval('#presentFingering', (b) => b.hidden), false);
+    await page.waitForFunction(() => document.querySelectorAll('#presentation canvas').length === 2);
+    const before = await drawn();
+    await page.click('#presentFingering');
+    await page.waitForFunction(() => document.getElementById('presentFingering').getAttribute('aria-pressed') === 'true');
+    await page.waitForFunction((aspect) => {
+        const c = document.querySelector('#presentation canvas');
+        return c.height / c.width > aspect * 1.3
+            && c.getContext('2d').getImageData(0, Math.floor(c.height * 0.8), c.width, 1).data.some((v) => v < 128);
+    }, before[0].aspect);
+    if (process.env.TONVELO_SCREENSHOTS && page.screenshot)
+        await page.screenshot({ path: `${process.env.TONVELO_SCREENSHOTS}/presentation-fingering.png` });
+    for (const [i, system] of (await drawn()).entries()) {
+        assert.ok(system.aspect > before[i].aspect * 1.3, `system ${i}: ${system.aspect} high to its width`);
+        assert.ok(system.band > 1000, `system ${i}: ${system.band} dark pixels in the band`);
+    }
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#presentation', { state: 'hidden' });
+
+    // The MIDI file: the recorder's one program change before the first note, at the tempo.
+    const [midi] = await Promise.all([page.waitForEvent('download'), page.click('#classJoinedMidi')]);
+    const file = notesOf(await readFile(await midi.path()));
+    assert.deepEqual(file.programs, [{ channel: 0, program: 74, before: 0 }]);
+    assert.equal(file.tempo, 400000);
+    assert.equal(file.notes.length, 2 * 19);
+    // The sound file rendered from the recorder's samples, at three quarters of the speed.
+    await page.evaluate(() => {
+        const files = window.tonvelo.files;
+        const render = files.renderSound.bind(files);
+        files.renderSound = (bytes, seconds, name, program) => {
+            window.rendered = { bytes: [...bytes].join(), seconds, program };
+            render(bytes, seconds, name, program);
+        };
+    });
+    const [wave] = await Promise.all([page.waitForEvent('download', { timeout: 60000 }), page.click('#classJoinedSound')]);
+    const rendered = await page.evaluate(() => window.rendered);
+    assert.equal(rendered.program, 74);
+    assert.ok(rendered.bytes.includes('255,81,3,8,35,85'), 'the tempo of 533,333 us a quarter');
+    const sound = await readFile(await wave.path());
+    const seconds = (sound.length - 44) / (sound.readUInt32LE(24) * 4);
+    assert.ok(Math.abs(seconds - ((6400 + 6000) / 750 + 1)) < 0.2, `${seconds} s of sound`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
 });
 
 test('hidden names stay hidden: the presentation\'s title and position, the joined piece\'s file and score', async () => {

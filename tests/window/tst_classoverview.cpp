@@ -13,6 +13,8 @@
 #include "words.h"
 #include "writtencodes.h"
 
+#include "design/drawing.h"
+#include "design/fingering.h"
 #include "design/menu.h"
 #include "design/score.h"
 #include "design/texts.h"
@@ -42,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtMath>
 
 #include <memory>
 
@@ -72,6 +75,7 @@ private slots:
     void codesAsPeopleWriteThem();
     void thePdfOneAndSixToAPage();
     void noteNamesOnTheExportedPicture();
+    void fingeringOnTheExportedPictureAndPages();
 
 private:
     std::unique_ptr<RecordedOutputs> m_outputs;
@@ -600,6 +604,58 @@ void tst_ClassOverview::noteNamesOnTheExportedPicture()
 
     // The window's own staff stays as designed.
     QCOMPARE(QImage(plain).convertToFormat(QImage::Format_RGB32), m_form->Picture1->image());
+}
+
+// How to play each note, under the notes of the picture and the pages: the recorder's holes
+// drawn where the design puts them, closed ones filled; the koto's strings and its tuning as
+// text of the PDF; on a class's pages, one and six to a page, the score taller by the band.
+void tst_ClassOverview::fingeringOnTheExportedPictureAndPages()
+{
+    m_form->form().OpenMelody(chosen);
+    m_form->form().ChooseSound(*design::soundWithId("recorder"));
+    m_form->form().Menu(design::MenuAction::Fingering);
+    const QString picture = m_dir->filePath("recorder.png");
+    QVERIFY(
+        exports::write(picture, exports::Format::Picture, { m_form->form().melody() }).isEmpty());
+    const QImage image(picture);
+    QCOMPARE(image.height(), qCeil(design::scorePictureHeight(false, design::Fingering::Recorder)));
+    design::RecordingPainter holes;
+    design::drawFingering(chosen, design::Fingering::Recorder, false, holes);
+    int closed = 0, open = 0;
+    for (const design::DrawnOperation &op : holes.drawing()) {
+        const auto &hole = std::get<design::DrawnEllipse>(op);
+        const bool dark = qGray(image.pixel(int(hole.centre.x), int(hole.centre.y))) < 100;
+        QVERIFY2(dark == (hole.fill == design::black),
+            qPrintable(QStringLiteral("hole at %1,%2").arg(hole.centre.x).arg(hole.centre.y)));
+        (dark ? closed : open) += 1;
+    }
+    QVERIFY(closed > 0 && open > 0);
+
+    m_form->form().ChooseSound(*design::soundWithId("koto"));
+    const QString pdf = m_dir->filePath("koto.pdf");
+    QVERIFY(exports::write(pdf, exports::Format::Pdf, { m_form->form().melody() }).isEmpty());
+    const QStringList pages = pdfText(pdf);
+    QCOMPARE(pages.size(), 1);
+    for (const char *expected : { "五", "六", "七", "八", "九", "十", "調弦" })
+        QVERIFY2(pages[0].contains(QString::fromUtf8(expected)), qPrintable(pages[0]));
+
+    m_form->form().Menu(design::MenuAction::ClassOverview);
+    ClassOverview *overview = m_form->classOverview();
+    QVERIFY(overview);
+    overview->classForm().AddCodes("16253416253416\n62534162534162");
+    for (const int perPage : { 1, 6 }) {
+        const auto classPages = overview->classForm().pages(perPage);
+        const form::PrintedScore &score = classPages.front().scores.front();
+        QCOMPARE(score.fingering, design::Fingering::Koto);
+        QVERIFY(
+            qAbs(score.area.height / score.area.width
+                - design::scorePictureHeight(false, design::Fingering::Koto) / design::staffWidth)
+            < 1e-9);
+        QVERIFY(exports::writePdf(m_dir->filePath("class.pdf"), classPages, {}).isEmpty());
+        QVERIFY(
+            pdfText(m_dir->filePath("class.pdf")).join(QString()).contains(QStringLiteral("十")));
+    }
+    m_form->form().Menu(design::MenuAction::Fingering);
 }
 
 QTEST_MAIN(tst_ClassOverview)

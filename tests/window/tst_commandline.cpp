@@ -2,6 +2,9 @@
 // sound device, their exit statuses and messages, --help and --version, and a melody file
 // opened at start-up.
 
+#include "design/fingering.h"
+#include "design/layout.h"
+#include "design/sounds.h"
 #include "design/texts.h"
 #include "melody/midifile.h"
 #include "testfiles.h"
@@ -16,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 
 #include <cstdio>
 
@@ -29,6 +33,25 @@ struct Result {
     QString err;
 };
 
+// Where the program finds the settings the window kept (XDG_CONFIG_HOME): the tests' own, so
+// that nothing the developer chose in the window changes what is written.
+const QTemporaryDir &configHome()
+{
+    static QTemporaryDir home;
+    return home;
+}
+
+// Keeps `sound` as the window would, or nothing for none.
+bool keepSound(const QString &sound)
+{
+    QDir folder(configHome().filePath("Tonvelo"));
+    folder.removeRecursively();
+    return sound.isEmpty()
+        || (folder.mkpath(QStringLiteral("."))
+            && writeFile(configHome().filePath("Tonvelo/Tonvelo.conf"),
+                "[General]\nsound=" + sound.toUtf8() + "\n"));
+}
+
 Result tonvelo(const QStringList &arguments, const QString &directory, const QString &lang = {})
 {
     QProcess process;
@@ -38,6 +61,7 @@ Result tonvelo(const QStringList &arguments, const QString &directory, const QSt
     static QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome().path());
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -56,9 +80,25 @@ Result tonvelo(const QStringList &arguments, const QString &directory, const QSt
     return result;
 }
 
-QByteArray midiFile(const char *code, const melody::Pupil &pupil = {})
+QByteArray midiFile(
+    const char *code, const melody::Pupil &pupil = {}, const melody::Sounding &sounding = {})
 {
-    return bytesOf(melody::WriteMidiFile(*melody::parseMelodyCode(code), pupil));
+    return bytesOf(melody::WriteMidiFile(*melody::parseMelodyCode(code), pupil, sounding));
+}
+
+// The program a written melody file plays in; -1 where it is no melody file.
+int programOf(const QByteArray &file)
+{
+    const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+    const auto read = melody::ReadMidiFile(bytes);
+    const auto *melody = std::get_if<melody::MelodyFile>(&read);
+    return melody ? melody->program : -1;
+}
+
+// A sound file's length in seconds: 16-bit stereo at 44.1 kHz after its data chunk's header.
+double secondsOf(const QByteArray &wav)
+{
+    return double(wav.size() - (wav.indexOf("data") + 8)) / 4 / 44100;
 }
 
 // What poppler reads of a PDF: its text, page by page (form feeds between), or its fonts.
@@ -102,6 +142,10 @@ private slots:
     void messagesNameWhatTheyAreAbout_data();
     void messagesNameWhatTheyAreAbout();
     void codesAsPeopleWriteThem();
+    void soundOfTheMelodyFiles_data();
+    void soundOfTheMelodyFiles();
+    void soundFileInTheSoundAndSlowly();
+    void fingeringOnThePictureAndThePdf();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -109,6 +153,7 @@ private:
 
 void tst_CommandLine::init()
 {
+    QVERIFY(keepSound({}));
     m_dir = std::make_unique<QTemporaryDir>();
     QDir(m_dir->path()).mkdir(QStringLiteral("class"));
     QVERIFY(writeFile(m_dir->filePath("class/hanako.mid"), midiFile("16253416253416")));
@@ -140,6 +185,8 @@ void tst_CommandLine::usageErrors_data()
         << QStringList { "--export", "x.png", "class/taro.mid", "class/jiro.mid" };
     QTest::newRow("a format its extension contradicts")
         << QStringList { "--export", "x.pdf", "--format", "png", "class/taro.mid" };
+    QTest::newRow("a sound there is not")
+        << QStringList { "--export", "x.mid", "--sound", "violin", "class/taro.mid" };
 }
 
 void tst_CommandLine::usageErrors()
@@ -510,7 +557,9 @@ QStringList englishWords(QString text)
 {
     text.remove(QRegularExpression(QStringLiteral("--?[a-z][a-z-]*|\\.[a-z]+\\b")));
     QStringList words;
-    static const QStringList names { "tonvelo", "Tonvelo", "mid", "wav", "png", "pdf" };
+    QStringList names { "tonvelo", "Tonvelo", "mid", "wav", "png", "pdf" };
+    for (const design::Sound &sound : design::sounds)
+        names << QString::fromUtf8(sound.id.data(), qsizetype(sound.id.size()));
     for (const auto &match :
         QRegularExpression(QStringLiteral("[A-Za-z]*[a-z][A-Za-z]*")).globalMatch(text))
         if (!names.contains(match.captured()))
@@ -614,6 +663,108 @@ void tst_CommandLine::codesAsPeopleWriteThem()
                     qPrintable(result.err));
         }
     }
+}
+
+void tst_CommandLine::soundOfTheMelodyFiles_data()
+{
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("program");
+    QTest::newRow("the piano, with nothing kept") << "" << QStringList {} << "16253416253416" << 0;
+    QTest::newRow("the sound the window keeps")
+        << "koto" << QStringList {} << "16253416253416" << 107;
+    QTest::newRow("a kept sound no longer offered")
+        << "violin" << QStringList {} << "16253416253416" << 0;
+    QTest::newRow("a file's own sound before the kept one")
+        << "koto" << QStringList {} << "recorder.mid" << 74;
+    QTest::newRow("the sound asked for before a file's own")
+        << "koto" << QStringList { "--sound", "shakuhachi" } << "recorder.mid" << 77;
+    QTest::newRow("the sound by its Japanese name")
+        << "" << QStringList { "--sound", "木琴" } << "16253416253416" << 13;
+    QTest::newRow("the sound's id in any case")
+        << "" << QStringList { "--sound", "KeyboardHarmonica" } << "16253416253416" << 22;
+    QTest::newRow("the piano asked for, over a file's own")
+        << "koto" << QStringList { "--sound", "piano" } << "recorder.mid" << 0;
+}
+
+// A melody file sounds in the sound asked for, else in the one its file was saved in, as the
+// window opens it, else in the one the window keeps; the piano's file is as it always was.
+void tst_CommandLine::soundOfTheMelodyFiles()
+{
+    QFETCH(QString, kept);
+    QFETCH(QStringList, options);
+    QFETCH(QString, input);
+    QFETCH(int, program);
+    QVERIFY(writeFile(m_dir->filePath("recorder.mid"), midiFile("16253416253416", {}, { 74 })));
+    QVERIFY(keepSound(kept));
+    const Result result = tonvelo(
+        QStringList { "--export", "out.mid" } + options + QStringList { input }, m_dir->path());
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    const QByteArray written = readAll(m_dir->filePath("out.mid"));
+    QCOMPARE(programOf(written), program);
+    QCOMPARE(written, midiFile("16253416253416", {}, { std::uint8_t(program) }));
+}
+
+// The sound file in the melody's sound, and with --slow at three quarters of the speed: the
+// seven seconds of its notes and release nine; a melody file is never slow.
+void tst_CommandLine::soundFileInTheSoundAndSlowly()
+{
+    const auto written = [&](const QStringList &options, const QString &output) {
+        const Result result = tonvelo(
+            QStringList { "--export", output } + options + QStringList { "class/hanako.mid" },
+            m_dir->path());
+        [&] { QCOMPARE(result.status, 0); }();
+        return readAll(m_dir->filePath(output));
+    };
+    const QByteArray piano = written({}, "piano.wav");
+    QVERIFY(piano.startsWith("RIFF"));
+    QVERIFY(qAbs(secondsOf(piano) - 7) < 0.01);
+    QVERIFY(keepSound("koto"));
+    const QByteArray koto = written({}, "koto.wav");
+    QCOMPARE(koto.size(), piano.size());
+    QVERIFY2(koto != piano, "the kept koto sounds as the piano");
+    const QByteArray slow = written({ "--slow", "--sound", "piano" }, "slow.wav");
+    QVERIFY2(qAbs(secondsOf(slow) - 9) < 0.01, qPrintable(QString::number(secondsOf(slow))));
+    QCOMPARE(written({ "--slow" }, "slow.mid"), midiFile("16253416253416", {}, { 107 }));
+}
+
+// How to play each note under the notes, with --fingering only: the picture taller by the
+// recorder's band, and none for an instrument without one; a class's PDF in the koto its files
+// were saved in, or, where they differ, in the kept sound's.
+void tst_CommandLine::fingeringOnThePictureAndThePdf()
+{
+    const auto pictureSize = [&](const QStringList &options) {
+        const Result result = tonvelo(
+            QStringList { "--export", "out.png" } + options + QStringList { "16253416253416" },
+            m_dir->path());
+        [&] { QCOMPARE(result.status, 0); }();
+        return QImage(m_dir->filePath("out.png")).size();
+    };
+    QCOMPARE(pictureSize({ "--sound", "recorder" }), QSize(1848, 349));
+    QCOMPARE(pictureSize({ "--sound", "recorder", "--fingering" }),
+        QSize(1848, qCeil(design::scorePictureHeight(false, design::Fingering::Recorder))));
+    QCOMPARE(pictureSize({ "--sound", "shamisen", "--fingering" }), QSize(1848, 349));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("no pdftotext (poppler-utils)");
+    QDir(m_dir->path()).mkdir(QStringLiteral("koto"));
+    for (const char *code : { "16253416253416", "62534162534162" })
+        QVERIFY(writeFile(
+            m_dir->filePath(QStringLiteral("koto/%1.mid").arg(code)), midiFile(code, {}, { 107 })));
+    const auto pdfText = [&](const QStringList &inputs) {
+        const Result result = tonvelo(
+            QStringList { "--export", "class.pdf", "--per-page", "6", "--fingering" } + inputs,
+            m_dir->path());
+        [&] { QCOMPARE(result.status, 0); }();
+        return poppler(QStringLiteral("pdftotext"), m_dir->filePath("class.pdf"));
+    };
+    const QString koto = pdfText({ "koto" });
+    QVERIFY2(koto.contains("調弦") && koto.contains("十"), qPrintable(koto));
+    QVERIFY(keepSound("recorder"));
+    const QString mixed = pdfText({ "koto", "34162534162534" });
+    QVERIFY2(mixed.contains("リコーダー") && !mixed.contains("調弦"), qPrintable(mixed));
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

@@ -9,6 +9,7 @@
 
 #include "design/menu.h"
 #include "design/score.h"
+#include "design/sounds.h"
 #include "design/texts.h"
 #include "desktop/exports.h"
 #include "desktop/filenames.h"
@@ -80,6 +81,7 @@ private slots:
     void exports_data();
     void exports();
     void soundFileFollowsTheRhythm();
+    void soundFileInTheSoundAndSpeedChosen();
     void pdfHasAPagePerMelody();
     void pdfStaffDrawsAsThePicture();
     void printsThePage();
@@ -94,6 +96,7 @@ private slots:
     void qtsOwnDialogsInJapanese();
     void titleShowsTheFileAndItsChanges();
     void codesAsPeopleWriteThem();
+    void soundChosenFromTheListAndKept();
     void fileGivenAtStartUp();
     void namesOpenAndSaveAsTheyAre_data();
     void namesOpenAndSaveAsTheyAre();
@@ -193,7 +196,8 @@ void tst_MelodyFiles::menuAndShortcuts()
         QStringList({ "開く…", "保存", "名前を付けて保存…", "書き出し（音・画像・PDF）…", "印刷…",
             "元に戻す", "やり直す", "旋律コードをコピー", "旋律コードを貼り付け",
             "旋律コードを入力…", "前回の旋律を開く", "以前の旋律…", "名前…", "共用のコンピューター",
-            "書き出しと印刷に音名を付ける", "クラスの旋律を見る…" }));
+            "書き出しと印刷に音名を付ける", "書き出しと印刷に運指を付ける", "音色…", "ゆっくり再生",
+            "クラスの旋律を見る…" }));
     QCOMPARE(keys.mid(0, 9),
         QList<QList<QKeySequence>>({ { QKeySequence("Ctrl+O") }, { QKeySequence("Ctrl+S") },
             { QKeySequence("Ctrl+Shift+S") }, { QKeySequence("Ctrl+E") },
@@ -375,6 +379,49 @@ void tst_MelodyFiles::soundFileFollowsTheRhythm()
     }
     // And after the last note's second of release, nothing.
     QVERIFY(rms(mono, at(6900), at(100)) < 0.01 * rms(mono, at(5620), at(100)));
+}
+
+// The sound file in the sound chosen: as long as the piano's, another sound; and played slowly,
+// four thirds as long, each rest ending four thirds as late.
+void tst_MelodyFiles::soundFileInTheSoundAndSpeedChosen()
+{
+    const auto samplesOf = [&](const exports::Melody &melody) {
+        const QString path = m_dir->filePath("melody.wav");
+        [&] { QCOMPARE(exports::write(path, exports::Format::Sound, { melody }), QString()); }();
+        const QByteArray wav = readAll(path);
+        const qsizetype data = wav.indexOf("data") + 8;
+        std::vector<float> mono(std::size_t(std::max<qsizetype>(0, (wav.size() - data) / 4)));
+        for (std::size_t i = 0; i < mono.size(); ++i) {
+            const auto point
+                = [&](qsizetype at) { return qint16(quint8(wav[at]) | quint8(wav[at + 1]) << 8); };
+            mono[i]
+                = (point(data + 4 * qsizetype(i)) + point(data + 4 * qsizetype(i) + 2)) / 65536.0f;
+        }
+        return mono;
+    };
+    const auto piano = samplesOf(exports::Melody("melody", chosen));
+    const auto koto = samplesOf(
+        exports::Melody("melody", chosen, {}, false, {}, design::Fingering::None, { 107, false }));
+    QCOMPARE(koto.size(), piano.size());
+    QVERIFY(rms(koto) > 0.01);
+    double apart = 0;
+    for (std::size_t i = 0; i < koto.size(); ++i)
+        apart += double(koto[i] - piano[i]) * (koto[i] - piano[i]);
+    QVERIFY2(
+        std::sqrt(apart / double(koto.size())) > 0.5 * rms(piano), "the koto sounds as the piano");
+
+    const auto slow = samplesOf(
+        exports::Melody("melody", chosen, {}, false, {}, design::Fingering::None, { 0, true }));
+    QVERIFY2(std::abs(double(slow.size()) / 44100 - 9.0) < 0.01,
+        qPrintable(QString::number(slow.size())));
+    auto at = [](double ms) { return std::size_t(ms * 44.1); };
+    for (const double restEnd : { 1600 * 4 / 3.0, 3200 * 4 / 3.0 }) {
+        const double before = rms(slow, at(restEnd - 30), at(25));
+        const double after = rms(slow, at(restEnd + 2), at(25));
+        QVERIFY2(after > 10 * before,
+            qPrintable(
+                QString("at %1 ms: %2 before, %3 after").arg(restEnd).arg(before).arg(after)));
+    }
 }
 
 void tst_MelodyFiles::pdfHasAPagePerMelody()
@@ -984,6 +1031,42 @@ void tst_MelodyFiles::codesAsPeopleWriteThem()
                 written.code ? QStringList() : QStringList { text(design::notACodeMessage) });
         }
     }
+}
+
+// 音色…: the seven sounds offered, the current one proposed; the one chosen goes out as its
+// program change and is kept in the settings, from which the next session starts with it.
+void tst_MelodyFiles::soundChosenFromTheListAndKept()
+{
+    QStringList offered;
+    QString proposed;
+    m_form->files().setAsking([&](MelodyFiles::Question question, const QString &,
+                                  const QStringList &choices, QString *current) {
+        [&] { QCOMPARE(question, MelodyFiles::Question::ChooseSound); }();
+        offered = choices;
+        proposed = current ? *current : QString();
+        return QStringLiteral("箏");
+    });
+    m_outputs->log->words.clear();
+    m_form->form().Menu(design::MenuAction::Sound);
+    QCOMPARE(offered,
+        QStringList({ "ピアノ", "箏", "三味線", "尺八", "リコーダー", "鍵盤ハーモニカ", "木琴" }));
+    QCOMPARE(proposed, QStringLiteral("ピアノ"));
+    QCOMPARE(m_form->form().sound(), *design::soundWithId("koto"));
+    QCOMPARE(m_outputs->log->words.size(), std::size_t(1));
+    QCOMPARE(m_outputs->log->words.front().word, platform::DWORD(0x6BC0));
+    QCOMPARE(QSettings().value(QStringLiteral("sound")).toString(), QStringLiteral("koto"));
+
+    // The next session: the koto's program change as the output opens, before any note.
+    m_form.reset();
+    m_outputs.reset();
+    m_outputs = std::make_unique<RecordedOutputs>();
+    Form1 next;
+    next.form().Load();
+    QCOMPARE(next.form().sound(), *design::soundWithId("koto"));
+    QVERIFY(!m_outputs->log->words.empty());
+    QCOMPARE(m_outputs->log->words.front().word, platform::DWORD(0x6BC0));
+    next.form().ChooseSound(design::pianoSound);
+    QCOMPARE(QSettings().value(QStringLiteral("sound")).toString(), QStringLiteral("piano"));
 }
 
 void tst_MelodyFiles::fileGivenAtStartUp()

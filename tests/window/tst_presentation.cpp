@@ -10,7 +10,9 @@
 #include "testfiles.h"
 #include "words.h"
 
+#include "design/fingering.h"
 #include "design/presentation.h"
+#include "design/sounds.h"
 #include "design/texts.h"
 #include "desktop/designlook.h"
 #include "desktop/exports.h"
@@ -23,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -199,24 +202,41 @@ void tst_Presentation::drawnAsTheWindowsStaffScaled_data()
 {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<bool>("noteNames");
-    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << false;
-    QTest::newRow("1280 x 720") << QSize(1280, 720) << false;
-    QTest::newRow("1280 x 720, the note names") << QSize(1280, 720) << true;
+    // The sound chosen, whose fingering is shown; none for the shakuhachi's.
+    QTest::addColumn<QString>("sound");
+    const QString none = QStringLiteral("shakuhachi");
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << false << none;
+    QTest::newRow("1280 x 720") << QSize(1280, 720) << false << none;
+    QTest::newRow("1280 x 720, the note names") << QSize(1280, 720) << true << none;
+    QTest::newRow("1920 x 1080, the recorder's holes")
+        << QSize(1920, 1080) << false << QStringLiteral("recorder");
+    QTest::newRow("1920 x 1080, the keyboard's keys")
+        << QSize(1920, 1080) << false << QStringLiteral("keyboardHarmonica");
 }
 
 // Each system shows the window's own staff at the system's magnification, drawn afresh at that
 // size: the same pixels, but for the edges' antialiasing, as the window's staff canvas shown at
-// that scale. Its lines are 24 pixels apart at least, and the name is 48 pixels high at least.
+// that scale, and under it, where asked, the diagrams of the fingering as the exports draw them,
+// under the system's bars only. Its lines are 24 pixels apart at least, and the name is 48
+// pixels high at least.
 void tst_Presentation::drawnAsTheWindowsStaffScaled()
 {
     QFETCH(QSize, screen);
     QFETCH(bool, noteNames);
+    QFETCH(QString, sound);
+    m_form->form().ChooseSound(*design::soundWithId(sound.toStdString()));
+    const bool fingering
+        = design::sounds[m_form->form().sound()].fingering != design::Fingering::None;
     m_overview->row(0)->findChild<QPushButton *>(QStringLiteral("play"))->setFocus();
     PresentationWindow *shown = present();
     shown->showNormal();
     shown->resize(screen);
+    // Offered for an instrument that has a fingering to show, not for the shakuhachi.
+    QCOMPARE(control("fingering")->isVisible(), fingering);
     if (noteNames)
         QTest::mouseClick(control("noteNames"), Qt::LeftButton);
+    if (fingering)
+        QTest::mouseClick(control("fingering"), Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(shown));
     QTRY_COMPARE(shown->size(), screen);
     const QImage grabbed = shown->grab().toImage();
@@ -224,10 +244,11 @@ void tst_Presentation::drawnAsTheWindowsStaffScaled()
     QCOMPARE(layout.systems.size(), std::size_t(2));
     QVERIFY2(layout.whoSize >= 48, qPrintable(QString::number(layout.whoSize)));
     if (const QString shot = qEnvironmentVariable("TONVELO_SCREENSHOTS"); !shot.isEmpty())
-        grabbed.save(QDir(shot).filePath(QStringLiteral("presentation-%1x%2%3.png")
+        grabbed.save(QDir(shot).filePath(QStringLiteral("presentation-%1x%2%3%4.png")
                                              .arg(screen.width())
                                              .arg(screen.height())
-                                             .arg(noteNames ? "-notenames" : "")));
+                                             .arg(noteNames ? "-notenames" : "")
+                                             .arg(fingering ? "-" + sound : QString())));
 
     // The name's glyphs as tall as a 48-pixel font makes them, at least.
     const QRect who = toRect(layout.who);
@@ -249,9 +270,22 @@ void tst_Presentation::drawnAsTheWindowsStaffScaled()
         canvas.resize(qRound(design::staffWidth * scale) + 2 * canvas.border(),
             qRound(design::staffHeight * scale) + 2 * canvas.border());
         design::RedrawScore(shown->presented().choices, canvas);
-        QImage window(canvas.size(), QImage::Format_RGB32);
+        // Under it, the band's diagrams as the exports draw them at this scale.
+        const design::Fingering shownFingering = shown->presented().fingering;
+        QImage window(canvas.width(),
+            qCeil(design::scorePictureHeight(false, shownFingering) * scale) + 2 * canvas.border()
+                + 2,
+            QImage::Format_RGB32);
+        window.fill(Qt::white);
         canvas.render(&window);
-        int differing = 0, ink = 0;
+        {
+            QPainter painter(&window);
+            painter.translate(canvas.border(), canvas.border());
+            painter.scale(scale, scale);
+            exports::paintFingering(painter, shown->presented().choices, shownFingering, false,
+                design::Band::UnderNotes);
+        }
+        int differing = 0, ink = 0, bandInk = 0, beforeBars = 0;
         const QRect inside(system.place.left + design::staffBorder,
             system.place.top + design::staffBorder, system.place.width - 2 * design::staffBorder,
             system.place.height - 2 * design::staffBorder);
@@ -262,8 +296,14 @@ void tst_Presentation::drawnAsTheWindowsStaffScaled()
                     // Where the window's staff shows this point of the staff picture.
                     const double staffX = (x - inside.left()) / scale - piece.at + piece.from;
                     const double staffY = (y - inside.top()) / scale + system.top;
-                    if (noteNames && staffY > design::clefTop + design::clefHeight)
+                    const bool below = staffY > design::clefTop + design::clefHeight;
+                    if (noteNames && below)
                         continue;
+                    // The clef's piece of a later system: nothing of the band under it.
+                    if (below && piece.from < system.barsFrom) {
+                        beforeBars += darkness(grabbed.pixelColor(x, y)) > 128;
+                        continue;
+                    }
                     const QPoint there(canvas.border() + qRound(staffX * scale),
                         canvas.border() + qRound(staffY * scale));
                     // The two start their pixels at different fractions of a staff pixel, so an
@@ -276,20 +316,30 @@ void tst_Presentation::drawnAsTheWindowsStaffScaled()
                             nearest = std::min(nearest,
                                 std::abs(a - darkness(window.pixelColor(there + QPoint(dx, dy)))));
                     ink += darkness(window.pixelColor(there)) > 128;
+                    bandInk += below && darkness(window.pixelColor(there)) > 128;
                     differing += nearest > 160;
                 }
         QVERIFY2(ink > 1000 && differing < ink / 200,
             qPrintable(QString("%1 of %2 dark pixels differ").arg(differing).arg(ink)));
+        if (fingering)
+            QVERIFY2(
+                bandInk > 1000, qPrintable(QString("%1 dark pixels in the band").arg(bandInk)));
+        QCOMPARE(beforeBars, 0);
 
         // The staff's five lines down a column of bare staff (just right of the first bar
         // line of the system's bars): at least 24 pixels apart, each as thin as a line drawn
         // afresh is, not a blur.
+        if (system.barsFrom > design::barLines[0].last)
+            continue;
         const int x = qRound(inside.left()
             + (system.pieces.back().at + design::barLines[0].last + 3 - system.pieces.back().from)
                 * scale);
         QList<int> lines;
         int run = 0, grey = 0;
-        for (int y = inside.top(); y < inside.bottom(); ++y) {
+        // Down to the clef's foot, above the band of the fingering.
+        const int staffBottom
+            = inside.top() + qFloor((design::clefTop + design::clefHeight - system.top) * scale);
+        for (int y = inside.top(); y < std::min(inside.bottom(), staffBottom); ++y) {
             const int d = darkness(grabbed.pixelColor(x, y));
             grey += d > 40 && d < 215;
             if (d > 128) {
@@ -299,8 +349,6 @@ void tst_Presentation::drawnAsTheWindowsStaffScaled()
                 run = 0;
             }
         }
-        if (system.barsFrom > design::barLines[0].last)
-            continue;
         QCOMPARE(lines.size(), 5);
         for (int i = 1; i < 5; ++i)
             QVERIFY2(lines[i] - lines[i - 1] >= 24,

@@ -1,5 +1,6 @@
-// sf2subset INPUT OUTPUT BANK PROGRAM LOW-KEY HIGH-KEY: writes the preset BANK:PROGRAM of the
-// SoundFont INPUT, cut down to the keys LOW-KEY to HIGH-KEY, to OUTPUT.
+// sf2subset INPUT OUTPUT BANK PROGRAM LOW-KEY HIGH-KEY [QUIET-DB]: writes the preset
+// BANK:PROGRAM of the SoundFont INPUT, cut down to the keys LOW-KEY to HIGH-KEY, to OUTPUT; with
+// QUIET-DB, its unlooped samples end where they have fallen that far below their peak.
 
 #include "sf2subset.h"
 
@@ -10,8 +11,9 @@
 
 int main(int argc, char *argv[])
 {
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: %s INPUT OUTPUT BANK PROGRAM LOW-KEY HIGH-KEY\n", argv[0]);
+    if (argc != 7 && argc != 8) {
+        std::fprintf(
+            stderr, "usage: %s INPUT OUTPUT BANK PROGRAM LOW-KEY HIGH-KEY [QUIET-DB]\n", argv[0]);
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -24,7 +26,7 @@ int main(int argc, char *argv[])
     in.seekg(0);
     in.read(reinterpret_cast<char *>(file.data()), std::streamsize(file.size()));
     const soundfont::Selection selection { std::atoi(argv[3]), std::atoi(argv[4]),
-        std::atoi(argv[5]), std::atoi(argv[6]) };
+        std::atoi(argv[5]), std::atoi(argv[6]), argc == 8 ? std::atof(argv[7]) : 0.0 };
     const auto result = soundfont::subset(file, selection);
     if (const auto *error = std::get_if<std::string>(&result)) {
         std::fprintf(stderr, "%s: %s\n", argv[1], error->c_str());

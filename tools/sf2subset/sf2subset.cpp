@@ -1,9 +1,11 @@
 #include "sf2subset.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace soundfont {
@@ -60,6 +62,7 @@ std::optional<std::multimap<std::string, View>> chunksOf(View body)
 constexpr std::uint16_t keyRange = 43;
 constexpr std::uint16_t instrumentGenerator = 41;
 constexpr std::uint16_t sampleGenerator = 53;
+constexpr std::uint16_t sampleModes = 54;
 constexpr std::uint16_t leftSample = 4;
 constexpr std::uint16_t rightSample = 2;
 // Every sample is followed by at least 46 zero points (the format's rule, for interpolation).
@@ -280,6 +283,8 @@ std::variant<Bytes, std::string> subset(View file, const Selection &selection)
             keptSamples.push_back(old);
         return at->second;
     };
+    // The samples some kept zone loops, where its own or its instrument's global zone says so.
+    std::set<std::size_t> looped;
     Written newInstruments;
     for (std::size_t i = 0; i < keptInstruments.size(); ++i) {
         putName(newInstruments.headers, instruments.headers.subspan(keptInstruments[i] * 22, 20));
@@ -287,14 +292,20 @@ std::variant<Bytes, std::string> subset(View file, const Selection &selection)
         const auto zones = instruments.zones(keptInstruments[i]);
         if (!zones)
             return std::string("an instrument's zones are damaged");
+        std::uint16_t globalModes = 0;
         for (std::size_t z = 0; z < zones->size(); ++z) {
             Zone zone = (*zones)[z];
             const auto sample = generatorOf(zone, sampleGenerator);
+            if (!sample && z == 0)
+                globalModes = generatorOf(zone, sampleModes).value_or(0);
             if ((!sample && z != 0) || (sample && !soundsKeys(zone, selection)))
                 continue;
             if (sample) {
                 if (*sample >= sampleCount)
                     return std::string("a zone names a sample the file lacks");
+                const std::uint16_t modes = generatorOf(zone, sampleModes).value_or(globalModes);
+                if ((modes & 3) == 1 || (modes & 3) == 3)
+                    looped.insert(*sample);
                 const std::size_t kept = keepSample(*sample);
                 for (Generator &g : zone.generators)
                     if (g.oper == sampleGenerator)
@@ -313,17 +324,63 @@ std::variant<Bytes, std::string> subset(View file, const Selection &selection)
             keepSample(partner);
     }
 
-    // The sample data of the kept samples, one after the other, each followed by zeros.
-    Bytes samples, samples24, headers;
     const std::size_t points = smpl->size() / 2;
-    for (std::size_t i = 0; i < keptSamples.size(); ++i) {
-        const std::size_t at = keptSamples[i] * 46;
+    // Where each kept sample ends: where it does, or where its tail has fallen quiet for good.
+    std::map<std::size_t, std::uint32_t> ends;
+    for (const std::size_t old : keptSamples) {
+        const std::size_t at = old * 46;
         const std::uint32_t start = u32(shdr, at + 20), end = u32(shdr, at + 24);
-        const std::uint32_t loopStart = u32(shdr, at + 28), loopEnd = u32(shdr, at + 32);
         if (start > end || end > points)
             return std::string("a sample lies outside the sample data");
+        ends[old] = end;
+        if (selection.quietBelow <= 0 || looped.contains(old))
+            continue;
+        const auto point
+            = [&](std::uint32_t i) { return std::abs(int(std::int16_t(u16(*smpl, i * 2)))); };
+        int peak = 0;
+        for (std::uint32_t i = start; i < end; ++i)
+            peak = std::max(peak, point(i));
+        const double quiet = peak * std::pow(10.0, -selection.quietBelow / 20);
+        std::uint32_t last = end;
+        while (last > start && point(last - 1) <= quiet)
+            --last;
+        ends[old] = last;
+    }
+    for (const std::size_t old : keptSamples) {
+        const std::uint16_t partner = u16(shdr, old * 46 + 42);
+        if (ends.contains(partner) && u16(shdr, partner * 46 + 42) == old) {
+            // A pair's halves end at the same point of their own.
+            const std::uint32_t own = ends[old] - u32(shdr, old * 46 + 20);
+            const std::uint32_t theirs = ends[partner] - u32(shdr, partner * 46 + 20);
+            const std::uint32_t length = std::max(own, theirs);
+            ends[old] = std::min(u32(shdr, old * 46 + 24), u32(shdr, old * 46 + 20) + length);
+        }
+    }
+
+    // The sample data of the kept samples, one after the other, each followed by zeros.
+    Bytes samples, samples24, headers;
+    for (std::size_t i = 0; i < keptSamples.size(); ++i) {
+        const std::size_t at = keptSamples[i] * 46;
+        const std::uint32_t start = u32(shdr, at + 20), end = ends[keptSamples[i]];
+        const bool cut = end < u32(shdr, at + 24);
+        // An unlooped sample's loop points are not used; cut, they stay within it.
+        const std::uint32_t loopStart
+            = cut ? std::min(u32(shdr, at + 28), end) : u32(shdr, at + 28);
+        const std::uint32_t loopEnd = cut ? std::min(u32(shdr, at + 32), end) : u32(shdr, at + 32);
         const std::uint32_t newStart = std::uint32_t(samples.size() / 2);
         samples.insert(samples.end(), smpl->begin() + start * 2, smpl->begin() + end * 2);
+        if (cut) {
+            // Faded out over its last 10 ms, without a click where it ends.
+            const std::uint32_t rate = u32(shdr, at + 36);
+            const std::uint32_t fade = std::min(end - start, std::max(1u, rate / 100));
+            for (std::uint32_t k = 0; k < fade; ++k) {
+                const std::size_t byte = samples.size() - 2 * (fade - k);
+                const auto value = std::int16_t(samples[byte] | samples[byte + 1] << 8);
+                const auto faded = std::int16_t(std::lround(value * double(fade - k - 1) / fade));
+                samples[byte] = std::uint8_t(faded);
+                samples[byte + 1] = std::uint8_t(std::uint16_t(faded) >> 8);
+            }
+        }
         samples.insert(samples.end(), samplePadding * 2, 0);
         if (sm24 && sm24->size() >= end) {
             samples24.insert(samples24.end(), sm24->begin() + start, sm24->begin() + end);

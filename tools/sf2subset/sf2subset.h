@@ -18,6 +18,11 @@ struct Selection {
     int program = 0;
     int lowKey = 0;
     int highKey = 127;
+    // Above 0, a sample no zone loops ends where it has fallen this many decibels below its
+    // peak and never rises above that again, faded out over its last 10 ms there: a struck
+    // instrument's long tail, far below its note, is left out. Both halves of a stereo pair end
+    // together.
+    double quietBelow = 0;
 };
 
 // The new file, or what is wrong with the input.

@@ -1,5 +1,6 @@
-// The page's sound: the piano of the site's soundfont as FluidSynth plays it, sounded by the
-// browser's own audio nodes (notes.js). The program's MIDI words come here one by one, as the
+// The page's sound: the piano of the site's soundfont as FluidSynth plays it, or the sound the
+// pupil chose instead (a program change on channel 1), sounded by the browser's own audio nodes
+// (notes.js). The program's MIDI words come here one by one, as the
 // desktop's go to its synthesizer, each stamped with the program's millisecond counter as it was
 // sent; the audio timeline (timeline.js) places each at its frame, so that the rhythm the
 // program's waits keep is the rhythm heard, whatever the size of the audio callbacks.
@@ -8,6 +9,11 @@
 // start-up, suspended; the first press or click resumes it, and what the program sent meanwhile
 // sounds as soon as it runs, with its spacing kept. After 30 s of silence the context is
 // suspended again, and the next gesture resumes it before its note.
+//
+// A sound other than the piano has a soundfont of its own, fetched only when it is chosen (the
+// offline copy keeps it from then on), and its notes rendered as the piano's were; until they
+// are, the notes go on in the sound before, in their rhythm. The sound before is kept to go
+// back to; its notes still sounding ring out as they would.
 
 import { PianoNotes, startNoteWorker } from './notes.js';
 import { AudioTimeline } from './timeline.js';
@@ -38,6 +44,12 @@ export class PageAudio {
         // program before it opens the output.
         this.keys = [];
         this.lengths = [];
+        // General MIDI program -> the file of its soundfont, handed over by the program; the
+        // notes of the sounds rendered (the current one and the one before), and the program
+        // asked for last.
+        this.files = { 0: 'synth/piano.sf2' };
+        this.sounds = new Map();
+        this.program = 0;
         if (clock) clock.onIdle = () => this.idle();
         // The notes' renderer loads while the program does.
         if (this.canSound()) startNoteWorker();
@@ -52,6 +64,14 @@ export class PageAudio {
     // (src/platform/synthsettings.h), before anything is opened or rendered.
     configure(settings) {
         this.settings = settings;
+    }
+
+    useSounds(files) {
+        this.files = { ...this.files, ...files };
+    }
+
+    soundFile(program) {
+        return this.files[program] || this.files[0];
     }
 
     open() {
@@ -76,11 +96,44 @@ export class PageAudio {
         this.output.connect(context.destination);
         this.timeline = new AudioTimeline(context);
         context.addEventListener('statechange', () => this.changed());
-        // A word waits only for its own key's rendering.
-        this.notes = new PianoNotes(context, this.output, this.settings, () => this.flush());
-        await this.notes.load(this.keys, this.lengths.map((ms) => ms / 1000));
+        // A sound chosen as the output opens (the one kept from the last visit) is the first
+        // rendered: its program change comes right after the open. A word waits only for its
+        // own key's rendering.
+        await null;
+        const first = this.program;
+        await this.render(first, (notes) => { this.notes = notes; });
         this.ready = true;
+        if (this.program !== first) this.choose(this.program);
         this.flush();
+    }
+
+    // `made(notes)`: as soon as the notes are made, before any of their keys has come.
+    async render(program, made = () => {}) {
+        const notes = new PianoNotes(this.context, this.output, this.settings, { file: this.soundFile(program), program },
+            () => this.flush());
+        made(notes);
+        await notes.load(this.keys, this.lengths.map((ms) => ms / 1000));
+        this.sounds.set(program, notes);
+        return notes;
+    }
+
+    // A program change: the notes from now on in that sound, once its notes are rendered.
+    choose(program) {
+        if (this.sounds.has(program)) {
+            this.notes = this.sounds.get(program);
+            return;
+        }
+        this.render(program).then((notes) => {
+            if (this.closed) return notes.silence();
+            if (this.program === program) this.notes = notes;
+            // Two sounds' notes are held at most: the one playing and the one before.
+            for (const [kept, held] of this.sounds)
+                if (this.sounds.size > 2 && held !== this.notes && kept !== program) this.sounds.delete(kept);
+        }, (error) => {
+            // Offline before it ever came: the notes stay in the sound they are in.
+            this.sounds.delete(program);
+            console.warn(`the sound of program ${program} did not come:`, error.message);
+        });
     }
 
     changed() {
@@ -108,6 +161,11 @@ export class PageAudio {
     // `stamp`: the program's millisecond counter as it sent the word.
     send(word, stamp = performance.now()) {
         if (this.closed) return false;
+        if ((word & 0xf0) === 0xc0) {
+            this.program = (word >> 8) & 0x7f;
+            if (this.ready) this.choose(this.program);
+            return true;
+        }
         this.lastWord = performance.now();
         // The first word since the program was idle: the counter goes ahead for the rest.
         if (!this.inPhrase && this.clock && this.timeline) this.clock.lead(this.timeline.lead);
@@ -132,7 +190,7 @@ export class PageAudio {
         this.pending = [];
         clearTimeout(this.idleTimer);
         if (!this.context) return;
-        this.notes.silence();
+        for (const notes of new Set([this.notes, ...this.sounds.values()])) notes?.silence();
         const context = this.context;
         setTimeout(() => context.close().catch(() => {}), 100);
     }
@@ -159,6 +217,10 @@ export class PageAudio {
             }
             const { frame, target, further } = this.timeline.place(stamp);
             this.notes.play(word, frame);
+            // A note of the sound before is let go by its word as if it were this sound's, and
+            // by a new note of its key, as on one channel.
+            const ending = (word & 0xf0) === 0x90 ? word & 0xffff : word;
+            for (const notes of this.sounds.values()) if (notes !== this.notes) notes.play(ending, frame);
             if (further) this.clock?.lead(further);
             if (this.words.length === logLength) this.words.shift();
             this.words.push({ word, frame, target });
@@ -171,7 +233,8 @@ export class PageAudio {
     armSuspend() {
         clearTimeout(this.idleTimer);
         this.idleTimer = setTimeout(() => {
-            if (this.notes.sounding === 0 && this.context.state === 'running') this.context.suspend().catch(() => {});
+            const sounding = [this.notes, ...this.sounds.values()].some((notes) => notes?.sounding > 0);
+            if (!sounding && this.context.state === 'running') this.context.suspend().catch(() => {});
             else this.armSuspend();
         }, silenceBeforeSuspend);
     }

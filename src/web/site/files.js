@@ -16,6 +16,8 @@ const pupilKey = 'tonvelo.pupil';
 const sharedKey = 'tonvelo.sharedComputer';
 // What an earlier version kept: one code.
 const formerKey = 'tonvelo.lastMelody';
+// The sound the melody is played in, by its id.
+const soundKey = 'tonvelo.sound';
 
 // What the storage holds under `key`, or null: storage turned off (a private window) holds
 // nothing. Every value read is checked for its shape by its reader, since another version of
@@ -209,7 +211,9 @@ export class PageFiles {
 
     // FluidSynth with the page's piano and the live synthesizer's settings, playing the
     // melody's MIDI file faster than it sounds; the sound then downloads as a WAV file.
-    renderSound(midi, seconds, name) {
+    // The melody's MIDI file played by FluidSynth with the soundfont of its instrument
+    // (`program`), into a sound file that downloads.
+    renderSound(midi, seconds, name, program = 0) {
         const worker = new Worker('render-worker.js');
         worker.onmessage = (event) => {
             worker.terminate();
@@ -223,7 +227,7 @@ export class PageFiles {
             worker.terminate();
             this.input.push({ type: 'failed', name, message: event.message });
         };
-        worker.postMessage({ midi, seconds, settings: this.audio.settings });
+        worker.postMessage({ midi, seconds, settings: this.audio.settings, soundfont: this.audio.soundFile(program) });
     }
 
     copyText(text) {
@@ -344,6 +348,33 @@ export class PageFiles {
 
     showChecked(id, checked) {
         document.getElementById(`menu-${id}`)?.setAttribute('aria-checked', checked ? 'true' : 'false');
+    }
+
+    // The sound's id as kept; empty for none.
+    keptSound() {
+        const id = stored(soundKey, false);
+        return typeof id === 'string' ? id : '';
+    }
+
+    keepSound(id) {
+        this.write(soundKey, id);
+    }
+
+    // The sounds to choose from, the current one marked; the one chosen comes back as a 'sound'
+    // event.
+    askSound(names, current) {
+        const buttons = names.map((name, index) => {
+            const button = Object.assign(document.createElement('button'), { type: 'button', className: 'kept', textContent: name });
+            button.id = `sound-${index}`;
+            button.setAttribute('aria-pressed', index === current ? 'true' : 'false');
+            button.addEventListener('click', () => {
+                dialog.close();
+                this.input.push({ type: 'sound', index });
+            });
+            return button;
+        });
+        const dialog = this.dialog('soundDialog', this.texts.soundTitle, buttons);
+        buttons[current]?.focus();
     }
 
     // The pupil as kept, each field that is text; null for nobody.

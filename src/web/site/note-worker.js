@@ -1,10 +1,10 @@
-// The piano's notes for the page to play (notes.js), rendered by FluidSynth away from the page's
-// thread and ended once they are made: each key as Note On velocity 127 on channel 1 leaves it,
-// held, in a synthesizer of its own, so that a longer rendering of a key begins sample for
-// sample as a shorter one does.
+// The notes of a sound (the piano's, or another's) for the page to play (notes.js), rendered by
+// FluidSynth away from the page's thread and ended once they are made: each key as Note On
+// velocity 127 on channel 1 leaves it, held, in a synthesizer of its own, so that a longer
+// rendering of a key begins sample for sample as a shorter one does.
 //
-// Asked { sampleRate, settings, keys, from, to, release, lengths } (seconds), it answers for
-// each key { key, left, right } with the held note's frames from `from` to `to`, and with
+// Asked { sampleRate, settings, sound: { file, program }, keys, from, to, release, lengths }
+// (seconds), it answers for each key { key, left, right } with the held note's frames from `from` to `to`, and with
 // `release` also the time constant of FluidSynth's release of that key, measured from its own
 // rendering of the note let go after `release` seconds; then { held: true }. Then, for each key
 // and each of `lengths`, { key, length, left, right }: FluidSynth's own sound of the note let go
@@ -21,7 +21,7 @@ const releaseFollowed = 1;
 const stretchSeconds = 0.01;
 
 async function held(soundfont, sampleRate, settings, key, seconds, letGoAt = Infinity) {
-    const synth = await makeSynthesizer(soundfont, sampleRate, settings);
+    const synth = await makeSynthesizer(soundfont, sampleRate, settings, program);
     const frames = Math.round(seconds * sampleRate);
     const left = new Float32Array(frames), right = new Float32Array(frames);
     const letGo = Math.min(frames, Math.round(letGoAt * sampleRate));
@@ -61,10 +61,20 @@ async function released(soundfont, sampleRate, settings, key, length) {
     return { letGo, note, after: note.map((samples) => samples.slice(letGo)) };
 }
 
-// FluidSynth and the piano load as soon as the worker starts, before its job comes: the page
-// starts it early (startNoteWorker in notes.js). A failure is told with the job's answer.
-const fluidSynth = loadFluidSynth();
-fluidSynth.catch(() => {});
+// Asked { prepare: true } by the page, which starts a worker early (startNoteWorker in
+// notes.js), FluidSynth and the piano load before the job comes; another sound's soundfont
+// loads when its job comes. A failure is told with the job's answer.
+let piano = null;
+function loadPiano() {
+    if (!piano) {
+        piano = loadFluidSynth();
+        piano.catch(() => {});
+    }
+    return piano;
+}
+
+// The instrument of channel 1, in the soundfont asked for.
+let program = 0;
 
 // Between two renderings a { first } that came meanwhile is taken in.
 const takeMessages = () => new Promise((done) => setTimeout(done));
@@ -80,11 +90,12 @@ function bringForward(list, key) {
     list.splice(0, list.length, ...first, ...rest);
 }
 
-async function renderAll({ sampleRate, settings, keys, from, to, release, lengths = [] }) {
+async function renderAll({ sampleRate, settings, sound = {}, keys, from, to, release, lengths = [] }) {
     heldToRender = keys.map((key) => ({ key }));
     releasesToRender = keys.flatMap((key) => lengths.map((length) => ({ key, length })));
     try {
-        const soundfont = await fluidSynth;
+        program = sound.program || 0;
+        const soundfont = await (sound.file && sound.file !== pianoFile ? loadFluidSynth(sound.file) : loadPiano());
         while (heldToRender.length) {
             const { key } = heldToRender.shift();
             const note = await held(soundfont, sampleRate, settings, key, to);
@@ -112,6 +123,10 @@ async function renderAll({ sampleRate, settings, keys, from, to, release, length
 }
 
 self.onmessage = ({ data }) => {
+    if (data.prepare) {
+        loadPiano();
+        return;
+    }
     if (data.first === undefined) {
         renderAll(data);
         return;

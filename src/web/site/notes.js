@@ -1,8 +1,9 @@
-// The piano's notes as FluidSynth plays them, sounded by the browser's own audio nodes: nothing
-// of the page's runs on the audio thread, and nothing at all once the notes have died away.
+// A sound's notes as FluidSynth plays them (the piano's, or another sound's), sounded by the
+// browser's own audio nodes: nothing of the page's runs on the audio thread, and nothing at all
+// once the notes have died away.
 //
 // A worker renders each key the melody plays once, held, with the program's settings and the
-// site's piano (note-worker.js), then FluidSynth's own sound of each key let go after each of
+// sound's soundfont (note-worker.js), then FluidSynth's own sound of each key let go after each of
 // the lengths the program's notes have, and is ended. A note plays the held rendering from its
 // frame. Its Note Off, where the note has one of those lengths, goes on from there with
 // FluidSynth's own release, which follows sample for sample; otherwise the note's level falls
@@ -38,6 +39,7 @@ export function startNoteWorker() {
         event.preventDefault();
         worker.failed = event.message || 'the note worker did not load';
     };
+    worker.postMessage({ prepare: true });
     early = worker;
 }
 function noteWorker() {
@@ -47,11 +49,13 @@ function noteWorker() {
 }
 
 export class PianoNotes {
+    // `sound`: { file, program }, the soundfont and its instrument; the site's piano by default.
     // `arrived(key)`: a key's held rendering has come, and its notes can sound.
-    constructor(context, output, settings, arrived = () => {}) {
+    constructor(context, output, settings, sound = { file: 'synth/piano.sf2', program: 0 }, arrived = () => {}) {
         this.context = context;
         this.output = output;
         this.settings = settings;
+        this.sound = sound;
         this.arrived = arrived;
         // The keys being rendered, until they all are; and the worker rendering them.
         this.coming = new Set();
@@ -122,7 +126,7 @@ export class PianoNotes {
                 event.preventDefault();
                 end(new Error(event.message));
             };
-            worker.postMessage({ sampleRate: this.context.sampleRate, settings: this.settings, keys, from, to, release, lengths });
+            worker.postMessage({ sampleRate: this.context.sampleRate, settings: this.settings, sound: this.sound, keys, from, to, release, lengths });
         });
     }
 
@@ -134,7 +138,7 @@ export class PianoNotes {
     }
 
     // One of the program's words at its frame: a Note On (velocity 0 ends the note), or the
-    // exit's All Notes Off. The program sends nothing else.
+    // exit's All Notes Off. (A program change is the audio's: it chooses whose notes play.)
     play(word, frame) {
         const status = word & 0xf0;
         const channel = word & 0x0f;

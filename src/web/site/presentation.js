@@ -53,12 +53,13 @@ export class Presentation {
         this.next = button('presentNext', t.next, 'classPresentNext');
         this.joined = button('presentJoined', t.playJoined, 'classPresentJoined');
         this.noteNames = button('presentNoteNames', t.noteNames, 'classPresentNoteNames');
+        this.fingering = button('presentFingering', t.fingering, 'classPresentFingering');
         this.hideNames = button('presentHideNames', t.hideNames, 'classPresentHideNames');
         this.close = button('presentClose', t.close, 'classPresentClose');
-        for (const toggle of [this.noteNames, this.hideNames]) toggle.setAttribute('aria-pressed', 'false');
+        for (const toggle of [this.noteNames, this.fingering, this.hideNames]) toggle.setAttribute('aria-pressed', 'false');
         const playing = text('playing'), others = text('others');
         playing.append(this.previous, this.play, this.next, this.joined);
-        others.append(this.noteNames, this.hideNames, this.close);
+        others.append(this.noteNames, this.fingering, this.hideNames, this.close);
         this.controls.append(playing, others);
         element.append(this.who, this.position, this.staff, this.mark, this.controls);
         element.addEventListener('keydown', (event) => {
@@ -136,6 +137,8 @@ export class Presentation {
         this.previous.disabled = shown.first;
         this.next.disabled = shown.last;
         this.noteNames.setAttribute('aria-pressed', String(shown.noteNames));
+        this.fingering.setAttribute('aria-pressed', String(shown.fingering));
+        this.fingering.hidden = !shown.fingerable;
         this.hideNames.setAttribute('aria-pressed', String(shown.namesHidden));
         if (layout.systems.length !== this.canvases.length) {
             this.canvases = layout.systems.map(() => document.createElement('canvas'));

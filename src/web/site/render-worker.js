@@ -1,6 +1,7 @@
 // The melody's sound file, away from the page's thread: FluidSynth (js-synthesizer) with the
-// site's piano and the live synthesizer's settings plays the melody's MIDI file, rendered
-// faster than it sounds and written out as 44.1 kHz 16-bit stereo WAV.
+// soundfont of the file's instrument (the site's piano, or another sound's) and the live
+// synthesizer's settings plays the melody's MIDI file, whose program change chooses the
+// instrument, rendered faster than it sounds and written out as 44.1 kHz 16-bit stereo WAV.
 
 importScripts('synth/libfluidsynth-2.4.6.js', 'synth/js-synthesizer.min.js', 'synth-setup.js');
 
@@ -33,9 +34,9 @@ function wave(left, right) {
     return buffer;
 }
 
-self.onmessage = async ({ data: { midi, seconds, settings } }) => {
+self.onmessage = async ({ data: { midi, seconds, settings, soundfont } }) => {
     try {
-        const synth = await makeSynthesizer(await loadFluidSynth(), rate, settings);
+        const synth = await makeSynthesizer(await loadFluidSynth(soundfont), rate, settings);
         await synth.addSMFDataToPlayer(midi.buffer.slice(midi.byteOffset, midi.byteOffset + midi.byteLength));
         await synth.playPlayer();
         const frames = Math.round(seconds * rate);
