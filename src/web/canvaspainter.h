@@ -13,6 +13,18 @@
 // A colour of the design as CSS writes it, for the page's styles and the canvas.
 std::string cssColor(design::Rgb rgb);
 
+// A box of the design's or the printout's (left, top, width, height) as the shell's script
+// lays things out.
+template <class Box> emscripten::val boxOf(const Box &b)
+{
+    emscripten::val box = emscripten::val::object();
+    box.set("left", b.left);
+    box.set("top", b.top);
+    box.set("width", b.width);
+    box.set("height", b.height);
+    return box;
+}
+
 // The design's drawing calls on a canvas, in the staff pixels of a system (the whole staff
 // unless told otherwise), on a backing store of any resolution: clearing paints the system's
 // pieces of the staff picture.

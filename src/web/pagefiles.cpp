@@ -1,5 +1,7 @@
 #include "pagefiles.h"
 
+#include "canvaspainter.h"
+
 #include "design/menu.h"
 #include "design/sounds.h"
 #include "design/texts.h"
@@ -130,20 +132,6 @@ void PageFiles::print(const form::Melody &melody)
     printPages({ form::pageOf(melody) }, melody.title);
 }
 
-namespace {
-
-val areaOf(const form::Area &a)
-{
-    val area = val::object();
-    area.set("left", a.left);
-    area.set("top", a.top);
-    area.set("width", a.width);
-    area.set("height", a.height);
-    return area;
-}
-
-} // namespace
-
 // Each page as the shell lays it out in millimetres: its texts, frames and staves, these as
 // pictures drawn at twice the design's size.
 void PageFiles::printPages(const std::vector<form::PrintedPage> &pages, const std::string &title)
@@ -154,7 +142,7 @@ void PageFiles::printPages(const std::vector<form::PrintedPage> &pages, const st
     for (const form::PrintedPage &page : pages) {
         val texts = val::array(), frames = val::array(), scores = val::array();
         for (const form::PrintedText &t : page.texts) {
-            val text = areaOf(t.area);
+            val text = boxOf(t.area);
             text.set("text", t.text);
             text.set("size", t.size);
             text.set("align",
@@ -164,9 +152,9 @@ void PageFiles::printPages(const std::vector<form::PrintedPage> &pages, const st
             texts.call<void>("push", text);
         }
         for (const form::Area &a : page.frames)
-            frames.call<void>("push", areaOf(a));
+            frames.call<void>("push", boxOf(a));
         for (const form::PrintedScore &s : page.scores) {
-            val score = areaOf(s.area);
+            val score = boxOf(s.area);
             auto &picture = pictures[{ melody::melodyCode(s.choices), s.noteNames, s.fingering }];
             if (picture.empty())
                 picture = m_score(s.choices, 2, s.noteNames, {}, s.fingering)

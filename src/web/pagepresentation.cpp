@@ -28,16 +28,6 @@ const std::map<std::string, form::PresentationKey> &keys()
     return all;
 }
 
-val rectOf(const design::Rect &r)
-{
-    val rect = val::object();
-    rect.set("left", r.left);
-    rect.set("top", r.top);
-    rect.set("width", r.width);
-    rect.set("height", r.height);
-    return rect;
-}
-
 } // namespace
 
 PagePresentation::PagePresentation(form::ClassForm &classForm)
@@ -115,9 +105,9 @@ void PagePresentation::show(bool redraw)
     shown.set("first", m_presented.first);
     shown.set("last", m_presented.last);
     val layout = val::object();
-    layout.set("who", rectOf(m_layout.who));
-    layout.set("position", rectOf(m_layout.position));
-    layout.set("controls", rectOf(m_layout.controls));
+    layout.set("who", boxOf(m_layout.who));
+    layout.set("position", boxOf(m_layout.position));
+    layout.set("controls", boxOf(m_layout.controls));
     layout.set("whoSize", m_layout.whoSize);
     layout.set("positionSize", m_layout.positionSize);
     layout.set("controlSize", m_layout.controlSize);
@@ -127,7 +117,7 @@ void PagePresentation::show(bool redraw)
         // The canvas inside the border's room.
         const design::Rect &p = system.place;
         systems.call<void>("push",
-            rectOf({ p.left + design::staffBorder, p.top + design::staffBorder,
+            boxOf(design::Rect { p.left + design::staffBorder, p.top + design::staffBorder,
                 p.width - 2 * design::staffBorder, p.height - 2 * design::staffBorder }));
     }
     layout.set("systems", systems);
@@ -154,7 +144,7 @@ void PagePresentation::draw()
 void PagePresentation::showSounding(std::optional<int> event)
 {
     shell().call<void>(
-        "showSounding", event ? rectOf(design::soundingBox(m_layout, *event)) : val::null());
+        "showSounding", event ? boxOf(design::soundingBox(m_layout, *event)) : val::null());
 }
 
 void PagePresentation::endPresentation()
